@@ -1,0 +1,57 @@
+// The text form shared by the Julian ("="), Gregorian ("-") and Quadcent
+// ("*") calendars: year, month and day joined by the calendar's separator,
+// optionally followed by "T" (or "t"), hours, ":", minutes and optionally
+// ":" and seconds: "2000-01-01", "2000-1-1t5:7", "1999=12=19T00:00:00".
+// Fields are runs of ASCII digits of any length, leading zeros allowed; no
+// sign, blank or anything else, and nothing after the last field.
+#pragma once
+
+#include <cstdint>
+
+#include "tessarin/wide.hpp"
+
+namespace tessarin {
+
+struct CalendarFields {
+  U64 year = 0;             // as typed, 0 included; wrapped mod 2^64 on overflow
+  std::uint32_t month = 0;  // [1, 12]
+  std::uint32_t day = 0;    // [1, 31]; the calendar reader checks the month's length
+  std::uint32_t hour = 0;   // [0, 23]; 0 without a time of day
+  std::uint32_t minute = 0; // [0, 59]; 0 without a time of day
+  std::uint32_t second = 0; // [0, 59]; 0 without seconds (there is no second 60)
+};
+
+// Month lengths, January first: row 0 a common year, row 1 a leap year.
+inline constexpr std::uint32_t month_lengths[2][12] = {
+    {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+    {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+};
+
+// 1 for a leap year, else 0. remainder is congruent to the year modulo 400;
+// gregorian selects the Gregorian rule, else the 4-year (Julian) rule.
+constexpr int is_leap_year(std::uint32_t remainder, bool gregorian) {
+  if (remainder % 4 != 0) return 0;
+  if (!gregorian) return 1;
+  return (remainder % 100 != 0 || remainder % 400 == 0) ? 1 : 0;
+}
+
+// Takes the six fields out of text for the given separator ('=', '-', '*').
+//   read_not_mine: the date part does not have this form (no leading digit,
+//     another or a missing separator, no digit after a separator); nothing shown.
+//   read_done: fields is filled and in range; the range error is raised
+//     exactly when the year did not fit in 64 bits.
+//   read_rejected: the date part matched, but the time of day is malformed
+//     or a field is out of its range; one message is shown.
+int parse_calendar_text(CalendarFields& fields, const char* text, char separator);
+
+// Writes year, day_of_year (0 for 1 January) and second_of_day ([0, 86399])
+// as "yyyy<sep>mm<sep>ddThh:mm:ss", the year in at least four digits.
+// day_of_year may run past the end of year: the excess is carried into the
+// following years, each judged by is_leap_year(remainder, gregorian) with
+// remainder advanced along. remainder must be congruent to year mod 400.
+// The text lives in one buffer shared by the three calendar writers.
+const char* format_calendar_text(char separator, bool gregorian, std::uint32_t remainder,
+                                 U64 year, std::uint32_t day_of_year,
+                                 std::uint32_t second_of_day);
+
+}  // namespace tessarin

@@ -1,0 +1,98 @@
+// The instant, the reader and writer contracts, the format table and the
+// conversion driver.
+//
+// An Instant counts whole seconds since the reckoning epoch, 00:00:00 of
+// Julian 0001-01-01 (= Gregorian 0000-12-30), plus a part of a second in units
+// of 2^-32 s. Every day has exactly 86400 seconds: no leap seconds, no zones.
+// Range: 0 s to 2^64 - 1 s and 4294967295 units. Arithmetic that would leave
+// it raises the range error (wide.hpp); a reading that raised it is reported
+// as "Error: date is out of acceptable range.".
+//
+// The engine keeps process-wide state (the stardate precision, the range
+// error, the writers' text buffers): it runs on one thread, and convert is
+// not re-entrant.
+#pragma once
+
+#include <cstdint>
+
+#include "tessarin/wide.hpp"
+
+namespace tessarin {
+
+struct Instant {
+  U64 seconds = 0;             // since the reckoning epoch
+  std::uint32_t fraction = 0;  // [0, 2^32 - 1], units of 2^-32 s
+};
+
+// Seconds of 1970-01-01T00:00:00: 719164 days after the reckoning epoch.
+inline constexpr U64 unix_epoch = 62135769600;
+
+// What a reader answers.
+enum ReadResult : int {
+  read_not_mine = 0,  // not this notation; nothing shown, the Instant unused
+  read_done = 1,      // both fields set; the range error may be raised
+  read_rejected = 2,  // this notation but invalid; its one message is shown
+};
+
+// A reader takes a text ended by a character 0, of any length, and fills the
+// Instant when it answers read_done. It shows a message only when it answers
+// read_rejected, and never more than one.
+using Reader = int (*)(const char* text, Instant& instant);
+
+// A writer returns a text ended by a character 0 in an engine-owned buffer,
+// valid until the next call of any writer. It shows no message; a range error
+// it raises is looked at by nobody.
+using Writer = const char* (*)(const Instant& instant);
+
+struct FormatEntry {
+  char key;       // one-letter name of the notation; '\0' ends the table
+  Reader reader;  // nullptr: the notation is written but not read
+  Writer writer;
+};
+
+// The notations in the order in which the driver tries their readers.
+extern const FormatEntry format_table[];
+
+// ---------------------------------------------------------------- messages
+
+// The front end's way to show one message to the user and wait until it is
+// dismissed. The engine tells the user about errors through nothing else.
+using MessageHandler = void (*)(void* context, const char* text);
+
+// Installs the message function; nullptr restores the default, which writes
+// the text and a newline to standard error. Returns nothing; not thread-safe.
+void set_message_handler(MessageHandler handler, void* context = nullptr);
+
+// Shows text through the installed message function.
+void show_message(const char* text);
+
+// ---------------------------------------------------------------- the driver
+
+// Digits after the point in a written stardate, 0 to 6; 2 at start.
+int stardate_precision();
+
+// The first step of convert: an output key "s0" to "s6" sets the stardate
+// precision to its digit; any other key leaves it as it was.
+void apply_output_key(const char* output_key);
+
+// Fills instant with the current UTC time in whole seconds. Answers false,
+// having shown "Error: the current time is not available.", when the
+// platform's clock cannot tell it.
+bool read_now(Instant& instant);
+
+// The text of the writer whose key is letter, or "blad!" when no row has it
+// (also for the letter '\0').
+const char* write_by_key(const Instant& instant, char letter);
+
+// Reads input as convert does: an empty text is the current time, any other
+// is handed whole to the readers in table order until one answers. Answers
+// true with instant filled, or false after exactly one message.
+bool read_input(const char* input, Instant& instant);
+
+// Converts input (any length, ended by a character 0) into the notation that
+// output_key names: "s", "s0"-"s6", "j", "g", "q", "u" or "x". Returns the
+// result text (valid until the next conversion), or nullptr when the
+// conversion failed, after exactly one message.
+const char* convert(const char* input, const char* output_key);
+
+}  // namespace tessarin

@@ -1,0 +1,31 @@
+// The proleptic Julian ("=") and Gregorian ("-") calendars, with astronomical
+// year numbering (year 0 precedes year 1) and no switch-over date.
+//
+// Day 0 is Julian 0001=01=01 = Gregorian 0000-12-30, the reckoning epoch;
+// seconds = day * 86400 + second of the day. Readable and writable span:
+// 0001=01=01T00:00:00 / 0000-12-30T00:00:00 up to 2^64 - 1 seconds,
+// 584542046091=08=18T07:00:15 / 584554049254-11-07T07:00:15.
+#pragma once
+
+#include "tessarin/instant.hpp"
+
+namespace tessarin {
+
+// Read a calendar text (calendar_text.hpp) for separator "=" or "-". A day
+// beyond the month's length in that year shows "Error: day is out of range."
+// and answers read_rejected, even in a year out of range. A moment before
+// the epoch (every Julian year 0 date, Gregorian dates before 0000-12-30) or
+// after 2^64 - 1 s, or a year beyond 2^64 - 1, answers read_done with the
+// range error raised. fraction is set to 0.
+int read_julian(const char* text, Instant& instant);
+int read_gregorian(const char* text, Instant& instant);
+int read_calendar(const char* text, Instant& instant, bool gregorian);
+
+// The whole second at or before the moment, always in full form:
+// "1969=12=19T00:00:00", "1970-01-01T00:00:00". Exact inverses of the
+// readers on whole seconds; never raise the range error.
+const char* write_julian(const Instant& instant);
+const char* write_gregorian(const Instant& instant);
+const char* write_calendar(const Instant& instant, bool gregorian);
+
+}  // namespace tessarin

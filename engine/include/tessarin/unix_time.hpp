@@ -1,0 +1,32 @@
+// Unix time: "U" (or "u"), an optional "-" for moments before 1970-01-01,
+// and a count of seconds from 1970-01-01T00:00:00 in decimal, or in
+// hexadecimal after "0x" (or "0X"; letters in either case). Nothing else: no
+// blanks, no "+", no part of a second. Leading zeros are read, never written.
+//
+// Range: "U-62135769600" (the reckoning epoch, seconds 0) to
+// "U18446744011573782015" (seconds 2^64 - 1).
+#pragma once
+
+#include "tessarin/instant.hpp"
+
+namespace tessarin {
+
+// Answers read_not_mine unless the text begins with "U" or "u". A malformed
+// count shows "Error: malformed Unix date." and answers read_rejected with
+// the Instant untouched. A count that does not fit in 64 bits, or a moment
+// outside the Instant's range, answers read_done with the range error raised.
+// fraction is set to 0.
+int read_unix(const char* text, Instant& instant);
+
+// "U", "-" before 1970, and the whole seconds at or before the moment
+// (fraction dropped): "U-1", "U0", "U1000000000". Never "U-0".
+const char* write_unix(const Instant& instant);
+
+// As write_unix with the count in lowercase hexadecimal after "0x": "U-0x1".
+const char* write_unix_hex(const Instant& instant);
+
+// The shared body: "U", the sign, prefix, and the count in base 10 or 16.
+// Both Unix writers share one buffer.
+const char* write_unix_in_base(const Instant& instant, unsigned base, const char* prefix);
+
+}  // namespace tessarin

@@ -1,0 +1,121 @@
+// Unsigned 64-bit time arithmetic with a sticky range error, and digit text.
+//
+// Every operation returns its true result modulo 2^64 (or 2^32). When the true
+// result does not fit, it raises the range error; no operation ever clears it.
+// Callers clear the flag before a reading and look at it afterwards: which
+// operation raises it, and which leaves it alone, is part of every notation's
+// behaviour.
+//
+// Wrap-around is always explicit here (overflow builtins); any other unsigned
+// wrap in the engine is a bug.
+#pragma once
+
+#include <cstdint>
+
+namespace tessarin {
+
+// A count of seconds (or days, years, units) on the engine's scale.
+using U64 = std::uint64_t;
+
+inline constexpr U64 u64_all_ones = ~U64{0};
+
+// ---------------------------------------------------------------- range error
+
+namespace detail {
+inline bool range_error_flag = false;
+}
+
+inline bool range_error_raised() { return detail::range_error_flag; }
+inline void raise_range_error() { detail::range_error_flag = true; }
+inline void clear_range_error() { detail::range_error_flag = false; }
+inline void set_range_error(bool raised) { detail::range_error_flag = raised; }
+
+// ---------------------------------------------------------------- arithmetic
+
+constexpr U64 u64_make(std::uint32_t hi, std::uint32_t lo) {
+  return (U64{hi} << 32) | lo;
+}
+constexpr int u64_is_zero(U64 a) { return a == 0 ? 1 : 0; }
+constexpr int u64_le(U64 a, U64 b) { return a <= b ? 1 : 0; }
+constexpr int u64_eq(U64 a, U64 b) { return a == b ? 1 : 0; }
+
+// (a + 1) mod 2^64; raises the range error when a is all-ones.
+inline U64 u64_inc(U64 a) {
+  U64 result;
+  if (__builtin_add_overflow(a, U64{1}, &result)) raise_range_error();
+  return result;
+}
+
+// (a - 1) mod 2^64; raises the range error when a is 0.
+inline U64 u64_dec(U64 a) {
+  U64 result;
+  if (__builtin_sub_overflow(a, U64{1}, &result)) raise_range_error();
+  return result;
+}
+
+// (a + b) mod 2^64; raises the range error when a + b > 2^64 - 1.
+inline U64 u64_add(U64 a, U64 b) {
+  U64 result;
+  if (__builtin_add_overflow(a, b, &result)) raise_range_error();
+  return result;
+}
+
+// (a - b) mod 2^64; raises the range error when b > a.
+inline U64 u64_sub(U64 a, U64 b) {
+  U64 result;
+  if (__builtin_sub_overflow(a, b, &result)) raise_range_error();
+  return result;
+}
+
+// (a * m) mod 2^64; raises the range error when a * m > 2^64 - 1.
+inline U64 u64_mul(U64 a, std::uint32_t m) {
+  U64 result;
+  if (__builtin_mul_overflow(a, U64{m}, &result)) raise_range_error();
+  return result;
+}
+
+// a / d rounded down; d is never 0. Never raises the range error.
+constexpr U64 u64_div(U64 a, std::uint32_t d) { return a / d; }
+
+// a mod d; d is never 0. Never raises the range error.
+constexpr std::uint32_t u64_mod(U64 a, std::uint32_t d) {
+  return static_cast<std::uint32_t>(a % d);
+}
+
+// ---------------------------------------------------------------- digit text
+
+// Digit value of an ASCII character in base 16 ("0"-"9", "a"-"f", "A"-"F"),
+// or 255 for any other byte. Locale-independent: a byte >= 0x80 is never a digit.
+constexpr unsigned digit_value(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10u;
+  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10u;
+  return 255;
+}
+
+constexpr bool is_decimal_digit(char c) { return digit_value(c) < 10; }
+
+// ASCII letter or digit; locale-independent.
+constexpr bool is_ascii_alnum(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+         (byte >= 'A' && byte <= 'Z');
+}
+
+// The digits of a in base 10 or 16, most significant first, lowercase, with
+// "0" put in front up to min_digits (0 itself has no digits of its own, so it
+// is min_digits zeros, the empty text for 0). The text lives in one static
+// buffer and stays valid until the next call.
+const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits);
+
+// Reads digits of base 10 or 16 from the very start of text (nothing is
+// skipped) up to the first character that is not a digit of the base, which
+// *end receives when end is given. A text that does not begin with a digit
+// gives 0 and *end = text. The result is the number modulo 2^32 (2^64); the
+// range error is raised when the number exceeds 2^32 - 1 (2^64 - 1) and is
+// otherwise left exactly as it was.
+std::uint32_t digits_to_u32(const char* text, const char** end, unsigned base);
+U64 digits_to_u64(const char* text, const char** end, unsigned base);
+
+}  // namespace tessarin

@@ -1,0 +1,240 @@
+// End-to-end tests of tessarin-convert: the program is run as a user runs it,
+// with files for its standard streams.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Finished {
+  int status;  // exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    char pattern[] = "/tmp/tessarin-cli-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TemporaryFolder() {
+    for (const char* name : {"in", "out", "err"}) std::remove((path_ + "/" + name).c_str());
+    rmdir(path_.c_str());
+  }
+  std::string file(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Runs tessarin-convert with args, feeding it input on standard input.
+Finished run(std::vector<std::string> args, const std::string& input = "") {
+  TemporaryFolder folder;
+  std::ofstream(folder.file("in"), std::ios::binary) << input;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, folder.file("in").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, folder.file("out").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, folder.file("err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  args.insert(args.begin(), TESSARIN_CONVERT);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, TESSARIN_CONVERT, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(spawned, 0);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, read_file(folder.file("out")),
+          read_file(folder.file("err"))};
+}
+
+std::size_t count_lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(Arguments, EachTextGivesOneLine) {
+  const Finished result = run({"-t", "g", "U0", "U-1", "1969=12=19"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "1970-01-01T00:00:00\n1969-12-31T23:59:59\n1970-01-01T00:00:00\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(Arguments, FailuresKeepTheLinesAligned) {
+  const Finished result = run({"--to", "u", "2000-01-01", "2000-02-30", "U1.5", "nonsense", "U0"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "U946684800\n\n\n\nU0\n");
+  EXPECT_EQ(result.err,
+            "tessarin-convert: '2000-02-30': Error: day is out of range.\n"
+            "tessarin-convert: 'U1.5': Error: malformed Unix date.\n"
+            "tessarin-convert: 'nonsense': Error: date format unrecognised.\n");
+}
+
+TEST(Arguments, KeysByLetterAndByName) {
+  struct {
+    const char* key;
+    const char* out;
+  } const rows[] = {
+      {"g", "1970-01-01T00:00:16\n"},   {"gregorian", "1970-01-01T00:00:16\n"},
+      {"j", "1969=12=19T00:00:16\n"},   {"julian", "1969=12=19T00:00:16\n"},
+      {"u", "U16\n"},                   {"unix", "U16\n"},
+      {"x", "U0x10\n"},                 {"unix-hex", "U0x10\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    EXPECT_EQ(run({"-t", row.key, "U0x10"}).out, row.out);
+    EXPECT_EQ(run({std::string("--to=") + row.key, "U0x10"}).out, row.out);
+    EXPECT_EQ(run({std::string("-t") + row.key, "U0x10"}).out, row.out);
+  }
+}
+
+TEST(Arguments, DoubleDashEndsTheOptions) {
+  const Finished result = run({"-t", "u", "--", "-t", "--all", "U5"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "\n\nU5\n");
+  EXPECT_EQ(result.err,
+            "tessarin-convert: '-t': Error: date format unrecognised.\n"
+            "tessarin-convert: '--all': Error: date format unrecognised.\n");
+}
+
+TEST(Arguments, AnEmptyTextIsTheCurrentTime) {
+  const long long before = std::time(nullptr);
+  const Finished result = run({"-t", "u", ""});
+  const long long after = std::time(nullptr);
+  ASSERT_EQ(result.status, 0);
+  ASSERT_EQ(result.out.substr(0, 1), "U");
+  const long long now = std::stoll(result.out.substr(1));
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, after);
+}
+
+TEST(Usage, ErrorsExitWithTwoAndPointToHelp) {
+  const std::vector<std::string> cases[] = {
+      {"-t", "s7", "U0"}, {"-t", "G", "U0"}, {"--to=", "U0"}, {"-t"}, {"--to"},
+      {"--bogus", "U0"},  {"-z"},             {"-ta", "U0"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+    const Finished result = run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("tessarin-convert: "), std::string::npos);
+    EXPECT_NE(result.err.find("--help"), std::string::npos);
+  }
+}
+
+TEST(Usage, HelpAndVersionGoToStandardOutput) {
+  for (const char* option : {"-h", "--help"}) {
+    const Finished result = run({option, "U0"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("Usage: tessarin-convert", 0), 0u);
+    EXPECT_EQ(result.err, "");
+  }
+  for (const char* option : {"-V", "--version"}) {
+    const Finished result = run({option});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, std::string("tessarin-convert ") + TESSARIN_VERSION + "\n");
+  }
+}
+
+TEST(StandardInput, LinesWithEitherTerminatorAndNoneAtTheEnd) {
+  const Finished result = run({"-t", "u"}, "1970-01-01\r\nU0x10\n2000-13-01\r\n\r\n1970-01-02");
+  EXPECT_EQ(result.status, 1);
+  const std::string now_line = result.out.substr(result.out.find("\n\n") + 2);
+  EXPECT_EQ(result.out.substr(0, result.out.find("\n\n") + 2), "U0\nU16\n\n");
+  EXPECT_EQ(now_line.substr(now_line.find('\n')), "\nU86400\n");
+  EXPECT_EQ(result.err, "tessarin-convert: line 3: Error: month is out of range.\n");
+}
+
+TEST(StandardInput, NoInputGivesNoOutput) {
+  const Finished result = run({});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+}
+
+TEST(StandardInput, ALineWithANulIsRefusedWhole) {
+  // "U1\0junk" must not be read as "U1".
+  const Finished result = run({"-t", "u"}, std::string("U1\0junk\nU2\n\0\n", 13));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "\nU2\n\n");
+  EXPECT_EQ(result.err,
+            "tessarin-convert: line 1: Error: line contains a NUL byte.\n"
+            "tessarin-convert: line 3: Error: line contains a NUL byte.\n");
+}
+
+TEST(StandardInput, HighBytesAreTextNoReaderAccepts) {
+  const Finished result = run({"-t", "u"}, "U\xd9\xa1\n\xff\xfe\n2000-01-01\xc3\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "\n\n\n");
+  EXPECT_EQ(result.err,
+            "tessarin-convert: line 1: Error: malformed Unix date.\n"
+            "tessarin-convert: line 2: Error: date format unrecognised.\n"
+            "tessarin-convert: line 3: Error: malformed time of day.\n");
+}
+
+// "U" and zeros is U0 at any length: a line of exactly 1 MiB is converted,
+// one byte more is refused, and reading goes on after it.
+TEST(StandardInput, OverLongLinesAreRefusedAndReadingGoesOn) {
+  const std::size_t limit = std::size_t{1} << 20;
+  const std::string longest = "U" + std::string(limit - 1, '0');
+  const std::string too_long = longest + "0";
+  const std::string huge = "U" + std::string(5 * limit, '1');
+  const std::string input = longest + "\n" + longest + "\r\n" + too_long + "\nU7\n" + huge +
+                            "\r\nU8\n" + too_long;
+  const Finished result = run({"-t", "u"}, input);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "U0\nU0\n\nU7\n\nU8\n\n");
+  EXPECT_EQ(result.err,
+            "tessarin-convert: line 3: Error: line is longer than 1 MiB.\n"
+            "tessarin-convert: line 5: Error: line is longer than 1 MiB.\n"
+            "tessarin-convert: line 7: Error: line is longer than 1 MiB.\n");
+}
+
+TEST(StandardInput, ManyLinesStayAligned) {
+  std::string input;
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) {
+    if (i % 7 == 3) {
+      input += "bad\n";
+      expected += "\n";
+    } else {
+      input += "U" + std::to_string(i) + "\n";
+      expected += "U0x" + [i] {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", i);
+        return std::string(hex);
+      }() + "\n";
+    }
+  }
+  const Finished result = run({"-t", "x"}, input);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(count_lines(result.err), 100000u / 7 + 1);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "engine_fixture.hpp"
+#include "tessarin/instant.hpp"
+
+namespace tessarin {
+namespace {
+
+using Driver = testing::EngineTest;
+
+std::string table_keys() {
+  std::string keys;
+  for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) keys += entry->key;
+  return keys;
+}
+
+TEST(FormatTable, RowsInReadingOrder) {
+  EXPECT_EQ(table_keys(), "jgux");
+  for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) {
+    EXPECT_NE(entry->writer, nullptr) << entry->key;
+    EXPECT_EQ(entry->reader == nullptr, entry->key == 'x') << entry->key;
+  }
+}
+
+// What convert returns (nullptr as "(none)") and which messages it showed.
+struct Outcome {
+  std::string result;
+  std::vector<std::string> messages;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  out << '"' << outcome.result << "\" with";
+  for (const std::string& message : outcome.messages) out << " \"" << message << '"';
+  return out << (outcome.messages.empty() ? " no message" : "");
+}
+
+class Conversions : public Driver {
+ protected:
+  Outcome run(const char* input, const char* key) {
+    const char* result = convert(input, key);
+    return {result != nullptr ? result : "(none)", take_messages()};
+  }
+};
+
+TEST_F(Conversions, OneResultOrOneMessage) {
+  struct {
+    const char* input;
+    const char* key;
+    Outcome outcome;
+  } const rows[] = {
+      {"U0", "g", {"1970-01-01T00:00:00", {}}},
+      {"U0", "x", {"U0x0", {}}},
+      {"U0x10", "u", {"U16", {}}},  // hexadecimal read by row "u"
+      {"U-62135769600", "j", {"0001=01=01T00:00:00", {}}},
+      {"1970-01-01", "u", {"U0", {}}},
+      {"1969=12=19T00:00:00", "g", {"1970-01-01T00:00:00", {}}},
+      {"U-62135769601", "g", {"(none)", {"Error: date is out of acceptable range."}}},
+      {"0000=12=31", "u", {"(none)", {"Error: date is out of acceptable range."}}},
+      {"2000-13-01", "g", {"(none)", {"Error: month is out of range."}}},
+      {"2000-02-30", "g", {"(none)", {"Error: day is out of range."}}},
+      {"U1.5", "g", {"(none)", {"Error: malformed Unix date."}}},
+      {"12345", "g", {"(none)", {"Error: date format unrecognised."}}},
+      {" ", "g", {"(none)", {"Error: date format unrecognised."}}},
+      {"   ", "g", {"(none)", {"Error: date format unrecognised."}}},
+      {" U0", "g", {"(none)", {"Error: date format unrecognised."}}},
+      {"2000/01/01", "g", {"(none)", {"Error: date format unrecognised."}}},
+      {"\xff\xfe", "g", {"(none)", {"Error: date format unrecognised."}}},
+      {"U0", "z", {"blad!", {}}},
+      {"U0", "", {"blad!", {}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.input) + " -> " + row.key);
+    EXPECT_EQ(run(row.input, row.key), row.outcome);
+  }
+}
+
+// The walk clears the range error before every row, so a flag left raised
+// by an earlier conversion never fails a later one.
+TEST_F(Conversions, AStaleRangeErrorDoesNotReachTheReaders) {
+  raise_range_error();
+  EXPECT_EQ(run("U0", "u"), (Outcome{"U0", {}}));
+  EXPECT_EQ(run("18446744073709551616=1=1", "u"),
+            (Outcome{"(none)", {"Error: date is out of acceptable range."}}));
+  EXPECT_EQ(run("2000-01-01", "u"), (Outcome{"U946684800", {}}));
+}
+
+// Texts longer than the dialog's 20 characters are read whole.
+TEST_F(Conversions, InputsOfAnyLength) {
+  EXPECT_EQ(run("584554049254-11-07T07:00:15", "u"), (Outcome{"U18446744011573782015", {}}));
+  EXPECT_EQ(run("U00000000000000000000000000000000000000000001", "u"), (Outcome{"U1", {}}));
+  const std::string long_year = std::string(5000, '0') + "1970-01-01";
+  EXPECT_EQ(run(long_year.c_str(), "u"), (Outcome{"U0", {}}));
+  const std::string twenty = "U000000000000000001";  // 19 characters, then one more
+  EXPECT_EQ(run((twenty + "0").c_str(), "u"), (Outcome{"U10", {}}));
+}
+
+TEST_F(Conversions, TheOutputKeySetsThePrecision) {
+  const int start = stardate_precision();
+  EXPECT_EQ(start, 2);
+  struct {
+    const char* key;
+    int precision;
+  } const steps[] = {
+      {"s4", 4}, {"g", 4}, {"s", 4}, {"s7", 4}, {"s0", 0}, {"s6", 6}, {"sx", 6}, {"x5", 6},
+      {"s2", 2},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    convert("U0", step.key);
+    EXPECT_EQ(stardate_precision(), step.precision);
+  }
+  // Also when the reading fails: the key is applied before anything is read.
+  convert("garbage", "s5");
+  EXPECT_EQ(stardate_precision(), 5);
+  apply_output_key("s2");
+  take_messages();
+}
+
+TEST_F(Conversions, EmptyInputIsTheCurrentTime) {
+  const std::time_t before = std::time(nullptr);
+  const Outcome outcome = run("", "u");
+  const std::time_t after = std::time(nullptr);
+  ASSERT_TRUE(outcome.messages.empty());
+  ASSERT_EQ(outcome.result[0], 'U');
+  const long long now = std::stoll(outcome.result.substr(1));
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, after);
+
+  Instant instant{0, 77};
+  ASSERT_TRUE(read_now(instant));
+  EXPECT_EQ(instant.fraction, 0u);
+  EXPECT_EQ(run("", "z"), (Outcome{"blad!", {}}));
+}
+
+TEST_F(Driver, WriteByKey) {
+  const Instant instant{unix_epoch, 0};
+  EXPECT_STREQ(write_by_key(instant, 'g'), "1970-01-01T00:00:00");
+  EXPECT_STREQ(write_by_key(instant, 'j'), "1969=12=19T00:00:00");
+  EXPECT_STREQ(write_by_key(instant, 'u'), "U0");
+  EXPECT_STREQ(write_by_key(instant, 'x'), "U0x0");
+  EXPECT_STREQ(write_by_key(instant, 'G'), "blad!");
+  EXPECT_STREQ(write_by_key(instant, '\0'), "blad!");
+}
+
+TEST(MessageHandler, DefaultWritesToStandardError) {
+  set_message_handler(nullptr);
+  ::testing::internal::CaptureStderr();
+  show_message("Error: test.");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: test.\n");
+}
+
+}  // namespace
+}  // namespace tessarin
