@@ -113,6 +113,30 @@ TEST(Arguments, KeysByLetterAndByName) {
   }
 }
 
+TEST(Arguments, AllSixNotations) {
+  const Finished result = run({"--all", "U0", "[19]7340.5", "U0x"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            "[-36]9350.0000\t1970-01-01T00:00:00\t1970*01*01T14:27:01\t1969=12=19T00:00:00\tU0\tU0x0\n"
+            "[19]7340.5000\t2270-01-31T00:00:00\t2270*01*31T19:58:06\t2270=01=16T00:00:00\t"
+            "U9469699200\tU0x234702480\n"
+            "\n");
+  EXPECT_EQ(result.err, "tessarin-convert: 'U0x': Error: malformed Unix date.\n");
+  EXPECT_EQ(run({"-a", "[5845540490]31852.924705"}).out,
+            "[5845540490]31852.9247\t584554049254-11-07T07:00:15\t584554049254*11*08T07:37:13\t"
+            "584542046091=08=18T07:00:15\tU18446744011573782015\tU0xfffffff1886b65ff\n");
+}
+
+// The stardate precision starts at 2; a key with a digit sets it for the run.
+TEST(Arguments, StardatePrecision) {
+  EXPECT_EQ(run({"U0"}).out, "[-36]9350.0000\n");
+  EXPECT_EQ(run({"-t", "stardate", "U0"}).out, "[-36]9350.0000\n");
+  EXPECT_EQ(run({"-t", "s", "U0"}).out, "[-36]9350.00\n");
+  EXPECT_EQ(run({"-t", "s0", "U0", "U1"}).out, "[-36]9350\n[-36]9350\n");
+  EXPECT_EQ(run({"-t", "s6"}, "U0\n[0]0000.000001\n").out,
+            "[-36]9350.000000\n[0]0000.000001\n");
+}
+
 TEST(Arguments, DoubleDashEndsTheOptions) {
   const Finished result = run({"-t", "u", "--", "-t", "--all", "U5"});
   EXPECT_EQ(result.status, 1);

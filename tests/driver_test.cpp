@@ -18,7 +18,7 @@ std::string table_keys() {
 }
 
 TEST(FormatTable, RowsInReadingOrder) {
-  EXPECT_EQ(table_keys(), "jgux");
+  EXPECT_EQ(table_keys(), "sjgqux");
   for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) {
     EXPECT_NE(entry->writer, nullptr) << entry->key;
     EXPECT_EQ(entry->reader == nullptr, entry->key == 'x') << entry->key;
@@ -69,6 +69,20 @@ TEST_F(Conversions, OneResultOrOneMessage) {
       {" U0", "g", {"(none)", {"Error: date format unrecognised."}}},
       {"2000/01/01", "g", {"(none)", {"Error: date format unrecognised."}}},
       {"\xff\xfe", "g", {"(none)", {"Error: date format unrecognised."}}},
+      {"U0", "s4", {"[-36]9350.0000", {}}},
+      {"U0", "q", {"1970*01*01T14:27:01", {}}},
+      {"[19]7340.5", "g", {"2270-01-31T00:00:00", {}}},
+      {"[-395]3530", "j", {"0001=01=01T00:00:00", {}}},
+      {"2000*01*01", "g", {"1999-12-31T16:08:24", {}}},
+      {"0323*01*01", "s6", {"[-336]1575.000000", {}}},
+      {"[20]5006", "g", {"(none)", {"Error: integer part is out of range."}}},
+      {"[-0]5000", "g", {"(none)", {"Error: date is out of acceptable range."}}},
+      {"0000*12*31T02:03:16", "g", {"(none)", {"Error: date is out of acceptable range."}}},
+      {"2000*02*29", "g", {"(none)", {"Error: day is out of range."}}},
+      {"2000*01*01T1", "g", {"(none)", {"Error: malformed time of day."}}},
+      // The stardate reader raises the range error on the issue, then declines.
+      {"[18446744073709551616]x", "g", {"(none)", {"Error: date format unrecognised."}}},
+      {"[19]7340 ", "g", {"(none)", {"Error: date format unrecognised."}}},
       {"U0", "z", {"blad!", {}}},
       {"U0", "", {"blad!", {}}},
   };
@@ -113,6 +127,9 @@ TEST_F(Conversions, TheOutputKeySetsThePrecision) {
     convert("U0", step.key);
     EXPECT_EQ(stardate_precision(), step.precision);
   }
+  EXPECT_STREQ(convert("U0", "s"), "[-36]9350.00");
+  EXPECT_STREQ(convert("U0", "s0"), "[-36]9350");
+  EXPECT_STREQ(convert("U1", "s"), "[-36]9350");  // the precision outlives the conversion
   // Also when the reading fails: the key is applied before anything is read.
   convert("garbage", "s5");
   EXPECT_EQ(stardate_precision(), 5);

@@ -4,13 +4,17 @@
 #include <ctime>
 
 #include "tessarin/julian_gregorian.hpp"
+#include "tessarin/quadcent.hpp"
+#include "tessarin/stardate.hpp"
 #include "tessarin/unix_time.hpp"
 
 namespace tessarin {
 
 const FormatEntry format_table[] = {
+    {'s', read_stardate, write_stardate},
     {'j', read_julian, write_julian},
     {'g', read_gregorian, write_gregorian},
+    {'q', read_quadcent, write_quadcent},
     {'u', read_unix, write_unix},
     {'x', nullptr, write_unix_hex},  // hexadecimal Unix time is read by row "u"
     {'\0', nullptr, nullptr},

@@ -1,0 +1,72 @@
+#include "tessarin/quadcent.hpp"
+
+#include "tessarin/calendar_text.hpp"
+
+namespace tessarin {
+
+namespace {
+constexpr std::uint32_t seconds_per_year = 31556952;           // 365.2425 * 86400
+constexpr std::uint32_t quadcent_seconds_per_year = 31536000;  // 365 * 86400
+// Seconds to Quadcent seconds: 31556952 / 31536000 reduced by 216.
+constexpr std::uint32_t seconds_per_ratio = 146097;
+constexpr std::uint32_t quadcent_seconds_per_ratio = 146000;
+// Years before 323 are counted from -77, one 400-year cycle earlier.
+constexpr std::uint32_t first_counted_year = 323;
+constexpr std::uint32_t early_year_offset = 77;
+}  // namespace
+
+int read_quadcent(const char* text, Instant& instant) {
+  CalendarFields fields;
+  const int parsed = parse_calendar_text(fields, text, '*');
+  if (parsed != read_done) return parsed;
+  // From here the range error holds the year's overflow; nothing clears it.
+
+  const std::uint32_t* lengths = month_lengths[0];  // no leap years
+  if (fields.day > lengths[fields.month - 1]) {
+    show_message("Error: day is out of range.");
+    return read_rejected;
+  }
+
+  const bool before = !u64_le(first_counted_year, fields.year);
+  const U64 counted_years = before ? u64_add(fields.year, early_year_offset)
+                                   : u64_sub(fields.year, first_counted_year);
+  const U64 year_start = u64_add(quadcent_epoch, u64_mul(counted_years, seconds_per_year));
+
+  std::uint32_t day_of_year = fields.day - 1;  // [0, 364]
+  for (std::uint32_t month = 1; month < fields.month; ++month) day_of_year += lengths[month - 1];
+  const std::uint32_t quadcent_second =
+      ((day_of_year * 24 + fields.hour) * 60 + fields.minute) * 60 + fields.second;  // [0, 31535999]
+
+  // Seconds since the year's start, times 31536000: < 2^50.
+  const U64 scaled = u64_mul(quadcent_second, seconds_per_year);
+  U64 seconds = u64_add(year_start, u64_div(scaled, quadcent_seconds_per_year));
+  // Raises the range error for a Quadcent second that begins before the epoch.
+  if (before) seconds = u64_sub(seconds, four_centuries);
+  const std::uint32_t rest = u64_mod(scaled, quadcent_seconds_per_year);  // [0, 31535999]
+  instant.seconds = seconds;
+  // rest / 31536000 of a second, rounded up to the next 2^-32 s: < 2^32.
+  instant.fraction = static_cast<std::uint32_t>(
+      u64_div(u64_make(rest, quadcent_seconds_per_year - 1), quadcent_seconds_per_year));
+  return read_done;
+}
+
+const char* write_quadcent(const Instant& instant) {
+  const bool before = !u64_le(quadcent_epoch, instant.seconds);
+  // Seconds since the start of Quadcent year 323, or of year -77 before it.
+  const U64 since = (before ? instant.seconds + four_centuries : instant.seconds) - quadcent_epoch;
+  const std::uint32_t into_year = u64_mod(since, seconds_per_year);  // [0, 31556951]
+  const U64 years = u64_div(since, seconds_per_year);                 // >= 77 when before
+  const U64 year = before ? years - early_year_offset : years + first_counted_year;
+
+  // The part of a second in 146000ths, rounded down: [0, 145999].
+  const U64 fraction_ratio = (U64{instant.fraction} * quadcent_seconds_per_ratio) >> 32;
+  const U64 ratio = U64{into_year} * quadcent_seconds_per_ratio + fraction_ratio;  // < 2^43
+  const auto quadcent_second =
+      static_cast<std::uint32_t>(ratio / seconds_per_ratio);  // [0, 31535999], rounded down
+  // Remainder 1 never names a leap year and the day is at most 364: every
+  // year is written with the common month lengths, with no carry.
+  return format_calendar_text('*', false, 1, year, quadcent_second / 86400,
+                              quadcent_second % 86400);
+}
+
+}  // namespace tessarin
