@@ -4,6 +4,7 @@
 // Standard output gets exactly one line per input, empty where the conversion
 // failed; standard error gets one diagnostic per failure. Exit status: 0 when
 // every input converted, 1 when any failed, 2 for a usage error.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,6 +118,12 @@ class Output {
   char buffer_[capacity];
 };
 
+bool same_file(int fd1, int fd2) {
+  struct stat a {};
+  struct stat b {};
+  return fstat(fd1, &a) == 0 && fstat(fd2, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // ---------------------------------------------------------------- messages
 
 // The engine shows at most one message per conversion; keep the latest.
@@ -198,8 +205,8 @@ class Converter {
   void fail(const Origin& origin, std::string_view message) {
     out_.end_line();
     failed_ = true;
-    // Keep the two streams in order when they share a terminal or a file.
-    out_.flush();
+    // Keep the two streams in order when they go to the same place.
+    if (streams_shared_) out_.flush();
     std::string line(program);
     if (origin.argument != nullptr) {
       line.append(": '").append(origin.argument).append("'");
@@ -220,6 +227,7 @@ class Converter {
   const char* output_key_;
   bool all_;
   bool failed_ = false;
+  bool streams_shared_ = same_file(STDOUT_FILENO, STDERR_FILENO);
   MessageCapture message_;
   Output out_{STDOUT_FILENO};
 };

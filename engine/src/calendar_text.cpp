@@ -1,7 +1,5 @@
 #include "tessarin/calendar_text.hpp"
 
-#include <cstring>
-
 #include "tessarin/instant.hpp"
 
 namespace tessarin {
@@ -140,11 +138,7 @@ const char* format_calendar_text(char separator, bool gregorian, std::uint32_t r
     }
   }
 
-  const char* year_digits = u64_to_digits(year, 10, 4);
-  const std::size_t year_length = std::strlen(year_digits);
-  char* out = calendar_text;
-  std::memcpy(out, year_digits, year_length);
-  out += year_length;
+  char* out = append_digits(calendar_text, year, 10, 4);
   *out++ = separator;
   out = put_two_digits(out, month + 1);
   *out++ = separator;

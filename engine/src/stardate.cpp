@@ -57,10 +57,7 @@ const char* write_late_stardate(const Instant& instant) {
 
   char* out = late_text;
   *out++ = '[';
-  const char* issue_digits = u64_to_digits(issue, 10, 1);
-  const std::size_t issue_length = std::strlen(issue_digits);
-  std::memcpy(out, issue_digits, issue_length);
-  out += issue_length;
+  out = append_digits(out, issue, 10, 1);
   *out++ = ']';
   out = put_digits(out, units, 5);
   out = put_fraction(out, static_cast<std::uint32_t>(millionths % 1000000));
@@ -123,10 +120,7 @@ const char* write_stardate(const Instant& instant) {
   char* out = early_text;
   *out++ = '[';
   if (negative) *out++ = '-';
-  const char* issue_digits = u64_to_digits(issue, 10, 1);
-  const std::size_t issue_length = std::strlen(issue_digits);
-  std::memcpy(out, issue_digits, issue_length);
-  out += issue_length;
+  out = append_digits(out, issue, 10, 1);
   *out++ = ']';
   out = put_digits(out, units, 4);
   out = put_fraction(out, millionths);

@@ -44,16 +44,13 @@ const char* write_unix_in_base(const Instant& instant, unsigned base, const char
   const bool after_epoch = u64_le(unix_epoch, instant.seconds);
   // Neither difference can wrap: the smaller value is subtracted.
   const U64 count = after_epoch ? instant.seconds - unix_epoch : unix_epoch - instant.seconds;
-  const char* digits = u64_to_digits(count, base, 1);
-
   char* out = unix_text;
   *out++ = 'U';
   if (!after_epoch) *out++ = '-';
   const std::size_t prefix_length = std::strlen(prefix);
   std::memcpy(out, prefix, prefix_length);
-  out += prefix_length;
-  const std::size_t digit_count = std::strlen(digits);
-  std::memcpy(out, digits, digit_count + 1);
+  out = append_digits(out + prefix_length, count, base, 1);
+  *out = '\0';
   return unix_text;
 }
 

@@ -1,5 +1,7 @@
 #include "tessarin/wide.hpp"
 
+#include <cstring>
+
 namespace tessarin {
 
 namespace {
@@ -22,6 +24,13 @@ const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits) {
   }
   while (end - first < static_cast<long>(min_digits)) *--first = '0';
   return first;
+}
+
+char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits) {
+  const char* digits = u64_to_digits(a, base, min_digits);
+  const std::size_t length = std::strlen(digits);
+  std::memcpy(out, digits, length);
+  return out + length;
 }
 
 std::uint32_t digits_to_u32(const char* text, const char** end, unsigned base) {

@@ -109,6 +109,10 @@ constexpr bool is_ascii_alnum(char c) {
 // buffer and stays valid until the next call.
 const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits);
 
+// Copies the text of u64_to_digits(a, base, min_digits) to out, without its
+// terminator, and returns the position after it.
+char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits);
+
 // Reads digits of base 10 or 16 from the very start of text (nothing is
 // skipped) up to the first character that is not a digit of the base, which
 // *end receives when end is given. A text that does not begin with a digit
