@@ -1,0 +1,12 @@
+#include "converter_app.hpp"
+
+#include "converter_dialog.hpp"
+
+bool CConverterApp::InitInstance() {
+  auto* dialog = new CConverterDialog();
+  m_pMainWnd = dialog;
+  dialog->DoModal();  // every way of closing ends the program alike
+  delete dialog;
+  m_pMainWnd = nullptr;
+  return false;
+}
