@@ -14,6 +14,15 @@
 #include "tessarin/instant.hpp"
 #include "version.hpp"
 
+// Resources compiled into a static library are registered by hand.
+static void init_resources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(tessarin);
+    return true;
+  }();
+  (void)done;
+}
+
 namespace {
 CWinApp* the_app = nullptr;
 
@@ -47,7 +56,6 @@ int AfxWinMain(int argc, char** argv) {
     return 1;
   }
   QApplication::setApplicationName(QStringLiteral(TESSARIN_APPLICATION_NAME));
-  QApplication::setApplicationDisplayName(QStringLiteral(TESSARIN_APPLICATION_NAME));
   QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION_TEXT));
   QApplication::setDesktopFileName(QStringLiteral(TESSARIN_DESKTOP_ID));
   QApplication application(argc, argv);
@@ -70,6 +78,7 @@ void AfxMessageBox(const QString& text) {
 void InstallMessageBox() { tessarin::set_message_handler(show_engine_message); }
 
 QString LoadResourceString(int id) {
+  init_resources();
   static const QHash<int, QString> table = [] {
     QHash<int, QString> entries;
     QFile file(QStringLiteral(":/tessarin/strings.tsv"));
@@ -90,6 +99,7 @@ QString LoadResourceString(int id) {
 }
 
 QIcon LoadProgramIcon() {
+  init_resources();
   QIcon icon;
   for (const int size : {16, 32, 48, 64, 128, 256}) {
     icon.addFile(QStringLiteral(":/tessarin/icons/tessarin-%1.png").arg(size), QSize(size, size));

@@ -1,0 +1,452 @@
+// GUI tests of the real converter dialog, driven with simulated keys and
+// clicks on the offscreen platform. Every modal box is caught by a watcher
+// that records and closes it, so that a box that never comes, or one too
+// many, fails a test instead of blocking it forever.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <ctime>
+#include <functional>
+
+#include "about_box.hpp"
+#include "converter_app.hpp"
+#include "converter_dialog.hpp"
+#include "tessarin/instant.hpp"
+#include "version.hpp"
+
+namespace {
+
+// What a modal window showed when it came up.
+struct SeenModal {
+  QString kind;   // "message", "about", "dialog" or "menu"
+  QString title;
+  QStringList texts;    // a message box's text, or the labels of a dialog
+  QStringList buttons;  // button texts, or a menu's entries ("-" a separator)
+  QString resultWhenShown;  // the converter dialog's result at that moment
+};
+
+// Watches for modal windows and popups while an action runs, records each,
+// and ends it with `respond` (by default: its OK button, or Escape).
+class ModalWatcher : public QObject {
+ public:
+  using Response = std::function<void(QWidget*)>;
+
+  explicit ModalWatcher(QLineEdit* result = nullptr, Response respond = {})
+      : result_(result), respond_(std::move(respond)) {
+    connect(&timer_, &QTimer::timeout, this, &ModalWatcher::poll);
+    timer_.start(5);
+  }
+
+  QList<SeenModal> seen;
+
+ private:
+  void poll() {
+    QWidget* modal = QApplication::activePopupWidget();
+    if (modal == nullptr) modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == handled_ || !modal->isVisible()) return;
+    if (modal->objectName() == QLatin1String("ConverterDialog") && !watch_dialogs_) return;
+    handled_ = modal;
+    SeenModal record;
+    record.title = modal->windowTitle();
+    if (result_ != nullptr) record.resultWhenShown = result_->text();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      record.kind = QStringLiteral("message");
+      record.texts << box->text();
+      for (QAbstractButton* button : box->buttons()) record.buttons << button->text();
+    } else if (auto* menu = qobject_cast<QMenu*>(modal)) {
+      record.kind = QStringLiteral("menu");
+      for (QAction* action : menu->actions()) {
+        record.buttons << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      }
+    } else {
+      record.kind = modal->objectName() == QLatin1String("AboutBox") ? QStringLiteral("about")
+                                                               : QStringLiteral("dialog");
+      for (QLabel* label : modal->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) record.texts << label->text();
+      }
+      for (QPushButton* button : modal->findChildren<QPushButton*>()) record.buttons << button->text();
+    }
+    seen << record;
+    // Respond from the event loop, not from inside this timer's slot: a
+    // response that opens another modal window runs a nested loop, and this
+    // timer must be free to fire in it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, target = QPointer<QWidget>(modal)] {
+          if (target == nullptr) return;
+          if (respond_) {
+            respond_(target);
+          } else if (auto* box = qobject_cast<QMessageBox*>(target.data())) {
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+          } else {
+            QTest::keyClick(target, Qt::Key_Escape);
+          }
+        },
+        Qt::QueuedConnection);
+  }
+
+ public:
+  bool watch_dialogs_ = false;
+
+ private:
+  QLineEdit* result_;
+  Response respond_;
+  QPointer<QWidget> handled_;
+  QTimer timer_;
+};
+
+class DialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  CConverterDialog* dialog = nullptr;
+
+  template <typename T>
+  T* child(const char* name) {
+    T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) qFatal("no widget %s", name);
+    return widget;
+  }
+  QComboBox* fromList() { return child<QComboBox>("fromList"); }
+  QComboBox* toList() { return child<QComboBox>("toList"); }
+  QLineEdit* input() { return child<QLineEdit>("inputField"); }
+  QLineEdit* result() { return child<QLineEdit>("resultField"); }
+  QLineEdit* hint() { return child<QLineEdit>("hintField"); }
+  QLineEdit* description() { return child<QLineEdit>("descriptionField"); }
+  QPushButton* calculate() { return child<QPushButton>("calculateButton"); }
+  QPushButton* exitButton() { return child<QPushButton>("exitButton"); }
+
+  // Chooses a list item as a user does: focus, Home, then Down.
+  void choose(QComboBox* list, int index) {
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex(), index);
+  }
+  void typeInput(const QString& text) {
+    input()->setFocus(Qt::TabFocusReason);
+    input()->selectAll();
+    QTest::keyClick(input(), Qt::Key_Delete);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+      QTest::keyClicks(input(), text);
+    } else {
+      input()->insert(text);  // as an input method would; key clicks are ASCII only
+    }
+  }
+  // Clicks "Calculate" and returns the modal boxes it showed.
+  QList<SeenModal> clickCalculate() {
+    ModalWatcher watcher(result());
+    QTest::mouseClick(calculate(), Qt::LeftButton);
+    return watcher.seen;
+  }
+
+ private slots:
+  void init() {
+    dialog = new CConverterDialog();
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+  }
+  void cleanup() {
+    delete dialog;
+    dialog = nullptr;
+  }
+
+  void startsAsDescribed() {
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Tessarin"));
+    QCOMPARE(fromList()->currentText(), QStringLiteral("the Gregorian calendar"));
+    QCOMPARE(toList()->currentText(), QStringLiteral("Stardate"));
+    QCOMPARE(hint()->text(), QStringLiteral(" yyyy-mm-dd(Thh:mm(:ss))"));
+    QVERIFY(input()->text().isEmpty());
+    QVERIFY(result()->text().isEmpty());
+    QVERIFY(description()->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), fromList());
+    QVERIFY(calculate()->isDefault());
+    for (QLineEdit* field : {result(), hint(), description()}) QVERIFY(field->isReadOnly());
+    QCOMPARE(input()->maxLength(), 20);
+    QVERIFY(!dialog->windowIcon().isNull());
+
+    const QStringList items = {"Stardate", "the Gregorian calendar", "the Quadcent calendar",
+                               "the Julian calendar", "traditional Unix time",
+                               "traditional Unix time (hex)"};
+    const QStringList fromOrder = {items[1], items[2], items[0], items[3], items[4], items[5]};
+    for (int i = 0; i < 6; ++i) {
+      QCOMPARE(toList()->itemText(i), items[i]);
+      QCOMPARE(fromList()->itemText(i), fromOrder[i]);
+    }
+  }
+
+  void tabOrderAndAccessibleNames() {
+    const QList<QWidget*> order = {fromList(), input(),  toList(), calculate(),
+                                   exitButton(), result(), hint(),  description()};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+      QCOMPARE(QApplication::focusWidget(), order[i]);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), fromList());  // and round again
+    const std::pair<QWidget*, const char*> names[] = {
+        {fromList(), "From:"}, {toList(), "To:"},      {input(), "Input"},
+        {result(), "Result"},  {hint(), "Expected input format:"}, {description(), "Description"},
+    };
+    for (const auto& [widget, name] : names) QCOMPARE(widget->accessibleName(), QString::fromLatin1(name));
+  }
+
+  void calculateAtStartShowsNowAsAStardate() {
+    const std::time_t before = std::time(nullptr);
+    QVERIFY(clickCalculate().isEmpty());
+    const std::time_t after = std::time(nullptr);
+    const QString text = result()->text();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[-?\\d+\\]\\d{4,5}\\.\\d{4}$")).match(text).hasMatch(),
+             qPrintable(text));
+    // Read back: the stardate's start lies within the unit before now.
+    tessarin::Instant instant;
+    QVERIFY(tessarin::read_input(text.toLatin1().constData(), instant));
+    const auto seconds = static_cast<long long>(instant.seconds - tessarin::unix_epoch);
+    QVERIFY(seconds >= before - 4 && seconds <= after);
+  }
+
+  void fromListChangesOnlyHintAndDescription_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("Gregorian") << 0 << " yyyy-mm-dd(Thh:mm(:ss))" << " commonly used in 20. century";
+    QTest::newRow("Quadcent") << 1 << " yyyy*mm*dd(Thh:mm(:ss))" << " without leap years, see NORVEX";
+    QTest::newRow("Stardate") << 2 << " [(-)issue]nnnn(n)(.dd)" << " used in 23. and 24. century";
+    QTest::newRow("Julian") << 3 << " yyyy=mm=dd(Thh:mm(:ss))" << " Julius Caesar's solar calendar";
+    QTest::newRow("Unix") << 4 << " U(-)nnnnnnnnnn" << " seconds since 1.01.1970";
+    QTest::newRow("Unix hex") << 5 << " U(-)0xnnnnnnnnnn" << " seconds since 1.01.1970, (hex)";
+  }
+  void fromListChangesOnlyHintAndDescription() {
+    QFETCH(int, index);
+    QFETCH(QString, hint);
+    QFETCH(QString, description);
+    typeInput(QStringLiteral("U0"));
+    choose(toList(), 1);
+    QVERIFY(clickCalculate().isEmpty());
+    // Away and back, so that the last key press is a change to this item.
+    choose(fromList(), index == 5 ? 4 : 5);
+    choose(fromList(), index);
+    QCOMPARE(this->hint()->text(), hint);
+    QCOMPARE(this->description()->text(), description);
+    QCOMPARE(input()->text(), QStringLiteral("U0"));
+    QCOMPARE(result()->text(), QStringLiteral("1970-01-01T00:00:00"));
+    QCOMPARE(toList()->currentIndex(), 1);
+    // The From list plays no part in reading.
+    QVERIFY(clickCalculate().isEmpty());
+    QCOMPARE(result()->text(), QStringLiteral("1970-01-01T00:00:00"));
+  }
+
+  void eachToItemConverts_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Stardate") << 0 << "[-36]9350.0000";
+    QTest::newRow("Gregorian") << 1 << "1970-01-01T00:00:00";
+    QTest::newRow("Quadcent") << 2 << "1970*01*01T14:27:01";
+    QTest::newRow("Julian") << 3 << "1969=12=19T00:00:00";
+    QTest::newRow("Unix") << 4 << "U0";
+    QTest::newRow("Unix hex") << 5 << "U0x0";
+  }
+  void eachToItemConverts() {
+    QFETCH(int, index);
+    QFETCH(QString, expected);
+    typeInput(QStringLiteral("U0"));
+    choose(toList(), index);
+    QVERIFY(clickCalculate().isEmpty());
+    QCOMPARE(result()->text(), expected);
+  }
+
+  void aBadInputShowsExactlyOneBox_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Unix") << "U1.5" << "Error: malformed Unix date.";
+    QTest::newRow("unrecognised") << "12345" << "Error: date format unrecognised.";
+    QTest::newRow("blank") << " " << "Error: date format unrecognised.";
+    QTest::newRow("day") << "2000-02-30" << "Error: day is out of range.";
+    QTest::newRow("range") << "U-62135769601" << "Error: date is out of acceptable range.";
+    QTest::newRow("stardate") << "[20]5006" << "Error: integer part is out of range.";
+    QTest::newRow("not Latin-1") << QStringLiteral("U1\u20ac") << "Error: malformed Unix date.";
+    QTest::newRow("Latin-1 letter") << QStringLiteral("2000-01-01\u00e9") << "Error: malformed time of day.";
+  }
+  void aBadInputShowsExactlyOneBox() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    typeInput(QStringLiteral("U0"));
+    QVERIFY(clickCalculate().isEmpty());
+    const QString previous = result()->text();
+    typeInput(text);
+    const QList<SeenModal> seen = clickCalculate();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].kind, QStringLiteral("message"));
+    QCOMPARE(seen[0].title, QStringLiteral("Tessarin"));
+    QCOMPARE(seen[0].texts, QStringList{message});
+    QCOMPARE(seen[0].buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(seen[0].resultWhenShown, previous);  // the box comes before the dialog changes
+    QVERIFY(result()->text().isEmpty());          // then no stale result is left standing
+    QCOMPARE(input()->text(), text);
+  }
+
+  void inputsReachTheEngineWhole() {
+    typeInput(QStringLiteral("U0000000000000000001"));  // 20 characters
+    choose(toList(), 4);
+    QVERIFY(clickCalculate().isEmpty());
+    QCOMPARE(result()->text(), QStringLiteral("U1"));
+  }
+
+  void theInputTakesAtMostTwentyCharacters() {
+    typeInput(QStringLiteral("U00000000000000000001234"));
+    QCOMPARE(input()->text(), QStringLiteral("U0000000000000000000"));
+    input()->clear();
+    QApplication::clipboard()->setText(QStringLiteral("U123456789012345678901234"));
+    QTest::keyClick(input(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(input()->text(), QStringLiteral("U1234567890123456789"));
+  }
+
+  void theResultIsReadOnlyButCanBeCopied() {
+    typeInput(QStringLiteral("U0"));
+    choose(toList(), 1);
+    QVERIFY(clickCalculate().isEmpty());
+    // Tab from "Exit" to the result selects it; typing changes nothing.
+    exitButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(exitButton(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), result());
+    QTest::keyClicks(result(), QStringLiteral("xyz"));
+    QTest::keyClick(result(), Qt::Key_Backspace);
+    QCOMPARE(result()->text(), QStringLiteral("1970-01-01T00:00:00"));
+    QTest::keyClick(result(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(result(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1970-01-01T00:00:00"));
+  }
+
+  void enterPressesCalculateUnlessOnExit() {
+    typeInput(QStringLiteral("U16"));
+    choose(toList(), 5);
+    for (QWidget* focus : {static_cast<QWidget*>(input()), static_cast<QWidget*>(toList()),
+                           static_cast<QWidget*>(fromList()), static_cast<QWidget*>(result())}) {
+      result()->clear();
+      focus->setFocus(Qt::TabFocusReason);
+      ModalWatcher watcher;
+      QTest::keyClick(focus, Qt::Key_Return);
+      QVERIFY(watcher.seen.isEmpty());
+      QCOMPARE(result()->text(), QStringLiteral("U0x10"));
+      QVERIFY(dialog->isVisible());
+    }
+    exitButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(exitButton(), Qt::Key_Return);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int{QDialog::Accepted});
+  }
+
+  void escapeCloses() {
+    QTest::keyClick(input(), Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int{QDialog::Rejected});
+  }
+
+  void theAboutBoxFromTheContextMenuAndF1() {
+    typeInput(QStringLiteral("U0"));
+    QVERIFY(clickCalculate().isEmpty());
+    const QString resultBefore = result()->text();
+
+    {
+      // Right-click on the dialog: the menu ends with the About entry after a
+      // separator. Choosing it (Up from the top wraps to the last entry) opens
+      // the About box, which Escape closes.
+      ModalWatcher menuWatcher(nullptr, [](QWidget* modal) {
+        if (qobject_cast<QMenu*>(modal) != nullptr) {
+          QTest::keyClick(modal, Qt::Key_Up);
+          QTest::keyClick(modal, Qt::Key_Return);
+        } else {
+          QTest::keyClick(modal, Qt::Key_Escape);
+        }
+      });
+      const QPoint where = dialog->rect().center();
+      QContextMenuEvent event(QContextMenuEvent::Mouse, where, dialog->mapToGlobal(where));
+      QApplication::sendEvent(dialog, &event);
+      QTRY_COMPARE(menuWatcher.seen.size(), 2);
+      QCOMPARE(menuWatcher.seen[0].kind, QStringLiteral("menu"));
+      QCOMPARE(menuWatcher.seen[0].buttons.mid(menuWatcher.seen[0].buttons.size() - 2),
+               (QStringList{QStringLiteral("-"), QStringLiteral("&About Calculator...")}));
+      const SeenModal about = menuWatcher.seen[1];
+      QCOMPARE(about.kind, QStringLiteral("about"));
+      QCOMPARE(about.title, QStringLiteral("About calculator..."));
+      QCOMPARE(about.texts, (QStringList{QStringLiteral("Tessarin, version %1.%2")
+                                             .arg(TESSARIN_VERSION_MAJOR)
+                                             .arg(TESSARIN_VERSION_MINOR),
+                                         QStringLiteral(TESSARIN_COPYRIGHT),
+                                         QStringLiteral("https://tessarin.example.org"),
+                                         QStringLiteral(TESSARIN_ACKNOWLEDGEMENT)}));
+      QCOMPARE(about.buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    // F1, then "OK"; then F1 and the window's Close.
+    for (const bool close_window : {false, true}) {
+      dialog->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      input()->setFocus();
+      ModalWatcher watcher(nullptr, [close_window](QWidget* modal) {
+        if (close_window) {
+          modal->close();
+        } else {
+          QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("okButton")),
+                            Qt::LeftButton);
+        }
+      });
+      QTest::keyClick(input(), Qt::Key_F1);
+      QCOMPARE(watcher.seen.size(), 1);
+      QCOMPARE(watcher.seen[0].kind, QStringLiteral("about"));
+    }
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(input()->text(), QStringLiteral("U0"));
+    QCOMPARE(result()->text(), resultBefore);
+  }
+
+  // The program runs the dialog modally and ends however it is closed.
+  void theApplicationEndsWhenTheDialogCloses_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("Exit") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("Close") << 2;
+  }
+  void theApplicationEndsWhenTheDialogCloses() {
+    QFETCH(int, way);
+    delete dialog;
+    dialog = nullptr;
+    CConverterApp app;
+    ModalWatcher watcher(nullptr, [way](QWidget* modal) {
+      if (way == 0) QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("exitButton")), Qt::LeftButton);
+      if (way == 1) QTest::keyClick(modal, Qt::Key_Escape);
+      if (way == 2) modal->close();
+    });
+    watcher.watch_dialogs_ = true;
+    QCOMPARE(app.InitInstance(), false);
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen[0].title, QStringLiteral("Tessarin"));
+    QCOMPARE(app.m_pMainWnd, nullptr);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  InstallMessageBox();
+  // A test that blocks in a nested loop fails instead of hanging CI.
+  QTimer::singleShot(60000, [] { qFatal("GUI test watchdog: still running after 60 s"); });
+  DialogTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "dialog_test.moc"
