@@ -54,7 +54,7 @@ TEST_F(CalendarText, AnOverflowingYearIsReadWithTheRangeError) {
 TEST_F(CalendarText, TextsOfAnotherFormAreNotMine) {
   const char* const texts[] = {
       "2000", "2000-01", "2000-01-", "2000--01-01", "-2000-01-01", " 2000-01-01", "",
-      "2000=01-01", "2000-01=01", "U2000-01-01", "2000-0x1-01", "\xb2" "000-01-01",
+      "2000=01-01", "2000-01=01", "U2000-01-01", "2000-0x1-01", ("\xb2" "000-01-01"),
       "2000-\xb9-01",
   };
   for (const char* text : texts) {

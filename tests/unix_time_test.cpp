@@ -72,7 +72,7 @@ TEST_F(UnixTime, MalformedTextsShowOneMessageAndLeaveTheInstant) {
 }
 
 TEST_F(UnixTime, OtherTextsAreNotMine) {
-  for (const char* text : {"x10", "1000", " U0", "", "\xd5" "0", "[0]0000", "1970-01-01"}) {
+  for (const char* text : {"x10", "1000", " U0", "", ("\xd5" "0"), "[0]0000", "1970-01-01"}) {
     SCOPED_TRACE(text);
     Instant instant{7, 8};
     EXPECT_EQ(read_unix(text, instant), read_not_mine);
