@@ -127,18 +127,24 @@ const char* format_calendar_text(char separator, bool gregorian, std::uint32_t r
   // Walk the months, carrying whole years when day_of_year runs past one.
   // Writers pass day_of_year <= 730, so this is at most 24 steps.
   std::uint32_t month = 0;  // [0, 11]
-  for (;;) {
-    const std::uint32_t length = month_lengths[is_leap_year(remainder, gregorian)][month];
-    if (day_of_year < length) break;
-    day_of_year -= length;
+  const std::uint32_t* lengths = month_lengths[is_leap_year(remainder, gregorian)];
+  while (day_of_year >= lengths[month]) {
+    day_of_year -= lengths[month];
     if (++month == 12) {
       month = 0;
       year = u64_inc(year);
-      ++remainder;
+      lengths = month_lengths[is_leap_year(++remainder, gregorian)];
     }
   }
 
-  char* out = append_digits(calendar_text, year, 10, 4);
+  char* out = calendar_text;
+  if (year < 10000) {  // the common case, without a division loop
+    const auto short_year = static_cast<std::uint32_t>(year);
+    out = put_two_digits(out, short_year / 100);
+    out = put_two_digits(out, short_year % 100);
+  } else {
+    out = append_digits(out, year, 10, 4);
+  }
   *out++ = separator;
   out = put_two_digits(out, month + 1);
   *out++ = separator;

@@ -33,31 +33,4 @@ char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits) {
   return out + length;
 }
 
-std::uint32_t digits_to_u32(const char* text, const char** end, unsigned base) {
-  std::uint32_t value = 0;
-  bool overflowed = false;
-  const char* p = text;
-  for (unsigned digit; (digit = digit_value(*p)) < base; ++p) {
-    // Keep stepping after an overflow: the result is the number mod 2^32.
-    overflowed |= __builtin_mul_overflow(value, base, &value);
-    overflowed |= __builtin_add_overflow(value, digit, &value);
-  }
-  if (end != nullptr) *end = p;
-  if (overflowed) raise_range_error();
-  return value;
-}
-
-U64 digits_to_u64(const char* text, const char** end, unsigned base) {
-  U64 value = 0;
-  bool overflowed = false;
-  const char* p = text;
-  for (unsigned digit; (digit = digit_value(*p)) < base; ++p) {
-    overflowed |= __builtin_mul_overflow(value, U64{base}, &value);
-    overflowed |= __builtin_add_overflow(value, U64{digit}, &value);
-  }
-  if (end != nullptr) *end = p;
-  if (overflowed) raise_range_error();
-  return value;
-}
-
 }  // namespace tessarin

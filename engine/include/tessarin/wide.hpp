@@ -87,14 +87,17 @@ constexpr std::uint32_t u64_mod(U64 a, std::uint32_t d) {
 // Digit value of an ASCII character in base 16 ("0"-"9", "a"-"f", "A"-"F"),
 // or 255 for any other byte. Locale-independent: a byte >= 0x80 is never a digit.
 constexpr unsigned digit_value(char c) {
-  const auto byte = static_cast<unsigned char>(c);
+  const unsigned byte = static_cast<unsigned char>(c);
   if (byte >= '0' && byte <= '9') return byte - '0';
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10u;
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10u;
+  const unsigned lower = byte | 0x20;  // 'A'-'F' to 'a'-'f'; no other byte lands there
+  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
   return 255;
 }
 
-constexpr bool is_decimal_digit(char c) { return digit_value(c) < 10; }
+constexpr bool is_decimal_digit(char c) {
+  const unsigned byte = static_cast<unsigned char>(c);
+  return byte >= '0' && byte <= '9';
+}
 
 // ASCII letter or digit; locale-independent.
 constexpr bool is_ascii_alnum(char c) {
@@ -119,7 +122,55 @@ char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits);
 // gives 0 and *end = text. The result is the number modulo 2^32 (2^64); the
 // range error is raised when the number exceeds 2^32 - 1 (2^64 - 1) and is
 // otherwise left exactly as it was.
-std::uint32_t digits_to_u32(const char* text, const char** end, unsigned base);
-U64 digits_to_u64(const char* text, const char** end, unsigned base);
+namespace detail {
+
+// Digits of base Base from text: the number modulo 2^32, and whether it
+// exceeded 2^32 - 1. In 64 bits a value kept below 2^32 takes one more digit
+// without overflow.
+template <unsigned Base>
+std::uint32_t read_u32(const char* text, const char** end, bool& overflowed) {
+  U64 value = 0;  // [0, 2^32 - 1] between steps
+  const char* p = text;
+  for (unsigned digit; (digit = digit_value(*p)) < Base; ++p) {
+    value = value * Base + digit;  // < 2^36
+    if (value > 0xFFFFFFFF) {
+      overflowed = true;
+      value &= 0xFFFFFFFF;
+    }
+  }
+  if (end != nullptr) *end = p;
+  return static_cast<std::uint32_t>(value);
+}
+
+template <unsigned Base>
+U64 read_u64(const char* text, const char** end, bool& overflowed) {
+  U64 value = 0;
+  const char* p = text;
+  for (unsigned digit; (digit = digit_value(*p)) < Base; ++p) {
+    // Keep stepping after an overflow: the result is the number mod 2^64.
+    overflowed |= __builtin_mul_overflow(value, U64{Base}, &value);
+    overflowed |= __builtin_add_overflow(value, U64{digit}, &value);
+  }
+  if (end != nullptr) *end = p;
+  return value;
+}
+
+}  // namespace detail
+
+inline std::uint32_t digits_to_u32(const char* text, const char** end, unsigned base) {
+  bool overflowed = false;
+  const std::uint32_t value = base == 16 ? detail::read_u32<16>(text, end, overflowed)
+                                         : detail::read_u32<10>(text, end, overflowed);
+  if (overflowed) raise_range_error();
+  return value;
+}
+
+inline U64 digits_to_u64(const char* text, const char** end, unsigned base) {
+  bool overflowed = false;
+  const U64 value = base == 16 ? detail::read_u64<16>(text, end, overflowed)
+                               : detail::read_u64<10>(text, end, overflowed);
+  if (overflowed) raise_range_error();
+  return value;
+}
 
 }  // namespace tessarin
