@@ -1,5 +1,7 @@
 #include "tessarin/calendar_text.hpp"
 
+#include <cstring>
+
 #include "tessarin/instant.hpp"
 
 namespace tessarin {
@@ -8,115 +10,119 @@ namespace {
 
 constexpr char malformed_time_of_day[] = "Error: malformed time of day.";
 
-const char* skip_digits(const char* p) {
-  while (is_decimal_digit(*p)) ++p;
-  return p;
-}
+// One 32-bit field of the text: read in the pass over the form, judged after it.
+struct Field {
+  std::uint32_t value = 0;
+  bool overflowed = false;  // the number exceeded 2^32 - 1
 
-// Reads one field that the grammar check has already bounded by non-digits.
-// Answers false, after message, when it exceeds 2^32 - 1 or lies outside
-// [low, high].
-bool read_field(const char* start, std::uint32_t low, std::uint32_t high,
-                const char* message, std::uint32_t& value) {
-  clear_range_error();
-  value = digits_to_u32(start, nullptr, 10);
-  if (range_error_raised() || value < low || value > high) {
-    show_message(message);
-    return false;
+  // Reads the digits at start; returns the position after them.
+  const char* read(const char* start) {
+    const char* end = start;
+    value = detail::read_u32<10>(start, &end, overflowed);
+    return end;
   }
-  return true;
-}
-
-// Where the fields start in a text that has the whole form; nullptr for
-// fields the text does not have.
-struct FieldStarts {
-  const char* month;
-  const char* day;
-  const char* hour = nullptr;
-  const char* minute = nullptr;
-  const char* second = nullptr;
+  // Hands the value on when it fits in [low, high]; otherwise shows message.
+  bool accept(std::uint32_t low, std::uint32_t high, const char* message, std::uint32_t& out) const {
+    if (overflowed || value < low || value > high) {
+      show_message(message);
+      return false;
+    }
+    out = value;
+    return true;
+  }
 };
 
 // "yyyy-mm-dd(Thh:mm(:ss))" is 26 characters with a four-digit year; a
 // 20-digit year makes it 35.
 char calendar_text[48];
 
+// "00" to "99", two characters each.
+constexpr struct TwoDigits {
+  char text[200];
+  constexpr TwoDigits() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+} two_digits;
+
 char* put_two_digits(char* out, std::uint32_t value) {  // value in [0, 99]
-  out[0] = static_cast<char>('0' + value / 10);
-  out[1] = static_cast<char>('0' + value % 10);
+  std::memcpy(out, two_digits.text + 2 * value, 2);
   return out + 2;
 }
+
+// Month and day of each day of the year, for a common and a leap year:
+// month index [0, 11] in the high byte, day of the month [1, 31] in the low.
+constexpr struct MonthDays {
+  std::uint16_t of[2][366];
+  constexpr MonthDays() : of() {
+    for (int leap = 0; leap < 2; ++leap) {
+      int day_of_year = 0;
+      for (int month = 0; month < 12; ++month) {
+        for (std::uint32_t day = 1; day <= month_lengths[leap][month]; ++day) {
+          of[leap][day_of_year++] = static_cast<std::uint16_t>(month << 8 | static_cast<int>(day));
+        }
+      }
+    }
+  }
+} month_days;
 
 }  // namespace
 
 int parse_calendar_text(CalendarFields& fields, const char* text, char separator) {
-  // The form first: nothing is read until the whole text is known to fit it.
-  FieldStarts starts{};
+  // One pass takes the form and the numbers together; the numbers are judged
+  // only once the whole text is known to have the form.
+  Field month, day, hour, minute, second;
+  bool year_overflowed = false;
   const char* p = text;
   if (!is_decimal_digit(*p)) return read_not_mine;
-  p = skip_digits(p);
-  if (*p != separator) return read_not_mine;
-  starts.month = ++p;
-  if (!is_decimal_digit(*p)) return read_not_mine;
-  p = skip_digits(p);
-  if (*p != separator) return read_not_mine;
-  starts.day = ++p;
-  if (!is_decimal_digit(*p)) return read_not_mine;
-  p = skip_digits(p);
+  const U64 year = detail::read_u64<10>(p, &p, year_overflowed);
+  if (*p != separator || !is_decimal_digit(p[1])) return read_not_mine;
+  p = month.read(p + 1);
+  if (*p != separator || !is_decimal_digit(p[1])) return read_not_mine;
+  p = day.read(p + 1);
 
   // Year, month and day matched this calendar's separator: from here on the
   // text is this calendar's, and any fault is a malformed time of day.
-  if (*p != '\0') {
-    if (*p != 'T' && *p != 't') {
-      show_message(malformed_time_of_day);
-      return read_rejected;
+  const bool has_time = *p != '\0';
+  bool has_seconds = false;
+  if (has_time) {
+    bool well_formed = (*p == 'T' || *p == 't') && is_decimal_digit(p[1]);
+    if (well_formed) {
+      p = hour.read(p + 1);
+      well_formed = *p == ':' && is_decimal_digit(p[1]);
     }
-    starts.hour = ++p;
-    if (!is_decimal_digit(*p)) {
-      show_message(malformed_time_of_day);
-      return read_rejected;
-    }
-    p = skip_digits(p);
-    if (*p != ':' || !is_decimal_digit(p[1])) {
-      show_message(malformed_time_of_day);
-      return read_rejected;
-    }
-    starts.minute = ++p;
-    p = skip_digits(p);
-    if (*p != '\0') {
-      if (*p != ':' || !is_decimal_digit(p[1])) {
-        show_message(malformed_time_of_day);
-        return read_rejected;
+    if (well_formed) {
+      p = minute.read(p + 1);
+      has_seconds = *p != '\0';
+      if (has_seconds) {
+        well_formed = *p == ':' && is_decimal_digit(p[1]);
+        if (well_formed) p = second.read(p + 1);
+        well_formed = well_formed && *p == '\0';
       }
-      starts.second = ++p;
-      p = skip_digits(p);
-      if (*p != '\0') {
-        show_message(malformed_time_of_day);
-        return read_rejected;
-      }
+    }
+    if (!well_formed) {
+      show_message(malformed_time_of_day);
+      return read_rejected;
     }
   }
 
-  // The year's overflow is not this routine's to report: it is put aside and
-  // handed back to the calendar reader, which still answers read_done.
-  clear_range_error();
-  fields.year = digits_to_u64(text, nullptr, 10);
-  const bool year_overflowed = range_error_raised();
-
-  if (!read_field(starts.month, 1, 12, "Error: month is out of range.", fields.month) ||
-      !read_field(starts.day, 1, 31, "Error: day is out of range.", fields.day)) {
+  if (!month.accept(1, 12, "Error: month is out of range.", fields.month) ||
+      !day.accept(1, 31, "Error: day is out of range.", fields.day)) {
     return read_rejected;
   }
   fields.hour = fields.minute = fields.second = 0;
-  if (starts.hour != nullptr &&
-      (!read_field(starts.hour, 0, 23, "Error: hour is out of range.", fields.hour) ||
-       !read_field(starts.minute, 0, 59, "Error: minute is out of range.", fields.minute))) {
+  if (has_time && (!hour.accept(0, 23, "Error: hour is out of range.", fields.hour) ||
+                   !minute.accept(0, 59, "Error: minute is out of range.", fields.minute))) {
     return read_rejected;
   }
-  if (starts.second != nullptr &&
-      !read_field(starts.second, 0, 59, "Error: second is out of range.", fields.second)) {
+  if (has_seconds && !second.accept(0, 59, "Error: second is out of range.", fields.second)) {
     return read_rejected;
   }
+  // The year's overflow is not this routine's to report: it is handed back
+  // to the calendar reader as the range error, which still answers read_done.
+  fields.year = year;
   set_range_error(year_overflowed);
   return read_done;
 }
@@ -124,18 +130,15 @@ int parse_calendar_text(CalendarFields& fields, const char* text, char separator
 const char* format_calendar_text(char separator, bool gregorian, std::uint32_t remainder,
                                  U64 year, std::uint32_t day_of_year,
                                  std::uint32_t second_of_day) {
-  // Walk the months, carrying whole years when day_of_year runs past one.
-  // Writers pass day_of_year <= 730, so this is at most 24 steps.
-  std::uint32_t month = 0;  // [0, 11]
-  const std::uint32_t* lengths = month_lengths[is_leap_year(remainder, gregorian)];
-  while (day_of_year >= lengths[month]) {
-    day_of_year -= lengths[month];
-    if (++month == 12) {
-      month = 0;
-      year = u64_inc(year);
-      lengths = month_lengths[is_leap_year(++remainder, gregorian)];
-    }
+  // Carry whole years while day_of_year runs past the year, each judged by
+  // its own remainder; writers pass day_of_year <= 730, so at most twice.
+  int leap = is_leap_year(remainder, gregorian);
+  while (day_of_year >= 365u + static_cast<unsigned>(leap)) {
+    day_of_year -= 365u + static_cast<unsigned>(leap);
+    year = u64_inc(year);
+    leap = is_leap_year(++remainder, gregorian);
   }
+  const std::uint32_t month_day = month_days.of[leap][day_of_year];
 
   char* out = calendar_text;
   if (year < 10000) {  // the common case, without a division loop
@@ -146,9 +149,9 @@ const char* format_calendar_text(char separator, bool gregorian, std::uint32_t r
     out = append_digits(out, year, 10, 4);
   }
   *out++ = separator;
-  out = put_two_digits(out, month + 1);
+  out = put_two_digits(out, (month_day >> 8) + 1);
   *out++ = separator;
-  out = put_two_digits(out, day_of_year + 1);  // [1, 31]
+  out = put_two_digits(out, month_day & 0xFF);
   *out++ = 'T';
   out = put_two_digits(out, second_of_day / 3600);  // [0, 23]
   *out++ = ':';

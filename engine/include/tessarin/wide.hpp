@@ -127,11 +127,21 @@ namespace detail {
 // Digits of base Base from text: the number modulo 2^32, and whether it
 // exceeded 2^32 - 1. In 64 bits a value kept below 2^32 takes one more digit
 // without overflow.
+// The value of c as a digit of Base, or Base or more when it is none.
+template <unsigned Base>
+constexpr unsigned digit_of(char c) {
+  if constexpr (Base == 10) {
+    return static_cast<unsigned char>(c) >= '0' ? static_cast<unsigned char>(c) - unsigned{'0'} : 10;
+  } else {
+    return digit_value(c);
+  }
+}
+
 template <unsigned Base>
 std::uint32_t read_u32(const char* text, const char** end, bool& overflowed) {
   U64 value = 0;  // [0, 2^32 - 1] between steps
   const char* p = text;
-  for (unsigned digit; (digit = digit_value(*p)) < Base; ++p) {
+  for (unsigned digit; (digit = digit_of<Base>(*p)) < Base; ++p) {
     value = value * Base + digit;  // < 2^36
     if (value > 0xFFFFFFFF) {
       overflowed = true;
@@ -146,7 +156,7 @@ template <unsigned Base>
 U64 read_u64(const char* text, const char** end, bool& overflowed) {
   U64 value = 0;
   const char* p = text;
-  for (unsigned digit; (digit = digit_value(*p)) < Base; ++p) {
+  for (unsigned digit; (digit = digit_of<Base>(*p)) < Base; ++p) {
     // Keep stepping after an overflow: the result is the number mod 2^64.
     overflowed |= __builtin_mul_overflow(value, U64{Base}, &value);
     overflowed |= __builtin_add_overflow(value, U64{digit}, &value);
