@@ -2,6 +2,7 @@
 // with files for its standard streams.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ struct Finished {
   int status;  // exit status, or -1 when the program did not exit normally
   std::string out;
   std::string err;
+  long peak_kib = 0;  // the program's peak resident memory
 };
 
 std::string read_file(const std::string& path) {
@@ -47,10 +50,16 @@ class TemporaryFolder {
   std::string path_;
 };
 
-// Runs tessarin-convert with args, feeding it input on standard input.
-Finished run(std::vector<std::string> args, const std::string& input = "") {
+// Runs tessarin-convert with args, its standard input read from a file that
+// write_input fills. The test's own memory is counted in the program's peak
+// until it starts, so large inputs are written without being held.
+Finished run_writing(std::vector<std::string> args,
+                     const std::function<void(std::ostream&)>& write_input) {
   TemporaryFolder folder;
-  std::ofstream(folder.file("in"), std::ios::binary) << input;
+  {
+    std::ofstream in(folder.file("in"), std::ios::binary);
+    write_input(in);
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -69,9 +78,15 @@ Finished run(std::vector<std::string> args, const std::string& input = "") {
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(spawned, 0);
   int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
+  rusage usage{};
+  wait4(pid, &wait_status, 0, &usage);
   return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, read_file(folder.file("out")),
-          read_file(folder.file("err"))};
+          read_file(folder.file("err")), usage.ru_maxrss};
+}
+
+// Runs tessarin-convert with args, feeding it input on standard input.
+Finished run(std::vector<std::string> args, const std::string& input = "") {
+  return run_writing(std::move(args), [&input](std::ostream& in) { in << input; });
 }
 
 std::size_t count_lines(const std::string& text) {
@@ -259,6 +274,71 @@ TEST(StandardInput, ManyLinesStayAligned) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, expected);
   EXPECT_EQ(count_lines(result.err), 100000u / 7 + 1);
+}
+
+// A million lines of everything at once: valid texts of every notation,
+// CRLF, NUL bytes, high bytes and broken UTF-8, runs of hundreds of zeros, a
+// line of several MiB and no final newline. Every line gets its own output
+// line, and memory stays flat.
+TEST(StandardInput, AMillionHostileLines) {
+  const std::string zeros(300, '0');
+  const struct {
+    std::string line;
+    const char* out;  // with -t u; "" for a refused line
+  } kinds[] = {
+      {"U0", "U0"},
+      {"u-0x10", "U-16"},
+      {"1970-01-02T00:00:01", "U86401"},
+      {"1969=12=19", "U0"},
+      {"0323*01*01", "U-51974352000"},
+      {"[-36]9350", "U0"},
+      {"[21]00000", "U11139552000"},
+      {"U" + zeros + "1", "U1"},
+      {"[0]" + zeros, "U6059232000"},
+      {zeros + "2000-01-01", "U946684800"},
+      {std::string("U1\0", 3), ""},
+      {std::string("\0", 1), ""},
+      {"\xff\xfe\xfd", ""},
+      {"\xc3\x28\xa0\xa1", ""},
+      {"2000-01-01\x80", ""},
+      {"U\xd9\xa3", ""},
+      {"[19]7340\xe2\x80\xa8", ""},
+      {"2000-02-30", ""},
+      {"not a date", ""},
+  };
+  constexpr std::size_t lines = 1000000;
+  constexpr std::size_t long_line = lines / 2;  // one line of 3 MiB
+  std::size_t input_bytes = 0;
+  const Finished result = run_writing({"-t", "u"}, [&](std::ostream& in) {
+    const std::string huge = "U" + std::string(3u << 20, '1');
+    for (std::size_t i = 0; i < lines; ++i) {
+      const std::string& line = i == long_line ? huge : kinds[i % std::size(kinds)].line;
+      in << line;
+      input_bytes += line.size();
+      if (i + 1 < lines) {  // the last line has no newline
+        in << (i % 3 == 0 ? "\r\n" : "\n");
+        input_bytes += i % 3 == 0 ? 2 : 1;
+      }
+    }
+  });
+  std::string expected;
+  for (std::size_t i = 0; i < lines; ++i) {
+    expected += i == long_line ? "" : kinds[i % std::size(kinds)].out;
+    expected += "\n";
+  }
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(count_lines(result.out), lines);
+  if (result.out != expected) {
+    std::size_t at = 0;
+    while (result.out[at] == expected[at]) ++at;
+    const std::size_t line = static_cast<std::size_t>(std::count(expected.begin(), expected.begin() + static_cast<long>(at), '\n'));
+    ADD_FAILURE() << "output line " << line + 1 << " differs: "
+                  << result.out.substr(at - std::min<std::size_t>(at, 20), 60) << " vs "
+                  << expected.substr(at - std::min<std::size_t>(at, 20), 60);
+  }
+  EXPECT_LT(result.peak_kib, 64 * 1024);
+  std::printf("%zu lines, %zu bytes in; peak memory %ld KiB\n", lines, input_bytes,
+              result.peak_kib);
 }
 
 }  // namespace
