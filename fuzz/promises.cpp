@@ -1,0 +1,147 @@
+#include "promises.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "tessarin/instant.hpp"
+#include "tessarin/julian_gregorian.hpp"
+#include "tessarin/quadcent.hpp"
+#include "tessarin/stardate.hpp"
+#include "tessarin/unix_time.hpp"
+
+namespace tessarin::fuzz {
+
+namespace {
+
+__extension__ typedef unsigned __int128 Count;  // an instant in units of 2^-32 s
+
+Count as_count(const Instant& instant) { return (Count{instant.seconds} << 32) | instant.fraction; }
+
+// Counts the messages shown while it lives.
+class Messages {
+ public:
+  Messages() {
+    set_message_handler([](void* context, const char*) { ++*static_cast<int*>(context); },
+                        &count_);
+  }
+  ~Messages() { set_message_handler(nullptr); }
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+// The Quadcent second that began before the epoch: written, never read.
+constexpr char first_quadcent_second[] = "0000*12*31T02:03:16";
+
+// Reads text through the reader walk; false if that failed or spoke.
+bool read_back(const char* text, Instant& instant) {
+  Messages messages;
+  return read_input(text, instant) && messages.count() == 0;
+}
+
+// What a writer's text promises when read back: whole seconds for the
+// calendars and Unix time, the start of the unit for stardate and Quadcent.
+const char* check_written(char key, const Instant& instant) {
+  const std::string text = write_by_key(instant, key);
+  if (text == "blad!") return "a notation's writer is missing";
+  Instant back;
+  if (!read_back(text.c_str(), back)) {
+    return key == 'q' && text == first_quadcent_second ? nullptr : "a written text does not read back";
+  }
+  if (key == 's' || key == 'q') {
+    if (as_count(back) > as_count(instant)) return "a text reads back later than the instant";
+    if (key == 'q' && (as_count(instant) - as_count(back)) * 146000 >= Count{146097} << 32) {
+      return "a Quadcent text reads back more than a Quadcent second early";
+    }
+    if (write_by_key(back, key) != text) return "the start of a unit is written as another text";
+    if (as_count(back) > 0) {
+      const Count before = as_count(back) - 1;
+      const Instant earlier{static_cast<U64>(before >> 32), static_cast<std::uint32_t>(before)};
+      if (write_by_key(earlier, key) == text) return "a text reads back after the start of its unit";
+    }
+  } else if (back.seconds != instant.seconds || back.fraction != 0) {
+    return "a calendar or Unix text reads back to another second";
+  }
+  return nullptr;
+}
+
+constexpr const char* output_keys[] = {"s", "s0", "s1", "s2", "s3", "s4", "s5",
+                                       "s6", "g", "q", "j", "u", "x"};
+
+}  // namespace
+
+const char* check_convert(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return nullptr;
+  const char* key = output_keys[data[0] % std::size(output_keys)];
+  // The engine reads up to the first character 0, as it does from the dialog.
+  const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+  // An empty text (also one that starts with the character 0) is the
+  // current time: not a function of the input.
+  if (input.c_str()[0] == '\0') return nullptr;
+  std::string result;
+  bool converted;
+  {
+    Messages messages;
+    const char* text = convert(input.c_str(), key);
+    converted = text != nullptr;
+    if (converted) result = text;
+    if (messages.count() > 1) return "more than one message for one conversion";
+    if (converted && messages.count() != 0) return "a result together with a message";
+    if (!converted && messages.count() != 1) return "a failed conversion without its message";
+  }
+  if (!converted) return nullptr;
+  // The result is the writer's text for what was read, and reads back so.
+  Instant instant;
+  if (!read_back(input.c_str(), instant)) return "an input converts once but not twice";
+  if (write_by_key(instant, key[0]) != result) return "one input converts to two results";
+  return check_written(key[0], instant);
+}
+
+const char* check_reader(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return nullptr;
+  static constexpr struct {
+    char key;
+    Reader reader;
+  } readers[] = {{'s', read_stardate}, {'j', read_julian}, {'g', read_gregorian},
+                 {'q', read_quadcent}, {'u', read_unix}};
+  const auto& chosen = readers[data[0] % std::size(readers)];
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  Instant instant;
+  int answer;
+  {
+    Messages messages;
+    clear_range_error();
+    answer = chosen.reader(text.c_str(), instant);
+    if (answer < 0 || answer > 2) return "a reader answered other than 0, 1 or 2";
+    if ((answer == read_rejected) != (messages.count() == 1) || messages.count() > 1) {
+      return "a reader's messages do not match its answer";
+    }
+  }
+  if (answer != read_done || range_error_raised()) return nullptr;
+  if (instant.fraction != 0 && chosen.key != 's' && chosen.key != 'q') {
+    return "a whole-second notation read a part of a second";
+  }
+  apply_output_key("s6");
+  const char* broken = check_written(chosen.key, instant);
+  apply_output_key("s2");
+  return broken;
+}
+
+const char* check_round_trip(const std::uint8_t* data, std::size_t size) {
+  if (size < 12) return nullptr;
+  Instant instant;
+  std::memcpy(&instant.seconds, data, 8);
+  std::memcpy(&instant.fraction, data + 8, 4);
+  apply_output_key("s6");
+  const char* broken = nullptr;
+  for (const char key : {'s', 'g', 'q', 'j', 'u', 'x'}) {
+    if ((broken = check_written(key, instant)) != nullptr) break;
+  }
+  apply_output_key("s2");
+  return broken;
+}
+
+}  // namespace tessarin::fuzz
