@@ -20,6 +20,18 @@
 
 extern char** environ;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool built_with_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool built_with_address_sanitizer = true;
+#else
+constexpr bool built_with_address_sanitizer = false;
+#endif
+#else
+constexpr bool built_with_address_sanitizer = false;
+#endif
+
 namespace {
 
 struct Finished {
@@ -336,7 +348,10 @@ TEST(StandardInput, AMillionHostileLines) {
                   << result.out.substr(at - std::min<std::size_t>(at, 20), 60) << " vs "
                   << expected.substr(at - std::min<std::size_t>(at, 20), 60);
   }
-  EXPECT_LT(result.peak_kib, 64 * 1024);
+  // AddressSanitizer's shadow memory and quarantine are no measure of ours.
+  if (!built_with_address_sanitizer) {
+    EXPECT_LT(result.peak_kib, 64 * 1024);
+  }
   std::printf("%zu lines, %zu bytes in; peak memory %ld KiB\n", lines, input_bytes,
               result.peak_kib);
 }
