@@ -122,6 +122,19 @@ struct ReadRow {
   bool raised;
 };
 
+// Reads each row's text with the flag clear: value, end and flag as the row says.
+template <std::size_t N, typename Digits>
+void expect_reads(const ReadRow (&rows)[N], Digits digits) {
+  for (const ReadRow& row : rows) {
+    SCOPED_TRACE(std::string(row.text) + " base " + std::to_string(row.base));
+    clear_range_error();
+    const char* end = nullptr;
+    EXPECT_EQ(digits(row.text, &end, row.base), row.value);
+    EXPECT_EQ(end - row.text, row.end);
+    EXPECT_EQ(range_error_raised(), row.raised);
+  }
+}
+
 TEST(DigitText, Reading32) {
   const ReadRow rows[] = {
       {"4294967295", 10, 4294967295, 10, false},
@@ -137,14 +150,7 @@ TEST(DigitText, Reading32) {
       {" 1", 10, 0, 0, false},                  // nothing is skipped
       {"-1", 10, 0, 0, false},
   };
-  for (const ReadRow& row : rows) {
-    SCOPED_TRACE(std::string(row.text) + " base " + std::to_string(row.base));
-    clear_range_error();
-    const char* end = nullptr;
-    EXPECT_EQ(digits_to_u32(row.text, &end, row.base), row.value);
-    EXPECT_EQ(end - row.text, row.end);
-    EXPECT_EQ(range_error_raised(), row.raised);
-  }
+  expect_reads(rows, digits_to_u32);
 }
 
 TEST(DigitText, Reading64) {
@@ -160,14 +166,7 @@ TEST(DigitText, Reading64) {
       {"", 16, 0, 0, false},
       {"g", 16, 0, 0, false},
   };
-  for (const ReadRow& row : rows) {
-    SCOPED_TRACE(std::string(row.text) + " base " + std::to_string(row.base));
-    clear_range_error();
-    const char* end = nullptr;
-    EXPECT_EQ(digits_to_u64(row.text, &end, row.base), row.value);
-    EXPECT_EQ(end - row.text, row.end);
-    EXPECT_EQ(range_error_raised(), row.raised);
-  }
+  expect_reads(rows, digits_to_u64);
 }
 
 TEST(DigitText, ReadersKeepARaisedFlagAndAcceptNoEnd) {
