@@ -1,0 +1,84 @@
+# Installation: the programs, their desktop integration and manuals, the
+# engine as a CMake package, and a Debian package made with CPack.
+include(CMakePackageConfigHelpers)
+
+set(resources ${PROJECT_SOURCE_DIR}/resources)
+
+# ---------------------------------------------------------------- the engine
+install(TARGETS tessarin_engine EXPORT TessarinTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/engine/include/tessarin
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tessarin)
+install(EXPORT TessarinTargets NAMESPACE tessarin:: DESTINATION ${config_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TessarinConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/TessarinConfig.cmake INSTALL_DESTINATION ${config_dir})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/TessarinConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/TessarinConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/TessarinConfigVersion.cmake
+  DESTINATION ${config_dir})
+
+# ---------------------------------------------------------------- documents
+# Manual pages and the changelog are installed compressed, as Debian expects.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(compressed)
+foreach(source man/tessarin.1 man/tessarin-convert.1 changelog)
+  get_filename_component(name ${source} NAME)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/compressed
+    COMMAND ${GZIP_PROGRAM} -9n -c ${resources}/${source} > ${output}
+    DEPENDS ${resources}/${source} VERBATIM)
+  list(APPEND compressed ${output})
+endforeach()
+add_custom_target(tessarin_documents ALL DEPENDS ${compressed})
+if(TESSARIN_BUILD_CLI)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/tessarin-convert.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${resources}/copyright ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# ---------------------------------------------------------------- the desktop
+if(TESSARIN_BUILD_DIALOG)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/tessarin.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${resources}/desktop/${TESSARIN_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${resources}/desktop/${TESSARIN_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size 16 32 48 64 128 256)
+    install(FILES ${resources}/icons/tessarin-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      RENAME ${TESSARIN_APP_ID}.png)
+  endforeach()
+  install(FILES ${resources}/icons/tessarin.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${TESSARIN_APP_ID}.svg)
+endif()
+
+# ---------------------------------------------------------------- the package
+set(CPACK_PACKAGE_NAME tessarin)
+set(CPACK_PACKAGE_VENDOR "The Tessarin developers")
+set(CPACK_PACKAGE_CONTACT "The Tessarin developers <developers@tessarin.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert a moment between stardates, calendars and Unix time")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://tessarin.example.org")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The synopsis comes from the summary; this is the long description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Tessarin converts one moment in time between six notations: stardates, the\n\
+Gregorian, Julian and Quadcent calendars, and Unix time in decimal and\n\
+hexadecimal. Every conversion is exact integer arithmetic over more than 584\n\
+billion years, and every notation reads back what it writes.\n\
+.\n\
+The package holds the desktop dialog tessarin, the command-line converter\n\
+tessarin-convert for arguments and whole files, and the conversion engine as\n\
+a static library with a CMake package (find_package(Tessarin)).")
+include(CPack)

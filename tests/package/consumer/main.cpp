@@ -1,0 +1,10 @@
+#include <cstdio>
+
+#include "tessarin/instant.hpp"
+
+int main() {
+  const char* result = tessarin::convert("U0", "g");
+  if (result == nullptr) return 1;
+  std::puts(result);
+  return 0;
+}
