@@ -11,6 +11,7 @@ constexpr std::uint32_t seconds_per_day = 86400;
 }  // namespace
 
 int read_calendar(const char* text, Instant& instant, bool gregorian) {
+  if (!is_decimal_digit(text[0])) return read_not_mine;  // the common early answer, cheaply
   CalendarFields fields;
   const int parsed = parse_calendar_text(fields, text, gregorian ? '-' : '=');
   if (parsed != read_done) return parsed;

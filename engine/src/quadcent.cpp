@@ -16,6 +16,7 @@ constexpr std::uint32_t early_year_offset = 77;
 }  // namespace
 
 int read_quadcent(const char* text, Instant& instant) {
+  if (!is_decimal_digit(text[0])) return read_not_mine;  // the common early answer, cheaply
   CalendarFields fields;
   const int parsed = parse_calendar_text(fields, text, '*');
   if (parsed != read_done) return parsed;

@@ -13,15 +13,40 @@ constexpr unsigned digit_capacity = 32;
 char digit_text[digit_capacity + 1];
 }  // namespace
 
+// The digits of a, written backwards from end; the base is a constant, so
+// the divisions become multiplications.
+template <unsigned Base>
+char* put_digits_backwards(char* end, U64 a) {
+  if constexpr (Base == 10) {
+    // Two digits a step, from a table of "00" to "99".
+    static constexpr struct Pairs {
+      char text[200];
+      constexpr Pairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+          text[2 * i] = static_cast<char>('0' + i / 10);
+          text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+      }
+    } pairs;
+    while (a >= 100) {
+      const auto pair = static_cast<unsigned>(a % 100);
+      a /= 100;
+      end -= 2;
+      std::memcpy(end, pairs.text + 2 * pair, 2);
+    }
+  }
+  while (a != 0) {
+    *--end = lowercase_digits[a % Base];
+    a /= Base;
+  }
+  return end;
+}
+
 const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits) {
   if (min_digits > digit_capacity) min_digits = digit_capacity;
   char* const end = digit_text + digit_capacity;
-  char* first = end;
   *end = '\0';
-  while (a != 0) {
-    *--first = lowercase_digits[a % base];
-    a /= base;
-  }
+  char* first = base == 16 ? put_digits_backwards<16>(end, a) : put_digits_backwards<10>(end, a);
   while (end - first < static_cast<long>(min_digits)) *--first = '0';
   return first;
 }

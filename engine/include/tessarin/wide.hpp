@@ -131,7 +131,8 @@ namespace detail {
 template <unsigned Base>
 constexpr unsigned digit_of(char c) {
   if constexpr (Base == 10) {
-    return static_cast<unsigned char>(c) >= '0' ? static_cast<unsigned char>(c) - unsigned{'0'} : 10;
+    // Bytes below '0' come out as large values: the cast is meant to wrap.
+    return static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
   } else {
     return digit_value(c);
   }
@@ -141,7 +142,12 @@ template <unsigned Base>
 std::uint32_t read_u32(const char* text, const char** end, bool& overflowed) {
   U64 value = 0;  // [0, 2^32 - 1] between steps
   const char* p = text;
-  for (unsigned digit; (digit = digit_of<Base>(*p)) < Base; ++p) {
+  unsigned digit;
+  // Up to 7 digits of either base stay below 2^32 without a check.
+  for (const char* unchecked_end = text + 7; p != unchecked_end && (digit = digit_of<Base>(*p)) < Base; ++p) {
+    value = value * Base + digit;
+  }
+  for (; (digit = digit_of<Base>(*p)) < Base; ++p) {
     value = value * Base + digit;  // < 2^36
     if (value > 0xFFFFFFFF) {
       overflowed = true;
@@ -154,9 +160,14 @@ std::uint32_t read_u32(const char* text, const char** end, bool& overflowed) {
 
 template <unsigned Base>
 U64 read_u64(const char* text, const char** end, bool& overflowed) {
+  // Up to 15 digits of either base fit in 64 bits without a check.
   U64 value = 0;
   const char* p = text;
-  for (unsigned digit; (digit = digit_of<Base>(*p)) < Base; ++p) {
+  unsigned digit;
+  for (const char* unchecked_end = text + 15; p != unchecked_end && (digit = digit_of<Base>(*p)) < Base; ++p) {
+    value = value * Base + digit;
+  }
+  for (; (digit = digit_of<Base>(*p)) < Base; ++p) {
     // Keep stepping after an overflow: the result is the number mod 2^64.
     overflowed |= __builtin_mul_overflow(value, U64{Base}, &value);
     overflowed |= __builtin_add_overflow(value, U64{digit}, &value);
