@@ -36,22 +36,6 @@ struct Field {
 // 20-digit year makes it 35.
 char calendar_text[48];
 
-// "00" to "99", two characters each.
-constexpr struct TwoDigits {
-  char text[200];
-  constexpr TwoDigits() : text() {
-    for (int i = 0; i < 100; ++i) {
-      text[2 * i] = static_cast<char>('0' + i / 10);
-      text[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-  }
-} two_digits;
-
-char* put_two_digits(char* out, std::uint32_t value) {  // value in [0, 99]
-  std::memcpy(out, two_digits.text + 2 * value, 2);
-  return out + 2;
-}
-
 // Month and day of each day of the year, for a common and a leap year:
 // month index [0, 11] in the high byte, day of the month [1, 31] in the low.
 constexpr struct MonthDays {

@@ -18,21 +18,11 @@ char digit_text[digit_capacity + 1];
 template <unsigned Base>
 char* put_digits_backwards(char* end, U64 a) {
   if constexpr (Base == 10) {
-    // Two digits a step, from a table of "00" to "99".
-    static constexpr struct Pairs {
-      char text[200];
-      constexpr Pairs() : text() {
-        for (int i = 0; i < 100; ++i) {
-          text[2 * i] = static_cast<char>('0' + i / 10);
-          text[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-      }
-    } pairs;
+    // Two digits a step.
     while (a >= 100) {
-      const auto pair = static_cast<unsigned>(a % 100);
-      a /= 100;
       end -= 2;
-      std::memcpy(end, pairs.text + 2 * pair, 2);
+      put_two_digits(end, static_cast<unsigned>(a % 100));
+      a /= 100;
     }
   }
   while (a != 0) {

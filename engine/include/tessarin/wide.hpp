@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace tessarin {
 
@@ -104,6 +105,27 @@ constexpr bool is_ascii_alnum(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
          (byte >= 'A' && byte <= 'Z');
+}
+
+namespace detail {
+// "00" to "99", two characters each.
+struct TwoDigitTable {
+  char text[200];
+  constexpr TwoDigitTable() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr TwoDigitTable two_digits{};
+}  // namespace detail
+
+// Writes value, [0, 99], as two decimal digits at out; returns the position
+// after them.
+inline char* put_two_digits(char* out, unsigned value) {
+  std::memcpy(out, detail::two_digits.text + 2 * value, 2);
+  return out + 2;
 }
 
 // The digits of a in base 10 or 16, most significant first, lowercase, with
