@@ -1,7 +1,5 @@
 #include "tessarin/calendar_text.hpp"
 
-#include <cstring>
-
 #include "tessarin/instant.hpp"
 
 namespace tessarin {
