@@ -56,11 +56,14 @@ int parse_calendar_text(CalendarFields& fields, const char* text, char separator
   // One pass takes the form and the numbers together; the numbers are judged
   // only once the whole text is known to have the form.
   Field month, day, hour, minute, second;
-  bool year_overflowed = false;
   const char* p = text;
   if (!is_decimal_digit(*p)) return read_not_mine;
-  const U64 year = detail::read_u64<10>(p, &p, year_overflowed);
+  // Every calendar text is offered to the Julian reader first: find out
+  // whether the separator is this calendar's before reading the year.
+  while (is_decimal_digit(*p)) ++p;
   if (*p != separator || !is_decimal_digit(p[1])) return read_not_mine;
+  bool year_overflowed = false;
+  const U64 year = detail::read_u64<10>(text, nullptr, year_overflowed);
   p = month.read(p + 1);
   if (*p != separator || !is_decimal_digit(p[1])) return read_not_mine;
   p = day.read(p + 1);

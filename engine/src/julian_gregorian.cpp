@@ -18,7 +18,8 @@ int read_calendar(const char* text, Instant& instant, bool gregorian) {
   // From here the range error holds the year's overflow; nothing clears it.
 
   const std::uint32_t remainder = u64_mod(fields.year, 400);  // [0, 399]
-  const std::uint32_t* lengths = month_lengths[is_leap_year(remainder, gregorian)];
+  const int leap = is_leap_year(remainder, gregorian);
+  const std::uint32_t* lengths = month_lengths[leap];
   // Before any range error can arise, so an impossible day is reported even
   // in a year that is out of range.
   if (fields.day > lengths[fields.month - 1]) {
@@ -39,8 +40,7 @@ int read_calendar(const char* text, Instant& instant, bool gregorian) {
   }
   days = u64_add(days, u64_div(years_before, 4));
 
-  std::uint32_t day_of_year = fields.day - 1;  // [0, 365]
-  for (std::uint32_t month = 1; month < fields.month; ++month) day_of_year += lengths[month - 1];
+  std::uint32_t day_of_year = days_before_month.of[leap][fields.month - 1] + fields.day - 1;  // [0, 365]
   // Gregorian 0001-01-01 is day 2: the calendars differ by two days there.
   if (gregorian) day_of_year += 2;
   days = u64_add(days, day_of_year);

@@ -33,8 +33,7 @@ int read_quadcent(const char* text, Instant& instant) {
                                    : u64_sub(fields.year, first_counted_year);
   const U64 year_start = u64_add(quadcent_epoch, u64_mul(counted_years, seconds_per_year));
 
-  std::uint32_t day_of_year = fields.day - 1;  // [0, 364]
-  for (std::uint32_t month = 1; month < fields.month; ++month) day_of_year += lengths[month - 1];
+  const std::uint32_t day_of_year = days_before_month.of[0][fields.month - 1] + fields.day - 1;  // [0, 364]
   const std::uint32_t quadcent_second =
       ((day_of_year * 24 + fields.hour) * 60 + fields.minute) * 60 + fields.second;  // [0, 31535999]
 

@@ -1,7 +1,5 @@
 #include "tessarin/wide.hpp"
 
-#include <cstring>
-
 namespace tessarin {
 
 namespace {
@@ -11,7 +9,6 @@ constexpr char lowercase_digits[] = "0123456789abcdef";
 // leading digits, so the padding never needs more than that either.
 constexpr unsigned digit_capacity = 32;
 char digit_text[digit_capacity + 1];
-}  // namespace
 
 // The digits of a, written backwards from end; the base is a constant, so
 // the divisions become multiplications.
@@ -32,20 +29,35 @@ char* put_digits_backwards(char* end, U64 a) {
   return end;
 }
 
-const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits) {
-  if (min_digits > digit_capacity) min_digits = digit_capacity;
-  char* const end = digit_text + digit_capacity;
-  *end = '\0';
-  char* first = base == 16 ? put_digits_backwards<16>(end, a) : put_digits_backwards<10>(end, a);
-  while (end - first < static_cast<long>(min_digits)) *--first = '0';
-  return first;
+// How many digits a has in base 10 or 16; 0 for a = 0.
+unsigned digit_count(U64 a, unsigned base) {
+  if (a == 0) return 0;
+  if (base == 16) return (64 - static_cast<unsigned>(__builtin_clzll(a)) + 3) / 4;
+  static constexpr U64 powers_of_ten[] = {
+      1ull,        10ull,        100ull,        1000ull,        10000ull,
+      100000ull,   1000000ull,   10000000ull,   100000000ull,   1000000000ull,
+      10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+      100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+      100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+  unsigned count = 1;
+  while (count < 20 && a >= powers_of_ten[count]) ++count;
+  return count;
 }
 
+}  // namespace
+
 char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits) {
-  const char* digits = u64_to_digits(a, base, min_digits);
-  const std::size_t length = std::strlen(digits);
-  std::memcpy(out, digits, length);
-  return out + length;
+  const unsigned digits = digit_count(a, base);
+  char* const end = out + (digits > min_digits ? digits : min_digits);
+  char* first = base == 16 ? put_digits_backwards<16>(end, a) : put_digits_backwards<10>(end, a);
+  while (first != out) *--first = '0';
+  return end;
+}
+
+const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits) {
+  if (min_digits > digit_capacity) min_digits = digit_capacity;
+  *append_digits(digit_text, a, base, min_digits) = '\0';
+  return digit_text;
 }
 
 }  // namespace tessarin

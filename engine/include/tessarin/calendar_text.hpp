@@ -27,6 +27,18 @@ inline constexpr std::uint32_t month_lengths[2][12] = {
     {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
 };
 
+// Days of the year before each month, rows as in month_lengths.
+inline constexpr struct DaysBeforeMonth {
+  std::uint32_t of[2][12];
+  constexpr DaysBeforeMonth() : of() {
+    for (int leap = 0; leap < 2; ++leap) {
+      for (int month = 1; month < 12; ++month) {
+        of[leap][month] = of[leap][month - 1] + month_lengths[leap][month - 1];
+      }
+    }
+  }
+} days_before_month{};
+
 // 1 for a leap year, else 0. remainder is congruent to the year modulo 400;
 // gregorian selects the Gregorian rule, else the 4-year (Julian) rule.
 constexpr int is_leap_year(std::uint32_t remainder, bool gregorian) {

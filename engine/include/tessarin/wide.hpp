@@ -134,7 +134,7 @@ inline char* put_two_digits(char* out, unsigned value) {
 // buffer and stays valid until the next call.
 const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits);
 
-// Copies the text of u64_to_digits(a, base, min_digits) to out, without its
+// Writes the text of u64_to_digits(a, base, min_digits) at out, without a
 // terminator, and returns the position after it.
 char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits);
 
