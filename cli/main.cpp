@@ -86,6 +86,19 @@ class Output {
     if (line_buffered_) flush();
   }
 
+  // text and a line end; the common case is one copy into the buffer.
+  void write_line(std::string_view text) {
+    if (text.size() >= capacity - used_) {
+      write(text);
+      end_line();
+      return;
+    }
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\n';
+    if (line_buffered_) flush();
+  }
+
   void flush() {
     write_all(buffer_, used_);
     used_ = 0;
@@ -194,8 +207,7 @@ class Converter {
         return;
       }
     } else if (const char* result = tessarin::convert(input, output_key_)) {
-      out_.write(result);
-      out_.end_line();
+      out_.write_line(result);
       return;
     }
     fail(origin, message_.text);
