@@ -23,21 +23,13 @@ constexpr std::uint32_t steps_per_second = 125000000;
 char early_text[24];
 char late_text[32];
 
-char* put_digits(char* out, std::uint32_t value, int count) {
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  return out + count;
-}
-
 // Appends "." and the first `precision` digits of the six that the
 // millionths give, cut, never rounded; nothing at precision 0.
 char* put_fraction(char* out, std::uint32_t millionths) {  // millionths [0, 999999]
   const int precision = stardate_precision();
   if (precision == 0) return out;
   char digits[6];
-  put_digits(digits, millionths, 6);
+  append_digits(digits, millionths, 10, 6);
   *out++ = '.';
   std::memcpy(out, digits, static_cast<std::size_t>(precision));
   return out + precision;
@@ -59,7 +51,7 @@ const char* write_late_stardate(const Instant& instant) {
   *out++ = '[';
   out = append_digits(out, issue, 10, 1);
   *out++ = ']';
-  out = put_digits(out, units, 5);
+  out = append_digits(out, units, 10, 5);  // units [0, 99999]
   out = put_fraction(out, static_cast<std::uint32_t>(millionths % 1000000));
   *out = '\0';
   return late_text;
@@ -122,7 +114,7 @@ const char* write_stardate(const Instant& instant) {
   if (negative) *out++ = '-';
   out = append_digits(out, issue, 10, 1);
   *out++ = ']';
-  out = put_digits(out, units, 4);
+  out = append_digits(out, units, 10, 4);  // units [0, 9999]
   out = put_fraction(out, millionths);
   *out = '\0';
   return early_text;
