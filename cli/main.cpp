@@ -86,16 +86,17 @@ class Output {
     if (line_buffered_) flush();
   }
 
-  // text and a line end; the common case is one copy into the buffer.
-  void write_line(std::string_view text) {
-    if (text.size() >= capacity - used_) {
-      write(text);
-      end_line();
-      return;
-    }
-    std::memcpy(buffer_ + used_, text.data(), text.size());
-    used_ += text.size();
-    buffer_[used_++] = '\n';
+  // Where a line of at most size characters and its LF can be written in
+  // place; end_line_at then takes it.
+  char* room(std::size_t size) {
+    if (size + 1 > capacity - used_) flush();
+    return buffer_ + used_;
+  }
+
+  // Ends the line written from room() up to end.
+  void end_line_at(char* end) {
+    *end++ = '\n';
+    used_ = static_cast<std::size_t>(end - buffer_);
     if (line_buffered_) flush();
   }
 
@@ -196,18 +197,20 @@ class Converter {
   // line and one diagnostic naming the input by its origin.
   void convert(const char* input, const Origin& origin) {
     message_.text.clear();
+    // Results are written straight into the output buffer.
     if (all_) {
       tessarin::Instant instant;
       if (tessarin::read_input(input, instant)) {
+        char* out = out_.room(std::size(all_keys) * (tessarin::longest_text + 1));
         for (const char key : all_keys) {
-          if (key != all_keys[0]) out_.write("\t");
-          out_.write(tessarin::write_by_key(instant, key));
+          if (key != all_keys[0]) *out++ = '\t';
+          out = tessarin::put_by_key(instant, key, out);
         }
-        out_.end_line();
+        out_.end_line_at(out);
         return;
       }
-    } else if (const char* result = tessarin::convert(input, output_key_)) {
-      out_.write_line(result);
+    } else if (char* end = tessarin::convert_into(input, output_key_, out_.room(tessarin::longest_text))) {
+      out_.end_line_at(end);
       return;
     }
     fail(origin, message_.text);
@@ -258,14 +261,23 @@ bool convert_lines(int fd, Converter& converter) {
   // Room for the longest accepted line, its CR and LF, one terminator, and
   // a block to read into.
   constexpr std::size_t capacity = 2 * max_line_length + 4;
+  constexpr std::size_t none = ~std::size_t{0};
   std::vector<char> buffer(capacity);
   char* const data = buffer.data();
   std::size_t begin = 0;  // start of the current line
   std::size_t end = 0;    // end of the bytes read
-  std::size_t scanned = 0;
+  std::size_t scanned = 0;  // no LF in [begin, scanned)
+  // The first NUL byte at or after begin, or none in [begin, end): each
+  // byte read is searched once, not once per line.
+  std::size_t nul = none;
   Origin origin;  // origin.line: the line number
   bool skipping_long_line = false;  // inside a refused line, waiting for its LF
   bool at_eof = false;
+
+  auto find_nul = [&](std::size_t from) {
+    const void* found = std::memchr(data + from, '\0', end - from);
+    nul = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : none;
+  };
 
   auto take_line = [&](std::size_t length) {  // data[begin, begin + length)
     ++origin.line;
@@ -273,7 +285,7 @@ bool convert_lines(int fd, Converter& converter) {
     if (length > 0 && line[length - 1] == '\r') --length;
     if (length > max_line_length) {
       converter.fail(origin, "Error: line is longer than 1 MiB.");
-    } else if (std::memchr(line, '\0', length) != nullptr) {
+    } else if (nul < begin + length) {
       converter.fail(origin, "Error: line contains a NUL byte.");
     } else {
       line[length] = '\0';
@@ -293,6 +305,7 @@ bool convert_lines(int fd, Converter& converter) {
         take_line(length);
       }
       begin = scanned = static_cast<std::size_t>(newline - data) + 1;
+      if (nul < begin) find_nul(begin);
       continue;
     }
     scanned = end;
@@ -301,12 +314,14 @@ bool convert_lines(int fd, Converter& converter) {
     if (skipping_long_line || end - begin > max_line_length + 1) {
       skipping_long_line = true;
       begin = scanned = end = 0;
+      nul = none;
     }
     if (at_eof) break;
     if (begin > 0) {
       std::memmove(data, data + begin, end - begin);
       end -= begin;
       scanned -= begin;
+      if (nul != none) nul -= begin;
       begin = 0;
     }
     const ssize_t got = ::read(fd, data + end, capacity - 1 - end);
@@ -318,7 +333,9 @@ bool convert_lines(int fd, Converter& converter) {
     if (got == 0) {
       at_eof = true;
     } else {
+      const std::size_t old_end = end;
       end += static_cast<std::size_t>(got);
+      if (nul == none) find_nul(old_end);
     }
   }
   // A last line without its LF still counts.

@@ -30,26 +30,6 @@ struct Field {
   }
 };
 
-// "yyyy-mm-dd(Thh:mm(:ss))" is 26 characters with a four-digit year; a
-// 20-digit year makes it 35.
-char calendar_text[48];
-
-// Month and day of each day of the year, for a common and a leap year:
-// month index [0, 11] in the high byte, day of the month [1, 31] in the low.
-constexpr struct MonthDays {
-  std::uint16_t of[2][366];
-  constexpr MonthDays() : of() {
-    for (int leap = 0; leap < 2; ++leap) {
-      int day_of_year = 0;
-      for (int month = 0; month < 12; ++month) {
-        for (std::uint32_t day = 1; day <= month_lengths[leap][month]; ++day) {
-          of[leap][day_of_year++] = static_cast<std::uint16_t>(month << 8 | static_cast<int>(day));
-        }
-      }
-    }
-  }
-} month_days;
-
 }  // namespace
 
 int parse_calendar_text(CalendarFields& fields, const char* text, char separator) {
@@ -112,39 +92,52 @@ int parse_calendar_text(CalendarFields& fields, const char* text, char separator
   return read_done;
 }
 
+namespace {
+char calendar_text[longest_text + 1];
+}  // namespace
+
 const char* format_calendar_text(char separator, bool gregorian, std::uint32_t remainder,
                                  U64 year, std::uint32_t day_of_year,
                                  std::uint32_t second_of_day) {
   // Carry whole years while day_of_year runs past the year, each judged by
-  // its own remainder; writers pass day_of_year <= 730, so at most twice.
-  int leap = is_leap_year(remainder, gregorian);
-  while (day_of_year >= 365u + static_cast<unsigned>(leap)) {
-    day_of_year -= 365u + static_cast<unsigned>(leap);
+  // its own remainder.
+  std::uint32_t leap = static_cast<std::uint32_t>(is_leap_year(remainder, gregorian));
+  while (day_of_year >= 365 + leap) {
+    day_of_year -= 365 + leap;
     year = u64_inc(year);
-    leap = is_leap_year(++remainder, gregorian);
+    leap = static_cast<std::uint32_t>(is_leap_year(++remainder, gregorian));
   }
-  const std::uint32_t month_day = month_days.of[leap][day_of_year];
+  // The same day counted from 1 March, where January and February come last.
+  const std::uint32_t day_from_march =
+      day_of_year >= 59 + leap ? day_of_year - 59 - leap : day_of_year + 306;  // [0, 365]
+  const MonthDay date = month_day_from_march(day_from_march);
+  *put_calendar_text(calendar_text, separator, year, date.month, date.day, second_of_day) = '\0';
+  return calendar_text;
+}
 
-  char* out = calendar_text;
+const char* write_calendar_text(TextWriter put, const Instant& instant) {
+  return write_in_buffer(calendar_text, put, instant);
+}
+
+char* put_calendar_text(char* out, char separator, U64 year, std::uint32_t month,
+                        std::uint32_t day, std::uint32_t second_of_day) {
   if (year < 10000) {  // the common case, without a division loop
-    const auto short_year = static_cast<std::uint32_t>(year);
-    out = put_two_digits(out, short_year / 100);
-    out = put_two_digits(out, short_year % 100);
+    out = put_four_digits(out, static_cast<std::uint32_t>(year));
   } else {
     out = append_digits(out, year, 10, 4);
   }
   *out++ = separator;
-  out = put_two_digits(out, (month_day >> 8) + 1);
+  out = put_two_digits(out, month);
   *out++ = separator;
-  out = put_two_digits(out, month_day & 0xFF);
+  out = put_two_digits(out, day);
   *out++ = 'T';
-  out = put_two_digits(out, second_of_day / 3600);  // [0, 23]
+  const std::uint32_t hour = second_of_day / 3600;              // [0, 23]
+  const std::uint32_t second_of_hour = second_of_day % 3600;    // [0, 3599]
+  out = put_two_digits(out, hour);
   *out++ = ':';
-  out = put_two_digits(out, second_of_day % 3600 / 60);
+  out = put_two_digits(out, second_of_hour / 60);
   *out++ = ':';
-  out = put_two_digits(out, second_of_day % 60);
-  *out = '\0';
-  return calendar_text;
+  return put_two_digits(out, second_of_hour % 60);
 }
 
 }  // namespace tessarin

@@ -1,6 +1,7 @@
 #include "tessarin/instant.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "tessarin/julian_gregorian.hpp"
@@ -10,15 +11,64 @@
 
 namespace tessarin {
 
-const FormatEntry format_table[] = {
-    {'s', read_stardate, write_stardate},
-    {'j', read_julian, write_julian},
-    {'g', read_gregorian, write_gregorian},
-    {'q', read_quadcent, write_quadcent},
-    {'u', read_unix, write_unix},
-    {'x', nullptr, write_unix_hex},  // hexadecimal Unix time is read by row "u"
-    {'\0', nullptr, nullptr},
+constexpr FormatEntry format_table[] = {
+    {'s', read_stardate, write_stardate, put_stardate},
+    {'j', read_julian, write_julian, put_julian},
+    {'g', read_gregorian, write_gregorian, put_gregorian},
+    {'q', read_quadcent, write_quadcent, put_quadcent},
+    {'u', read_unix, write_unix, put_unix},
+    {'x', nullptr, write_unix_hex, put_unix_hex},  // hexadecimal Unix time is read by row "u"
+    {'\0', nullptr, nullptr, nullptr},
 };
+
+namespace {
+
+// The rows by position, for the shortcut in the reader walk.
+constexpr const FormatEntry& stardate_row = format_table[0];
+constexpr const FormatEntry& julian_row = format_table[1];
+constexpr const FormatEntry& gregorian_row = format_table[2];
+constexpr const FormatEntry& quadcent_row = format_table[3];
+constexpr const FormatEntry& unix_row = format_table[4];
+static_assert(stardate_row.key == 's' && julian_row.key == 'j' && gregorian_row.key == 'g' &&
+              quadcent_row.key == 'q' && unix_row.key == 'u');
+
+// The one row whose reader can answer anything but read_not_mine for text,
+// or nullptr when every reader declines it. Each reader declines a text that
+// does not begin its own way: the stardate with "[", Unix time with "U" or
+// "u", and each calendar with digits and then its own separator, "=", "-" or
+// "*". No two of these overlap, so the walk over the table comes to the same
+// answer with this row's reader alone; walk_readers is the walk itself.
+const FormatEntry* reading_row(const char* text) {
+  switch (text[0]) {
+    case '[':
+      return &stardate_row;
+    case 'U':
+    case 'u':
+      return &unix_row;
+    default:
+      break;
+  }
+  if (!is_decimal_digit(text[0])) return nullptr;
+  const char* p = text + 1;
+  while (is_decimal_digit(*p)) ++p;
+  switch (*p) {
+    case '=':
+      return &julian_row;
+    case '-':
+      return &gregorian_row;
+    case '*':
+      return &quadcent_row;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+const char* write_in_buffer(char* buffer, TextWriter put, const Instant& instant) {
+  *put(instant, buffer) = '\0';
+  return buffer;
+}
 
 // ---------------------------------------------------------------- messages
 
@@ -70,16 +120,31 @@ bool read_now(Instant& instant) {
   return known;
 }
 
-const char* write_by_key(const Instant& instant, char letter) {
+namespace {
+
+const FormatEntry* row_of_key(char letter) {
   for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) {
-    if (entry->key == letter) return entry->writer(instant);
+    if (entry->key == letter) return entry;
   }
-  return "blad!";
+  return nullptr;
 }
 
-bool read_input(const char* input, Instant& instant) {
-  if (input[0] == '\0') return read_now(instant);
+constexpr char no_row_text[] = "blad!";
 
+}  // namespace
+
+const char* write_by_key(const Instant& instant, char letter) {
+  const FormatEntry* row = row_of_key(letter);
+  return row != nullptr ? row->writer(instant) : no_row_text;
+}
+
+char* put_by_key(const Instant& instant, char letter, char* out) {
+  if (const FormatEntry* row = row_of_key(letter)) return row->put(instant, out);
+  std::memcpy(out, no_row_text, sizeof no_row_text - 1);
+  return out + sizeof no_row_text - 1;
+}
+
+int walk_readers(const char* input, Instant& instant) {
   int result = read_not_mine;
   for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) {
     // A range error raised by a reader that then declined must not reach the next.
@@ -88,6 +153,16 @@ bool read_input(const char* input, Instant& instant) {
       break;
     }
   }
+  return result;
+}
+
+bool read_input(const char* input, Instant& instant) {
+  if (input[0] == '\0') return read_now(instant);
+
+  // What walk_readers answers, found with the one reader that can answer.
+  int result = read_not_mine;
+  clear_range_error();
+  if (const FormatEntry* row = reading_row(input)) result = row->reader(input, instant);
   if (result == read_not_mine) {
     show_message("Error: date format unrecognised.");
     return false;
@@ -105,6 +180,13 @@ const char* convert(const char* input, const char* output_key) {
   Instant instant;
   if (!read_input(input, instant)) return nullptr;
   return write_by_key(instant, output_key[0]);
+}
+
+char* convert_into(const char* input, const char* output_key, char* out) {
+  apply_output_key(output_key);
+  Instant instant;
+  if (!read_input(input, instant)) return nullptr;
+  return put_by_key(instant, output_key[0], out);
 }
 
 }  // namespace tessarin

@@ -6,7 +6,7 @@ namespace tessarin {
 
 namespace {
 constexpr std::uint32_t days_in_400_gregorian_years = 146097;
-constexpr std::uint32_t days_in_487_julian_leap_cycles = 178242;  // 366 * 487
+constexpr std::uint32_t days_in_4_julian_years = 1461;
 constexpr std::uint32_t seconds_per_day = 86400;
 }  // namespace
 
@@ -55,39 +55,49 @@ int read_calendar(const char* text, Instant& instant, bool gregorian) {
   return read_done;
 }
 
-const char* write_calendar(const Instant& instant, bool gregorian) {
+char* put_calendar(const Instant& instant, char* out, bool gregorian) {
   const std::uint32_t second_of_day = u64_mod(instant.seconds, seconds_per_day);  // [0, 86399]
   const U64 days = u64_div(instant.seconds, seconds_per_day);  // [0, 213503982334601]
 
-  U64 year;
-  U64 day_of_year;  // [0, 730]: the year estimate is at most one year short
+  // The year is found without counting (Neri and Schneider's Euclidean
+  // affine forms), on a reckoning of years that begin on 1 March of year 0
+  // of the same calendar: each cycle is then a whole number of such years,
+  // and the leap day falls at the end of its year. The reckoning epoch is
+  // day 304 from Gregorian 0000-03-01 and day 306 from Julian 0000=03=01.
+  U64 year;                    // from March; [0, 584554049254]
+  std::uint32_t day_of_year;   // from 1 March, [0, 365]
   if (gregorian) {
-    // Days since Gregorian -399-01-01, one 400-year cycle before 0001-01-01.
-    const U64 cycle_days = u64_add(days, days_in_400_gregorian_years - 2);
-    // Never too many years, at most one too few: a year has at most 366 days.
-    const U64 years = u64_add(
-        u64_mul(u64_div(cycle_days, days_in_400_gregorian_years), 400),
-        u64_mod(cycle_days, days_in_400_gregorian_years) / 366);  // second term [0, 399]
-    day_of_year = u64_add(cycle_days, u64_div(years, 100));
-    day_of_year = u64_sub(day_of_year, u64_div(years, 400));
-    day_of_year = u64_sub(day_of_year, u64_add(u64_mul(years, 365), u64_div(years, 4)));
-    year = u64_sub(years, 399);
+    const U64 quarter_days = 4 * (days + 304) + 3;  // < 2^50
+    const U64 century = quarter_days / days_in_400_gregorian_years;  // 400 years hold 146097 days
+    // [0, 36524], then its own [3, 146099] in quarters.
+    const std::uint32_t day_of_century =
+        u64_mod(quarter_days, days_in_400_gregorian_years) / 4;
+    const U64 scaled = U64{2939745} * (4 * day_of_century + 3);  // < 2^40
+    year = 100 * century + (scaled >> 32);  // year of the century [0, 99]
+    day_of_year = static_cast<std::uint32_t>(scaled) / 2939745 / 4;
   } else {
-    // 1/366 + 1/178242 = 1/365.25: both quotients round down, so the
-    // estimate is never too large.
-    const U64 years = u64_add(u64_div(days, 366), u64_div(days, days_in_487_julian_leap_cycles));
-    day_of_year = u64_sub(days, u64_add(u64_mul(years, 365), u64_div(years, 4)));
-    year = u64_inc(years);
+    const U64 quarter_days = 4 * (days + 306) + 3;  // < 2^50
+    year = quarter_days / days_in_4_julian_years;
+    day_of_year = u64_mod(quarter_days, days_in_4_julian_years) / 4;
   }
-  return format_calendar_text(gregorian ? '-' : '=', gregorian, u64_mod(year, 400), year,
-                              static_cast<std::uint32_t>(day_of_year), second_of_day);
+  const MonthDay date = month_day_from_march(day_of_year);
+  if (date.month <= 2) ++year;  // January and February end the year from March
+  return put_calendar_text(out, gregorian ? '-' : '=', year, date.month, date.day, second_of_day);
+}
+
+const char* write_calendar(const Instant& instant, bool gregorian) {
+  return write_calendar_text(gregorian ? put_gregorian : put_julian, instant);
 }
 
 int read_julian(const char* text, Instant& instant) { return read_calendar(text, instant, false); }
 int read_gregorian(const char* text, Instant& instant) {
   return read_calendar(text, instant, true);
 }
-const char* write_julian(const Instant& instant) { return write_calendar(instant, false); }
-const char* write_gregorian(const Instant& instant) { return write_calendar(instant, true); }
+const char* write_julian(const Instant& instant) { return write_calendar_text(put_julian, instant); }
+const char* write_gregorian(const Instant& instant) {
+  return write_calendar_text(put_gregorian, instant);
+}
+char* put_julian(const Instant& instant, char* out) { return put_calendar(instant, out, false); }
+char* put_gregorian(const Instant& instant, char* out) { return put_calendar(instant, out, true); }
 
 }  // namespace tessarin

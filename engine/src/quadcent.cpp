@@ -50,7 +50,7 @@ int read_quadcent(const char* text, Instant& instant) {
   return read_done;
 }
 
-const char* write_quadcent(const Instant& instant) {
+char* put_quadcent(const Instant& instant, char* out) {
   const bool before = !u64_le(quadcent_epoch, instant.seconds);
   // Seconds since the start of Quadcent year 323, or of year -77 before it.
   const U64 since = (before ? instant.seconds + four_centuries : instant.seconds) - quadcent_epoch;
@@ -63,10 +63,15 @@ const char* write_quadcent(const Instant& instant) {
   const U64 ratio = U64{into_year} * quadcent_seconds_per_ratio + fraction_ratio;  // < 2^43
   const auto quadcent_second =
       static_cast<std::uint32_t>(ratio / seconds_per_ratio);  // [0, 31535999], rounded down
-  // Remainder 1 never names a leap year and the day is at most 364: every
-  // year is written with the common month lengths, with no carry.
-  return format_calendar_text('*', false, 1, year, quadcent_second / 86400,
-                              quadcent_second % 86400);
+  // Every Quadcent year has the common month lengths. Its day, from 1
+  // January, counted from 1 March instead: January and February come last.
+  const std::uint32_t day_of_year = quadcent_second / 86400;  // [0, 364]
+  const MonthDay date = month_day_from_march(day_of_year >= 59 ? day_of_year - 59 : day_of_year + 306);
+  return put_calendar_text(out, '*', year, date.month, date.day, quadcent_second % 86400);
+}
+
+const char* write_quadcent(const Instant& instant) {
+  return write_calendar_text(put_quadcent, instant);
 }
 
 }  // namespace tessarin

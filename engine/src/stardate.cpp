@@ -1,7 +1,5 @@
 #include "tessarin/stardate.hpp"
 
-#include <cstring>
-
 namespace tessarin {
 
 namespace {
@@ -19,25 +17,35 @@ constexpr std::uint32_t ten_day_stretch = 432000000;      // 500 ten-day units
 constexpr std::uint32_t late_millionth_steps = 3944619;
 constexpr std::uint32_t steps_per_second = 125000000;
 
-// "[-395]3530.000000" and "[5845540490]31852.924705" are the longest texts.
-char early_text[24];
-char late_text[32];
+// The two writers' own texts: "[-395]3530.000000" and
+// "[5845540490]31852.924705" are the longest.
+char early_text[longest_text + 1];
+char late_text[longest_text + 1];
 
 // Appends "." and the first `precision` digits of the six that the
-// millionths give, cut, never rounded; nothing at precision 0.
+// millionths give, cut, never rounded; nothing at precision 0. All six are
+// written, and the end put after the ones shown: out has room for them.
 char* put_fraction(char* out, std::uint32_t millionths) {  // millionths [0, 999999]
   const int precision = stardate_precision();
   if (precision == 0) return out;
-  char digits[6];
-  append_digits(digits, millionths, 10, 6);
-  *out++ = '.';
-  std::memcpy(out, digits, static_cast<std::size_t>(precision));
-  return out + precision;
+  *out = '.';
+  put_two_digits(put_four_digits(out + 1, millionths / 100), millionths % 100);
+  return out + 1 + precision;
+}
+
+// An issue of the early scale, [0, 395], in as many digits as it needs.
+char* put_early_issue(char* out, std::uint32_t issue) {
+  if (issue < 10) {
+    *out = static_cast<char>('0' + issue);
+    return out + 1;
+  }
+  if (issue >= 100) *out++ = static_cast<char>('0' + issue / 100);
+  return put_two_digits(out, issue % 100);
 }
 
 }  // namespace
 
-const char* write_late_stardate(const Instant& instant) {
+char* put_late_stardate(const Instant& instant, char* out) {
   const U64 since = instant.seconds - late_stardate_epoch;  // caller: not before the epoch
   const U64 issue = 21 + since / late_issue;                // [21, 5845540490]
   const U64 into_issue = since % late_issue;                // [0, 3155695199]
@@ -47,19 +55,17 @@ const char* write_late_stardate(const Instant& instant) {
   const U64 millionths = steps / late_millionth_steps;  // [0, 99999999999]
   const auto units = static_cast<std::uint32_t>(millionths / 1000000);  // [0, 99999]
 
-  char* out = late_text;
   *out++ = '[';
   out = append_digits(out, issue, 10, 1);
   *out++ = ']';
-  out = append_digits(out, units, 10, 5);  // units [0, 99999]
-  out = put_fraction(out, static_cast<std::uint32_t>(millionths % 1000000));
-  *out = '\0';
-  return late_text;
+  *out++ = static_cast<char>('0' + units / 10000);  // units [0, 99999]
+  out = put_four_digits(out, units % 10000);
+  return put_fraction(out, static_cast<std::uint32_t>(millionths % 1000000));
 }
 
-const char* write_stardate(const Instant& instant) {
+char* put_stardate(const Instant& instant, char* out) {
   const U64 seconds = instant.seconds;
-  if (late_stardate_epoch <= seconds) return write_late_stardate(instant);
+  if (late_stardate_epoch <= seconds) return put_late_stardate(instant, out);
 
   bool negative;
   U64 issue;             // magnitude: [0, 395] negative, [0, 20] otherwise
@@ -109,15 +115,20 @@ const char* write_stardate(const Instant& instant) {
   // scaled < 864000 * 2^32, so scaled * 125 < 2^59.
   const auto millionths = static_cast<std::uint32_t>((scaled * 125 / 108) >> 32);  // [0, 999999]
 
-  char* out = early_text;
   *out++ = '[';
   if (negative) *out++ = '-';
-  out = append_digits(out, issue, 10, 1);
+  out = put_early_issue(out, static_cast<std::uint32_t>(issue));
   *out++ = ']';
-  out = append_digits(out, units, 10, 4);  // units [0, 9999]
-  out = put_fraction(out, millionths);
-  *out = '\0';
-  return early_text;
+  out = put_four_digits(out, units);  // units [0, 9999]
+  return put_fraction(out, millionths);
+}
+
+const char* write_stardate(const Instant& instant) {
+  return write_in_buffer(early_text, put_stardate, instant);
+}
+
+const char* write_late_stardate(const Instant& instant) {
+  return write_in_buffer(late_text, put_late_stardate, instant);
 }
 
 int read_stardate(const char* text, Instant& instant) {

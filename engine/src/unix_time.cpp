@@ -1,14 +1,12 @@
 #include "tessarin/unix_time.hpp"
 
-#include <cstring>
-
 namespace tessarin {
 
 namespace {
 constexpr char malformed_unix_date[] = "Error: malformed Unix date.";
 
-// "U", "-", "0x" and 20 digits at the most, and the terminator.
-char unix_text[32];
+// The text of both writers: "U", "-", "0x" and 20 digits at the most.
+char unix_text[longest_text + 1];
 }  // namespace
 
 int read_unix(const char* text, Instant& instant) {
@@ -40,24 +38,26 @@ int read_unix(const char* text, Instant& instant) {
   return read_done;
 }
 
-const char* write_unix_in_base(const Instant& instant, unsigned base, const char* prefix) {
+char* put_unix_in_base(const Instant& instant, char* out, unsigned base) {
   const bool after_epoch = u64_le(unix_epoch, instant.seconds);
   // Neither difference can wrap: the smaller value is subtracted.
   const U64 count = after_epoch ? instant.seconds - unix_epoch : unix_epoch - instant.seconds;
-  char* out = unix_text;
   *out++ = 'U';
   if (!after_epoch) *out++ = '-';
-  const std::size_t prefix_length = std::strlen(prefix);
-  std::memcpy(out, prefix, prefix_length);
-  out = append_digits(out + prefix_length, count, base, 1);
-  *out = '\0';
-  return unix_text;
+  if (base == 16) {
+    *out++ = '0';
+    *out++ = 'x';
+  }
+  return append_digits(out, count, base, 1);
 }
 
-const char* write_unix(const Instant& instant) { return write_unix_in_base(instant, 10, ""); }
-
+char* put_unix(const Instant& instant, char* out) { return put_unix_in_base(instant, out, 10); }
+char* put_unix_hex(const Instant& instant, char* out) {
+  return put_unix_in_base(instant, out, 16);
+}
+const char* write_unix(const Instant& instant) { return write_in_buffer(unix_text, put_unix, instant); }
 const char* write_unix_hex(const Instant& instant) {
-  return write_unix_in_base(instant, 16, "0x");
+  return write_in_buffer(unix_text, put_unix_hex, instant);
 }
 
 }  // namespace tessarin

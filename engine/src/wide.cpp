@@ -32,16 +32,18 @@ char* put_digits_backwards(char* end, U64 a) {
 // How many digits a has in base 10 or 16; 0 for a = 0.
 unsigned digit_count(U64 a, unsigned base) {
   if (a == 0) return 0;
-  if (base == 16) return (64 - static_cast<unsigned>(__builtin_clzll(a)) + 3) / 4;
+  const auto bits = 64 - static_cast<unsigned>(__builtin_clzll(a));  // [1, 64]
+  if (base == 16) return (bits + 3) / 4;
   static constexpr U64 powers_of_ten[] = {
       1ull,        10ull,        100ull,        1000ull,        10000ull,
       100000ull,   1000000ull,   10000000ull,   100000000ull,   1000000000ull,
       10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
       100000000000000ull, 1000000000000000ull, 10000000000000000ull,
       100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
-  unsigned count = 1;
-  while (count < 20 && a >= powers_of_ten[count]) ++count;
-  return count;
+  // 1233 / 4096 is just above log10(2): the estimate is the count or one
+  // short of it, and one comparison settles which.
+  const unsigned estimate = bits * 1233 >> 12;  // [0, 19]
+  return estimate + (a >= powers_of_ten[estimate] ? 1 : 0);
 }
 
 }  // namespace

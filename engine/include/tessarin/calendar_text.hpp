@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "tessarin/instant.hpp"
 #include "tessarin/wide.hpp"
 
 namespace tessarin {
@@ -56,14 +57,39 @@ constexpr int is_leap_year(std::uint32_t remainder, bool gregorian) {
 //     or a field is out of its range; one message is shown.
 int parse_calendar_text(CalendarFields& fields, const char* text, char separator);
 
+// Month [1, 12] and day of the month [1, 31] of a day [0, 365] of a year
+// counted from 1 March, so that February, with its leap day, comes last:
+// day 0 is 1 March, 305 is 31 December, 306 is 1 January, 365 is 29 February.
+// The month lengths from March on repeat in a 153-day, five-month pattern;
+// n / 2^16 and n mod 2^16 / 2141 (Neri and Schneider's Euclidean affine
+// form) give the month from 3 to 14 and the day less one.
+struct MonthDay {
+  std::uint32_t month;
+  std::uint32_t day;
+};
+constexpr MonthDay month_day_from_march(std::uint32_t day_from_march) {
+  const std::uint32_t n = 2141 * day_from_march + 197913;  // [197913, 979378]
+  const std::uint32_t month = n >> 16;                     // [3, 14]
+  return {month > 12 ? month - 12 : month, (n & 0xFFFF) / 2141 + 1};
+}
+
 // Writes year, day_of_year (0 for 1 January) and second_of_day ([0, 86399])
 // as "yyyy<sep>mm<sep>ddThh:mm:ss", the year in at least four digits.
 // day_of_year may run past the end of year: the excess is carried into the
 // following years, each judged by is_leap_year(remainder, gregorian) with
 // remainder advanced along. remainder must be congruent to year mod 400.
-// The text lives in one buffer shared by the three calendar writers.
+// The text lives in the one buffer of the three calendar writers.
 const char* format_calendar_text(char separator, bool gregorian, std::uint32_t remainder,
                                  U64 year, std::uint32_t day_of_year,
                                  std::uint32_t second_of_day);
+
+// Runs a calendar's text writer into that same buffer and ends the text.
+const char* write_calendar_text(TextWriter put, const Instant& instant);
+
+// Writes "yyyy<sep>mm<sep>ddThh:mm:ss" at out, the year in at least four
+// digits, with no terminator; returns the position after it. month [1, 12],
+// day [1, 31], second_of_day [0, 86399]. At most longest_text characters.
+char* put_calendar_text(char* out, char separator, U64 year, std::uint32_t month,
+                        std::uint32_t day, std::uint32_t second_of_day);
 
 }  // namespace tessarin

@@ -13,6 +13,7 @@
 // not re-entrant.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tessarin/wide.hpp"
@@ -44,11 +45,25 @@ using Reader = int (*)(const char* text, Instant& instant);
 // it raises is looked at by nobody.
 using Writer = const char* (*)(const Instant& instant);
 
+// The longest text any writer gives: a calendar text with a 20-digit year,
+// "18446744073709551615-01-01T00:00:00".
+inline constexpr std::size_t longest_text = 35;
+
+// The same text written at out, which has room for longest_text characters,
+// without a terminator; returns the position after it. For callers that
+// gather results in a buffer of their own.
+using TextWriter = char* (*)(const Instant& instant, char* out);
+
 struct FormatEntry {
   char key;       // one-letter name of the notation; '\0' ends the table
   Reader reader;  // nullptr: the notation is written but not read
   Writer writer;
+  TextWriter put;  // writer's text at the caller's out
 };
+
+// What a Writer does with a TextWriter: the text in buffer (room for
+// longest_text characters and the terminator), ended by a character 0.
+const char* write_in_buffer(char* buffer, TextWriter put, const Instant& instant);
 
 // The notations in the order in which the driver tries their readers.
 extern const FormatEntry format_table[];
@@ -84,15 +99,30 @@ bool read_now(Instant& instant);
 // (also for the letter '\0').
 const char* write_by_key(const Instant& instant, char letter);
 
+// As write_by_key, the text written at out (room for longest_text
+// characters) without a terminator; returns the position after it.
+char* put_by_key(const Instant& instant, char letter, char* out);
+
 // Reads input as convert does: an empty text is the current time, any other
 // is handed whole to the readers in table order until one answers. Answers
 // true with instant filled, or false after exactly one message.
 bool read_input(const char* input, Instant& instant);
+
+// The reader walk itself: each row's reader in table order, the range error
+// cleared before each, until one answers anything but read_not_mine; that
+// answer, or read_not_mine. read_input comes to the same answer by calling
+// only the one reader that can give it.
+int walk_readers(const char* input, Instant& instant);
 
 // Converts input (any length, ended by a character 0) into the notation that
 // output_key names: "s", "s0"-"s6", "j", "g", "q", "u" or "x". Returns the
 // result text (valid until the next conversion), or nullptr when the
 // conversion failed, after exactly one message.
 const char* convert(const char* input, const char* output_key);
+
+// As convert, the result written at out (room for longest_text characters)
+// without a terminator: returns the position after it, or nullptr when the
+// conversion failed, after exactly one message.
+char* convert_into(const char* input, const char* output_key, char* out);
 
 }  // namespace tessarin

@@ -28,4 +28,9 @@ const char* write_julian(const Instant& instant);
 const char* write_gregorian(const Instant& instant);
 const char* write_calendar(const Instant& instant, bool gregorian);
 
+// The same texts at out (room for longest_text), with no terminator.
+char* put_julian(const Instant& instant, char* out);
+char* put_gregorian(const Instant& instant, char* out);
+char* put_calendar(const Instant& instant, char* out, bool gregorian);
+
 }  // namespace tessarin

@@ -29,5 +29,7 @@ int read_quadcent(const char* text, Instant& instant);
 // Writes the Quadcent second that holds the instant, in full form. Never
 // raises the range error; the year is never below 0.
 const char* write_quadcent(const Instant& instant);
+// The same text at out (room for longest_text), with no terminator.
+char* put_quadcent(const Instant& instant, char* out);
 
 }  // namespace tessarin

@@ -47,7 +47,11 @@ int read_stardate(const char* text, Instant& instant);
 const char* write_stardate(const Instant& instant);
 
 // The late-scale text, "[21]00000.0000", for an instant at or after
-// late_stardate_epoch. It has a buffer of its own.
+// late_stardate_epoch.
 const char* write_late_stardate(const Instant& instant);
+
+// The same texts at out (room for longest_text), with no terminator.
+char* put_stardate(const Instant& instant, char* out);
+char* put_late_stardate(const Instant& instant, char* out);
 
 }  // namespace tessarin

@@ -25,8 +25,12 @@ const char* write_unix(const Instant& instant);
 // As write_unix with the count in lowercase hexadecimal after "0x": "U-0x1".
 const char* write_unix_hex(const Instant& instant);
 
-// The shared body: "U", the sign, prefix, and the count in base 10 or 16.
-// Both Unix writers share one buffer.
-const char* write_unix_in_base(const Instant& instant, unsigned base, const char* prefix);
+// The same texts at out (room for longest_text), with no terminator.
+char* put_unix(const Instant& instant, char* out);
+char* put_unix_hex(const Instant& instant, char* out);
+
+// The shared body: "U", the sign, "0x" in base 16, and the count in base 10
+// or 16.
+char* put_unix_in_base(const Instant& instant, char* out, unsigned base);
 
 }  // namespace tessarin

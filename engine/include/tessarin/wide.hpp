@@ -128,6 +128,12 @@ inline char* put_two_digits(char* out, unsigned value) {
   return out + 2;
 }
 
+// Writes value, [0, 9999], as four decimal digits at out; returns the
+// position after them.
+inline char* put_four_digits(char* out, unsigned value) {
+  return put_two_digits(put_two_digits(out, value / 100), value % 100);
+}
+
 // The digits of a in base 10 or 16, most significant first, lowercase, with
 // "0" put in front up to min_digits (0 itself has no digits of its own, so it
 // is min_digits zeros, the empty text for 0). The text lives in one static
