@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,14 +195,15 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  // Converts one input ended by a character 0. On failure writes an empty
-  // line and one diagnostic naming the input by its origin.
-  void convert(const char* input, const Origin& origin) {
+  // Converts one input of length bytes, ended by a character 0 and holding
+  // none before it. On failure writes an empty line and one diagnostic
+  // naming the input by its origin.
+  void convert(const char* input, std::size_t length, const Origin& origin) {
     message_.text.clear();
     // Results are written straight into the output buffer.
     if (all_) {
       tessarin::Instant instant;
-      if (tessarin::read_input(input, instant)) {
+      if (tessarin::read_input(input, length, instant)) {
         char* out = out_.room(std::size(all_keys) * (tessarin::longest_text + 1));
         for (const char key : all_keys) {
           if (key != all_keys[0]) *out++ = '\t';
@@ -209,7 +212,7 @@ class Converter {
         out_.end_line_at(out);
         return;
       }
-    } else if (char* end = tessarin::convert_into(input, output_key_, out_.room(tessarin::longest_text))) {
+    } else if (char* end = tessarin::convert_into(input, length, output_key_, out_.room(tessarin::longest_text))) {
       out_.end_line_at(end);
       return;
     }
@@ -261,9 +264,14 @@ bool convert_lines(int fd, Converter& converter) {
   // Room for the longest accepted line, its CR and LF, one terminator, and
   // a block to read into.
   constexpr std::size_t capacity = 2 * max_line_length + 4;
+  // Reads stay small enough for the block to be converted while it is still
+  // in the processor's cache; a long line just takes several.
+  constexpr std::size_t block = 64 * 1024;
   constexpr std::size_t none = ~std::size_t{0};
-  std::vector<char> buffer(capacity);
-  char* const data = buffer.data();
+  // Left uninitialised: only the bytes read are ever looked at, and pages
+  // that no long line reaches are never touched.
+  const std::unique_ptr<char[]> buffer(new char[capacity]);
+  char* const data = buffer.get();
   std::size_t begin = 0;  // start of the current line
   std::size_t end = 0;    // end of the bytes read
   std::size_t scanned = 0;  // no LF in [begin, scanned)
@@ -289,7 +297,7 @@ bool convert_lines(int fd, Converter& converter) {
       converter.fail(origin, "Error: line contains a NUL byte.");
     } else {
       line[length] = '\0';
-      converter.convert(line, origin);
+      converter.convert(line, length, origin);
     }
   };
 
@@ -324,7 +332,7 @@ bool convert_lines(int fd, Converter& converter) {
       if (nul != none) nul -= begin;
       begin = 0;
     }
-    const ssize_t got = ::read(fd, data + end, capacity - 1 - end);
+    const ssize_t got = ::read(fd, data + end, std::min(block, capacity - 1 - end));
     if (got < 0) {
       if (errno == EINTR) continue;
       std::fprintf(stderr, "%s: read error: %s\n", program, std::strerror(errno));
@@ -406,7 +414,7 @@ int main(int argc, char** argv) {
       return exit_failed;
     }
   } else {
-    for (const char* text : texts) converter.convert(text, Origin{text});
+    for (const char* text : texts) converter.convert(text, std::strlen(text), Origin{text});
   }
   return converter.finish();
 }

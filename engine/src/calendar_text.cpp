@@ -93,8 +93,56 @@ int parse_calendar_text(CalendarFields& fields, const char* text, char separator
 }
 
 namespace {
+
 char calendar_text[longest_text + 1];
+
+// Whether the eight bytes at text fit a pattern: decimal digits in the
+// bytes that digit_bytes marks (0xFF), and elsewhere the bytes of fixed,
+// after the bits of any_case are set (to take "T" as "t"). Byte 0 of each
+// mask is the first character.
+bool fits_pattern(const char* text, U64 digit_bytes, U64 fixed, U64 any_case) {
+  const U64 bytes = detail::load_eight(text) | any_case;
+  const U64 other_bytes = ~digit_bytes;
+  // The fixed bytes must match, and then stand in as "0"s for the digit test.
+  return ((bytes ^ fixed) & other_bytes) == 0 &&
+         detail::all_eight_digits((bytes & digit_bytes) | (0x3030303030303030 & other_bytes));
+}
+
+constexpr U64 byte_at(unsigned index, char c) { return U64{static_cast<unsigned char>(c)} << (8 * index); }
+
+// The two decimal digits at text as a number, [0, 99]; both are digits.
+std::uint32_t two_digits_at(const char* text) {
+  return detail::digit_of<10>(text[0]) * 10 + detail::digit_of<10>(text[1]);
+}
+
 }  // namespace
+
+int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
+                                char separator) {
+  constexpr std::size_t full_form_length = 19;  // "yyyy-mm-ddThh:mm:ss"
+  if (length == full_form_length &&
+      fits_pattern(text, 0x00FFFF00FFFFFFFF, byte_at(4, separator) | byte_at(7, separator), 0) &&
+      fits_pattern(text + 8, 0xFFFF00FFFF00FFFF, byte_at(2, 't') | byte_at(5, ':'), byte_at(2, 0x20)) &&
+      fits_pattern(text + 11, 0xFFFF00FFFF00FFFF, byte_at(2, ':') | byte_at(5, ':'), 0)) {
+    const std::uint32_t month = two_digits_at(text + 5);
+    const std::uint32_t day = two_digits_at(text + 8);
+    const std::uint32_t hour = two_digits_at(text + 11);
+    const std::uint32_t minute = two_digits_at(text + 14);
+    const std::uint32_t second = two_digits_at(text + 17);
+    // Out of range: the full parse gives the message.
+    if (month - 1 < 12 && day - 1 < 31 && hour < 24 && minute < 60 && second < 60) {
+      fields.year = two_digits_at(text) * 100 + two_digits_at(text + 2);
+      fields.month = month;
+      fields.day = day;
+      fields.hour = hour;
+      fields.minute = minute;
+      fields.second = second;
+      clear_range_error();  // a four-digit year always fits
+      return read_done;
+    }
+  }
+  return parse_calendar_text(fields, text, separator);
+}
 
 const char* format_calendar_text(char separator, bool gregorian, std::uint32_t remainder,
                                  U64 year, std::uint32_t day_of_year,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <ctime>
 
 #include "tessarin/julian_gregorian.hpp"
@@ -12,13 +13,14 @@
 namespace tessarin {
 
 constexpr FormatEntry format_table[] = {
-    {'s', read_stardate, write_stardate, put_stardate},
-    {'j', read_julian, write_julian, put_julian},
-    {'g', read_gregorian, write_gregorian, put_gregorian},
-    {'q', read_quadcent, write_quadcent, put_quadcent},
-    {'u', read_unix, write_unix, put_unix},
-    {'x', nullptr, write_unix_hex, put_unix_hex},  // hexadecimal Unix time is read by row "u"
-    {'\0', nullptr, nullptr, nullptr},
+    {'s', read_stardate, write_stardate, put_stardate, ignoring_length<read_stardate>},
+    {'j', read_julian, write_julian, put_julian, read_julian_counted},
+    {'g', read_gregorian, write_gregorian, put_gregorian, read_gregorian_counted},
+    {'q', read_quadcent, write_quadcent, put_quadcent, read_quadcent_counted},
+    {'u', read_unix, write_unix, put_unix, read_unix_counted},
+    // Hexadecimal Unix time is read by row "u".
+    {'x', nullptr, write_unix_hex, put_unix_hex, nullptr},
+    {'\0', nullptr, nullptr, nullptr, nullptr},
 };
 
 namespace {
@@ -122,11 +124,20 @@ bool read_now(Instant& instant) {
 
 namespace {
 
-const FormatEntry* row_of_key(char letter) {
-  for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) {
-    if (entry->key == letter) return entry;
+// Each letter's row, found once: index into format_table, or -1.
+constexpr struct RowsOfKeys {
+  signed char row[256];
+  constexpr RowsOfKeys() : row() {
+    for (signed char& entry : row) entry = -1;
+    for (int index = static_cast<int>(std::size(format_table)) - 2; index >= 0; --index) {  // first row wins
+      row[static_cast<unsigned char>(format_table[index].key)] = static_cast<signed char>(index);
+    }
   }
-  return nullptr;
+} rows_of_keys;
+
+const FormatEntry* row_of_key(char letter) {
+  const int index = rows_of_keys.row[static_cast<unsigned char>(letter)];
+  return index >= 0 ? &format_table[index] : nullptr;
 }
 
 constexpr char no_row_text[] = "blad!";
@@ -157,12 +168,16 @@ int walk_readers(const char* input, Instant& instant) {
 }
 
 bool read_input(const char* input, Instant& instant) {
-  if (input[0] == '\0') return read_now(instant);
+  return read_input(input, std::strlen(input), instant);
+}
+
+bool read_input(const char* input, std::size_t length, Instant& instant) {
+  if (length == 0) return read_now(instant);
 
   // What walk_readers answers, found with the one reader that can answer.
   int result = read_not_mine;
   clear_range_error();
-  if (const FormatEntry* row = reading_row(input)) result = row->reader(input, instant);
+  if (const FormatEntry* row = reading_row(input)) result = row->read_counted(input, length, instant);
   if (result == read_not_mine) {
     show_message("Error: date format unrecognised.");
     return false;
@@ -182,10 +197,10 @@ const char* convert(const char* input, const char* output_key) {
   return write_by_key(instant, output_key[0]);
 }
 
-char* convert_into(const char* input, const char* output_key, char* out) {
+char* convert_into(const char* input, std::size_t length, const char* output_key, char* out) {
   apply_output_key(output_key);
   Instant instant;
-  if (!read_input(input, instant)) return nullptr;
+  if (!read_input(input, length, instant)) return nullptr;
   return put_by_key(instant, output_key[0], out);
 }
 

@@ -1,5 +1,7 @@
 #include "tessarin/julian_gregorian.hpp"
 
+#include <cstring>
+
 #include "tessarin/calendar_text.hpp"
 
 namespace tessarin {
@@ -12,8 +14,12 @@ constexpr std::uint32_t seconds_per_day = 86400;
 
 int read_calendar(const char* text, Instant& instant, bool gregorian) {
   if (!is_decimal_digit(text[0])) return read_not_mine;  // the common early answer, cheaply
+  return read_calendar_counted(text, std::strlen(text), instant, gregorian);
+}
+
+int read_calendar_counted(const char* text, std::size_t length, Instant& instant, bool gregorian) {
   CalendarFields fields;
-  const int parsed = parse_calendar_text(fields, text, gregorian ? '-' : '=');
+  const int parsed = parse_calendar_text_counted(fields, text, length, gregorian ? '-' : '=');
   if (parsed != read_done) return parsed;
   // From here the range error holds the year's overflow; nothing clears it.
 
@@ -92,6 +98,12 @@ const char* write_calendar(const Instant& instant, bool gregorian) {
 int read_julian(const char* text, Instant& instant) { return read_calendar(text, instant, false); }
 int read_gregorian(const char* text, Instant& instant) {
   return read_calendar(text, instant, true);
+}
+int read_julian_counted(const char* text, std::size_t length, Instant& instant) {
+  return read_calendar_counted(text, length, instant, false);
+}
+int read_gregorian_counted(const char* text, std::size_t length, Instant& instant) {
+  return read_calendar_counted(text, length, instant, true);
 }
 const char* write_julian(const Instant& instant) { return write_calendar_text(put_julian, instant); }
 const char* write_gregorian(const Instant& instant) {

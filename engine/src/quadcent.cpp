@@ -1,5 +1,7 @@
 #include "tessarin/quadcent.hpp"
 
+#include <cstring>
+
 #include "tessarin/calendar_text.hpp"
 
 namespace tessarin {
@@ -17,8 +19,12 @@ constexpr std::uint32_t early_year_offset = 77;
 
 int read_quadcent(const char* text, Instant& instant) {
   if (!is_decimal_digit(text[0])) return read_not_mine;  // the common early answer, cheaply
+  return read_quadcent_counted(text, std::strlen(text), instant);
+}
+
+int read_quadcent_counted(const char* text, std::size_t length, Instant& instant) {
   CalendarFields fields;
-  const int parsed = parse_calendar_text(fields, text, '*');
+  const int parsed = parse_calendar_text_counted(fields, text, length, '*');
   if (parsed != read_done) return parsed;
   // From here the range error holds the year's overflow; nothing clears it.
 

@@ -1,16 +1,27 @@
 #include "tessarin/unix_time.hpp"
 
+#include <cstddef>
+#include <cstring>
+
 namespace tessarin {
 
 namespace {
 constexpr char malformed_unix_date[] = "Error: malformed Unix date.";
+
+// 10^19 - 1 < 2^64 - 1 < 10^20 - 1.
+constexpr std::ptrdiff_t max_digits_without_overflow = 19;
 
 // The text of both writers: "U", "-", "0x" and 20 digits at the most.
 char unix_text[longest_text + 1];
 }  // namespace
 
 int read_unix(const char* text, Instant& instant) {
+  return read_unix_counted(text, std::strlen(text), instant);
+}
+
+int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
   const char* p = text;
+  const char* const end = text + length;
   if (*p != 'U' && *p != 'u') return read_not_mine;
   ++p;
   const bool negative = *p == '-';
@@ -25,9 +36,21 @@ int read_unix(const char* text, Instant& instant) {
     show_message(malformed_unix_date);
     return read_rejected;
   }
-  const char* end = nullptr;
-  const U64 count = digits_to_u64(p, &end, base);
-  if (*end != '\0') {
+  U64 count;
+  if (base == 10 && end - p <= max_digits_without_overflow) {
+    // Up to 19 decimal digits cannot overflow: eight at a time, then one by
+    // one, and every byte up to the end must be one.
+    count = 0;  // < 10^19
+    for (std::uint32_t eight; end - p >= 8 && detail::read_eight_digits(p, eight); p += 8) {
+      count = count * 100000000 + eight;
+    }
+    for (unsigned digit; p != end && (digit = detail::digit_of<10>(*p)) < 10; ++p) {
+      count = count * 10 + digit;
+    }
+  } else {
+    count = digits_to_u64(p, &p, base);
+  }
+  if (p != end) {
     show_message(malformed_unix_date);
     return read_rejected;
   }

@@ -6,6 +6,7 @@
 // sign, blank or anything else, and nothing after the last field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tessarin/instant.hpp"
@@ -56,6 +57,12 @@ constexpr int is_leap_year(std::uint32_t remainder, bool gregorian) {
 //   read_rejected: the date part matched, but the time of day is malformed
 //     or a field is out of its range; one message is shown.
 int parse_calendar_text(CalendarFields& fields, const char* text, char separator);
+
+// As parse_calendar_text for a text of known length: text[length] is its
+// terminator. The full form with a four-digit year, "yyyy-mm-ddThh:mm:ss",
+// is taken in a few loads; any other text goes to parse_calendar_text.
+int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
+                                char separator);
 
 // Month [1, 12] and day of the month [1, 31] of a day [0, 365] of a year
 // counted from 1 March, so that February, with its leap day, comes last:

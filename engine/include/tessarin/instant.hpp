@@ -40,6 +40,18 @@ enum ReadResult : int {
 // read_rejected, and never more than one.
 using Reader = int (*)(const char* text, Instant& instant);
 
+// The same reader for a text whose length is known: text[length] is its
+// terminating character 0, and no byte before it is 0. It answers exactly
+// as the Reader does on that text; knowing where the text ends lets it take
+// digits several at a time.
+using CountedReader = int (*)(const char* text, std::size_t length, Instant& instant);
+
+// A CountedReader for a reader that has no use for the length.
+template <Reader reader>
+int ignoring_length(const char* text, std::size_t, Instant& instant) {
+  return reader(text, instant);
+}
+
 // A writer returns a text ended by a character 0 in an engine-owned buffer,
 // valid until the next call of any writer. It shows no message; a range error
 // it raises is looked at by nobody.
@@ -59,6 +71,7 @@ struct FormatEntry {
   Reader reader;  // nullptr: the notation is written but not read
   Writer writer;
   TextWriter put;  // writer's text at the caller's out
+  CountedReader read_counted;  // reader for a text of known length; nullptr with reader
 };
 
 // What a Writer does with a TextWriter: the text in buffer (room for
@@ -108,6 +121,10 @@ char* put_by_key(const Instant& instant, char letter, char* out);
 // true with instant filled, or false after exactly one message.
 bool read_input(const char* input, Instant& instant);
 
+// As read_input for an input of known length: input[length] is its
+// terminating character 0, and no byte before it is 0.
+bool read_input(const char* input, std::size_t length, Instant& instant);
+
 // The reader walk itself: each row's reader in table order, the range error
 // cleared before each, until one answers anything but read_not_mine; that
 // answer, or read_not_mine. read_input comes to the same answer by calling
@@ -123,6 +140,7 @@ const char* convert(const char* input, const char* output_key);
 // As convert, the result written at out (room for longest_text characters)
 // without a terminator: returns the position after it, or nullptr when the
 // conversion failed, after exactly one message.
-char* convert_into(const char* input, const char* output_key, char* out);
+// input[length] is its terminating character 0, and no byte before it is 0.
+char* convert_into(const char* input, std::size_t length, const char* output_key, char* out);
 
 }  // namespace tessarin

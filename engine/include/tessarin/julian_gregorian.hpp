@@ -20,6 +20,10 @@ namespace tessarin {
 int read_julian(const char* text, Instant& instant);
 int read_gregorian(const char* text, Instant& instant);
 int read_calendar(const char* text, Instant& instant, bool gregorian);
+// The same for a text of known length: text[length] is its terminator.
+int read_julian_counted(const char* text, std::size_t length, Instant& instant);
+int read_gregorian_counted(const char* text, std::size_t length, Instant& instant);
+int read_calendar_counted(const char* text, std::size_t length, Instant& instant, bool gregorian);
 
 // The whole second at or before the moment, always in full form:
 // "1969=12=19T00:00:00", "1970-01-01T00:00:00". Exact inverses of the

@@ -17,6 +17,8 @@ namespace tessarin {
 // outside the Instant's range, answers read_done with the range error raised.
 // fraction is set to 0.
 int read_unix(const char* text, Instant& instant);
+// The same for a text of known length: text[length] is its terminator.
+int read_unix_counted(const char* text, std::size_t length, Instant& instant);
 
 // "U", "-" before 1970, and the whole seconds at or before the moment
 // (fraction dropped): "U-1", "U0", "U1000000000". Never "U-0".

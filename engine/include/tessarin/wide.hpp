@@ -10,6 +10,7 @@
 // wrap in the engine is a bug.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -202,6 +203,43 @@ U64 read_u64(const char* text, const char** end, bool& overflowed) {
   }
   if (end != nullptr) *end = p;
   return value;
+}
+
+// Eight bytes of text in one load, the first character in the lowest byte.
+inline U64 load_eight(const char* text) {
+  U64 bytes;
+  std::memcpy(&bytes, text, 8);
+  if constexpr (std::endian::native != std::endian::little) bytes = __builtin_bswap64(bytes);
+  return bytes;
+}
+
+// Whether all eight bytes are decimal digits. A digit has the high nibble
+// 3, and so has the digit plus 6; any other byte fails one of the two (a
+// carry out of a byte from 0xFA up only spoils bytes already failing).
+constexpr bool all_eight_digits(U64 bytes) {
+  constexpr U64 high_nibbles = 0xF0F0F0F0F0F0F0F0;
+  return ((bytes & high_nibbles) | (((bytes + 0x0606060606060606) & high_nibbles) >> 4)) ==
+         0x3333333333333333;
+}
+
+// The number that eight decimal digits spell, the first in the lowest byte.
+constexpr std::uint32_t eight_digits_value(U64 bytes) {
+  bytes -= 0x3030303030303030;        // eight digit values [0, 9]
+  bytes = bytes * 10 + (bytes >> 8);  // pairs in bytes 0, 2, 4, 6: [0, 99]
+  // Pairs 0 and 2 to four digits, and 4 and 6, at once; then both halves.
+  const U64 pairs_0_4 = bytes & 0x000000FF000000FF;
+  const U64 pairs_2_6 = (bytes >> 16) & 0x000000FF000000FF;
+  return static_cast<std::uint32_t>(
+      (pairs_0_4 * (100 + (U64{1000000} << 32)) + pairs_2_6 * (1 + (U64{10000} << 32))) >> 32);
+}
+
+// Whether the eight bytes at text are all decimal digits and, if so, their
+// number [0, 99999999] in value. Reads exactly those eight bytes.
+inline bool read_eight_digits(const char* text, std::uint32_t& value) {
+  const U64 bytes = load_eight(text);
+  if (!all_eight_digits(bytes)) return false;
+  value = eight_digits_value(bytes);
+  return true;
 }
 
 }  // namespace detail
