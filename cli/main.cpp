@@ -197,26 +197,17 @@ class Converter {
 
   // Converts one input of length bytes, ended by a character 0 and holding
   // none before it. On failure writes an empty line and one diagnostic
-  // naming the input by its origin.
+  // naming the input by its origin. Results are written straight into the
+  // output buffer.
   void convert(const char* input, std::size_t length, const Origin& origin) {
-    message_.text.clear();
-    // Results are written straight into the output buffer.
     if (all_) {
-      tessarin::Instant instant;
-      if (tessarin::read_input(input, length, instant)) {
-        char* out = out_.room(std::size(all_keys) * (tessarin::longest_text + 1));
-        for (const char key : all_keys) {
-          if (key != all_keys[0]) *out++ = '\t';
-          out = tessarin::put_by_key(instant, key, out);
-        }
-        out_.end_line_at(out);
-        return;
-      }
-    } else if (char* end = tessarin::convert_into(input, length, output_key_, out_.room(tessarin::longest_text))) {
+      convert_to_all(input, length, origin);
+    } else if (char* end = tessarin::convert_into(input, length, output_key_,
+                                                  out_.room(tessarin::longest_text))) {
       out_.end_line_at(end);
-      return;
+    } else {
+      fail_with_message(origin);
     }
-    fail(origin, message_.text);
   }
 
   // An input refused before it reached the engine.
@@ -233,6 +224,27 @@ class Converter {
     }
     line.append(": ").append(message).append("\n");
     std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+
+  // The --all line: one reading written in every notation.
+  [[gnu::noinline]] void convert_to_all(const char* input, std::size_t length, const Origin& origin) {
+    tessarin::Instant instant;
+    if (!tessarin::read_input(input, length, instant)) {
+      fail_with_message(origin);
+      return;
+    }
+    char* out = out_.room(std::size(all_keys) * (tessarin::longest_text + 1));
+    for (const char key : all_keys) {
+      if (key != all_keys[0]) *out++ = '\t';
+      out = tessarin::put_by_key(instant, key, out);
+    }
+    out_.end_line_at(out);
+  }
+
+  // A conversion that failed, with the engine's message.
+  [[gnu::cold]] void fail_with_message(const Origin& origin) {
+    fail(origin, message_.text);
+    message_.text.clear();
   }
 
   int finish() {
@@ -287,7 +299,7 @@ bool convert_lines(int fd, Converter& converter) {
     nul = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : none;
   };
 
-  auto take_line = [&](std::size_t length) {  // data[begin, begin + length)
+  auto take_line = [&](std::size_t length) __attribute__((always_inline)) {  // data[begin, begin + length)
     ++origin.line;
     char* line = data + begin;
     if (length > 0 && line[length - 1] == '\r') --length;

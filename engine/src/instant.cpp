@@ -171,23 +171,27 @@ bool read_input(const char* input, Instant& instant) {
   return read_input(input, std::strlen(input), instant);
 }
 
-bool read_input(const char* input, std::size_t length, Instant& instant) {
+// The body of read_input, inlined into convert_into: one call fewer for
+// every line of a batch.
+[[gnu::always_inline]] inline bool read_counted_input(const char* input, std::size_t length,
+                                                      Instant& instant) {
   if (length == 0) return read_now(instant);
 
   // What walk_readers answers, found with the one reader that can answer.
   int result = read_not_mine;
   clear_range_error();
   if (const FormatEntry* row = reading_row(input)) result = row->read_counted(input, length, instant);
+  if (result == read_done && !range_error_raised()) return true;
   if (result == read_not_mine) {
     show_message("Error: date format unrecognised.");
-    return false;
-  }
-  if (result == read_rejected) return false;  // the reader has spoken
-  if (range_error_raised()) {
+  } else if (result == read_done) {
     show_message("Error: date is out of acceptable range.");
-    return false;
   }
-  return true;
+  return false;  // read_rejected: the reader has spoken
+}
+
+bool read_input(const char* input, std::size_t length, Instant& instant) {
+  return read_counted_input(input, length, instant);
 }
 
 const char* convert(const char* input, const char* output_key) {
@@ -200,7 +204,7 @@ const char* convert(const char* input, const char* output_key) {
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out) {
   apply_output_key(output_key);
   Instant instant;
-  if (!read_input(input, length, instant)) return nullptr;
+  if (!read_counted_input(input, length, instant)) return nullptr;
   return put_by_key(instant, output_key[0], out);
 }
 

@@ -11,6 +11,21 @@ constexpr char malformed_unix_date[] = "Error: malformed Unix date.";
 // 10^19 - 1 < 2^64 - 1 < 10^20 - 1.
 constexpr std::ptrdiff_t max_digits_without_overflow = 19;
 
+// The count after "U" and the sign, in decimal or after "0x" in hexadecimal,
+// up to the end of the text; false when it is malformed. A count beyond
+// 2^64 - 1 raises the range error.
+bool read_count(const char* p, const char* end, U64& count) {
+  unsigned base = 10;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+  }
+  // A letter here is a count in the wrong base ("U1f"), not a new notation.
+  if (!is_ascii_alnum(*p)) return false;
+  count = digits_to_u64(p, &p, base);
+  return p == end;
+}
+
 // The text of both writers: "U", "-", "0x" and 20 digits at the most.
 char unix_text[longest_text + 1];
 }  // namespace
@@ -26,31 +41,11 @@ int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
   ++p;
   const bool negative = *p == '-';
   if (negative) ++p;
-  unsigned base = 10;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    base = 16;
-    p += 2;
-  }
-  // A letter here is a count in the wrong base ("U1f"), not a new notation.
-  if (!is_ascii_alnum(*p)) {
-    show_message(malformed_unix_date);
-    return read_rejected;
-  }
-  U64 count;
-  if (base == 10 && end - p <= max_digits_without_overflow) {
-    // Up to 19 decimal digits cannot overflow: eight at a time, then one by
-    // one, and every byte up to the end must be one.
-    count = 0;  // < 10^19
-    for (std::uint32_t eight; end - p >= 8 && detail::read_eight_digits(p, eight); p += 8) {
-      count = count * 100000000 + eight;
-    }
-    for (unsigned digit; p != end && (digit = detail::digit_of<10>(*p)) < 10; ++p) {
-      count = count * 10 + digit;
-    }
-  } else {
-    count = digits_to_u64(p, &p, base);
-  }
-  if (p != end) {
+  U64 count = 0;
+  // The common case first: 1 to 19 decimal digits, which cannot overflow.
+  const bool plain_decimal = p != end && end - p <= max_digits_without_overflow &&
+                             detail::read_decimal_run(p, end, count);
+  if (!plain_decimal && !read_count(p, end, count)) {
     show_message(malformed_unix_date);
     return read_rejected;
   }

@@ -242,6 +242,25 @@ inline bool read_eight_digits(const char* text, std::uint32_t& value) {
   return true;
 }
 
+// The number that the decimal digits in [first, end) spell, in value, or
+// false when a byte there is not a digit. At most 19 digits, so the number
+// cannot overflow. Eight digits are taken at a time, the rest one by one.
+inline bool read_decimal_run(const char* first, const char* end, U64& value) {
+  U64 number = 0;  // < 10^19
+  const char* p = first;
+  for (std::uint32_t eight; end - p >= 8; p += 8) {
+    if (!read_eight_digits(p, eight)) return false;
+    number = number * 100000000 + eight;
+  }
+  for (; p != end; ++p) {
+    const unsigned digit = digit_of<10>(*p);
+    if (digit >= 10) return false;
+    number = number * 10 + digit;
+  }
+  value = number;
+  return true;
+}
+
 }  // namespace detail
 
 inline std::uint32_t digits_to_u32(const char* text, const char** end, unsigned base) {
