@@ -92,6 +92,25 @@ const char* check_convert(const std::uint8_t* data, std::size_t size) {
     if (converted && messages.count() != 0) return "a result together with a message";
     if (!converted && messages.count() != 1) return "a failed conversion without its message";
   }
+  // The result in a buffer of the caller's is the same text.
+  {
+    Messages messages;
+    char out[longest_text];
+    char* end = convert_into(input.c_str(), std::strlen(input.c_str()), key, out);
+    if ((end != nullptr) != converted || (converted && std::string(out, static_cast<std::size_t>(end - out)) != result)) {
+      return "convert_into differs from convert";
+    }
+  }
+  // The driver asks one reader; the walk over all of them agrees.
+  {
+    Messages messages;
+    Instant walked;
+    const int answer = walk_readers(input.c_str(), walked);
+    if ((answer == read_done && !range_error_raised()) != converted ||
+        (converted && write_by_key(walked, key[0]) != result)) {
+      return "the driver and the reader walk disagree";
+    }
+  }
   if (!converted) return nullptr;
   // The result is the writer's text for what was read, and reads back so.
   Instant instant;

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "engine_fixture.hpp"
 #include "tessarin/calendar_text.hpp"
 
@@ -136,6 +143,67 @@ TEST_F(CalendarText, Formatting) {
     EXPECT_STREQ(format_calendar_text(row.separator, row.gregorian, row.remainder, row.year,
                                       row.day_of_year, row.second_of_day),
                  row.text);
+  }
+}
+
+auto as_tuple(const CalendarFields& fields) {
+  return std::tuple(fields.year, fields.month, fields.day, fields.hour, fields.minute,
+                    fields.second);
+}
+
+// The full form "yyyy-mm-ddThh:mm:ss" is taken in a few loads; any text of
+// that length must come out exactly as the general parse has it: fields,
+// answer, message and range error. Texts near the form, with one or two
+// bytes changed anywhere, and fields near and beyond their limits.
+TEST_F(CalendarText, TheFullFormAnswersAsTheGeneralParse) {
+  std::mt19937_64 random(1582);
+  const char bytes[] = {'0', '1', '2', '3', '5', '6', '9', '-', '=', '*', 'T', 't',
+                        ':', '/', ' ', 'S', '\xB3', '\x80', '@', '\x01'};
+  int fast = 0;
+  for (int i = 0; i < 300000; ++i) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u",
+                  static_cast<unsigned>(random() % 10000), static_cast<unsigned>(random() % 14),
+                  static_cast<unsigned>(random() % 33), static_cast<unsigned>(random() % 26),
+                  static_cast<unsigned>(random() % 62), static_cast<unsigned>(random() % 62));
+    for (auto changes = random() % 3; changes > 0; --changes) {
+      text[random() % 19] = bytes[random() % std::size(bytes)];
+    }
+    const char separator = "-=*"[random() % 3];
+    SCOPED_TRACE(std::string(text) + " " + separator);
+
+    CalendarFields general{7, 7, 7, 7, 7, 7};
+    set_range_error(true);
+    const int general_answer = parse_calendar_text(general, text, separator);
+    const bool general_range_error = range_error_raised();
+    const std::vector<std::string> general_messages = take_messages();
+
+    CalendarFields counted{7, 7, 7, 7, 7, 7};
+    set_range_error(true);
+    const int counted_answer = parse_calendar_text_counted(counted, text, 19, separator);
+    ASSERT_EQ(counted_answer, general_answer);
+    ASSERT_EQ(take_messages(), general_messages);
+    if (general_answer == read_done) {
+      ++fast;
+      ASSERT_EQ(range_error_raised(), general_range_error);
+      ASSERT_EQ(as_tuple(counted), as_tuple(general));
+    }
+  }
+  EXPECT_GT(fast, 10000);
+}
+
+// Each day of a year from 1 March, common and leap, against the month lengths.
+TEST(MonthDayFromMarch, EveryDayOfBothYears) {
+  for (int leap = 0; leap < 2; ++leap) {
+    std::uint32_t day_from_march = 0;
+    for (std::uint32_t month : {3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 1u, 2u}) {
+      for (std::uint32_t day = 1; day <= month_lengths[leap][month - 1]; ++day) {
+        const MonthDay date = month_day_from_march(day_from_march++);
+        ASSERT_EQ(date.month, month) << day_from_march - 1;
+        ASSERT_EQ(date.day, day) << day_from_march - 1;
+      }
+    }
+    EXPECT_EQ(day_from_march, 365u + static_cast<std::uint32_t>(leap));
   }
 }
 

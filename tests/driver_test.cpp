@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -161,6 +162,92 @@ TEST_F(Driver, WriteByKey) {
   EXPECT_STREQ(write_by_key(instant, 'x'), "U0x0");
   EXPECT_STREQ(write_by_key(instant, 'G'), "blad!");
   EXPECT_STREQ(write_by_key(instant, '\0'), "blad!");
+}
+
+// What the driver makes of the walk over every reader, step by step; the
+// driver itself calls only the one reader that can answer.
+struct Reading {
+  bool read = false;
+  Instant instant;
+  std::vector<std::string> messages;
+  bool operator==(const Reading& other) const {
+    return read == other.read && messages == other.messages &&
+           (!read || (instant.seconds == other.instant.seconds &&
+                      instant.fraction == other.instant.fraction));
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Reading& reading) {
+  out << (reading.read ? "read " + std::to_string(reading.instant.seconds) : "not read");
+  for (const std::string& message : reading.messages) out << " \"" << message << '"';
+  return out;
+}
+
+class ReaderWalk : public Driver {
+ protected:
+  Reading by_walk(const char* input) {
+    Reading reading;
+    const int result = walk_readers(input, reading.instant);
+    if (result == read_not_mine) show_message("Error: date format unrecognised.");
+    if (result == read_done && range_error_raised()) {
+      show_message("Error: date is out of acceptable range.");
+    }
+    reading.read = result == read_done && !range_error_raised();
+    reading.messages = take_messages();
+    return reading;
+  }
+  Reading by_driver(const char* input) {
+    Reading reading;
+    reading.read = read_input(input, reading.instant);
+    reading.messages = take_messages();
+    return reading;
+  }
+};
+
+// Every notation's texts, good and bad, and each with one character put
+// in place of another at every position: every lead character and every
+// separator at every place. The driver's shortcut must never differ.
+TEST_F(ReaderWalk, TheDriverAnswersAsTheWholeWalk) {
+  const std::string texts[] = {
+      "[19]7340.25", "[-1]9999.9999", "[21]00000", "[19]10000x", "[-0]0000",
+      "2000-01-01T12:30:00", "2000-1-1t5:7", "1999=12=19T00:00:00", "0000=01=01",
+      "2000*01*01T07:51:17", "2000-13-01", "2001-02-29", "18446744073709551616-01-01",
+      "U0", "u-62135769601", "U0x386d4388", "U1f", "U18446744073709551616", "12345", " U0"};
+  const char replacements[] = {'[', ']', 'U', 'u', '-', '=', '*', '0', '9', ':', 'T', 't',
+                               '.', 'x', ' ', '\xE9'};
+  int compared = 0;
+  for (const std::string& text : texts) {
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+      for (const char replacement : replacements) {
+        std::string input = text;
+        if (at == text.size()) {
+          input += replacement;
+        } else {
+          input[at] = replacement;
+        }
+        ASSERT_EQ(by_driver(input.c_str()), by_walk(input.c_str())) << input;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 4000);
+}
+
+TEST_F(Driver, ConvertIntoWritesWhatConvertReturns) {
+  char out[longest_text + 1];
+  for (const char* key : {"s4", "s0", "g", "j", "q", "u", "x", "z"}) {
+    for (const char* input : {"U0", "U18446744011573782015", "U-62135769600", "[19]7340.25",
+                              "584554049254-11-07T07:00:15", "2000*01*01"}) {
+      SCOPED_TRACE(std::string(key) + " " + input);
+      const std::string expected = convert(input, key);
+      char* end = convert_into(input, std::strlen(input), key, out);
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(std::string(out, end), expected);
+      EXPECT_LE(static_cast<std::size_t>(end - out), longest_text);
+    }
+  }
+  EXPECT_EQ(convert_into("U1.5", 4, "g", out), nullptr);
+  EXPECT_EQ(take_messages(), testing::one_message("Error: malformed Unix date."));
 }
 
 TEST(MessageHandler, DefaultWritesToStandardError) {

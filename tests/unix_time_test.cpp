@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine_fixture.hpp"
 #include "tessarin/unix_time.hpp"
@@ -99,6 +102,53 @@ TEST_F(UnixTime, RoundTripOverTheWholeRange) {
       ASSERT_EQ(read_unix(writer(instant), back), read_done);
       ASSERT_FALSE(range_error_raised());
       ASSERT_EQ(back.seconds, instant.seconds);
+    }
+  }
+}
+
+// Decimal counts of every length from 1 to 22 digits, some with one byte
+// spoiled, against an exact reading in 128 bits: the digits are taken
+// several at a time, and a fault in that would show at some length or place.
+TEST_F(UnixTime, DecimalCountsOfEveryLength) {
+  __extension__ typedef unsigned __int128 Wide;
+  std::mt19937_64 random(2038);
+  const char spoilers[] = {'/', ':', 'a', 'x', ' ', '\x80', '\xB9', '.'};
+  for (int i = 0; i < 200000; ++i) {
+    const auto digits = static_cast<std::size_t>(1 + random() % 22);
+    std::string text = random() % 4 == 0 ? "U-" : "U";
+    const std::size_t first = text.size();
+    for (std::size_t d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+    const bool spoiled = random() % 3 == 0;
+    if (spoiled) text[first + random() % digits] = spoilers[random() % std::size(spoilers)];
+    SCOPED_TRACE(text);
+
+    Instant instant;
+    clear_range_error();
+    const int result = read_unix(text.c_str(), instant);
+    if (spoiled) {
+      // "U0x..." is hexadecimal, which its own tests cover.
+      const std::vector<std::string> shown = take_messages();
+      if (text[first] == '0' && text[first + 1] == 'x') continue;
+      ASSERT_EQ(result, read_rejected);
+      ASSERT_EQ(shown, testing::one_message("Error: malformed Unix date."));
+      continue;
+    }
+
+    Wide count = 0;  // modulo 2^64, as the reader keeps it
+    bool beyond_64_bits = false;
+    for (std::size_t at = first; at < text.size(); ++at) {
+      count = count * 10 + static_cast<unsigned>(text[at] - '0');
+      beyond_64_bits = beyond_64_bits || count > ~U64{0};
+      count &= ~U64{0};
+    }
+    const bool negative = first == 2;
+    const Wide seconds = negative ? Wide{unix_epoch} - count : Wide{unix_epoch} + count;
+    const bool out_of_range =
+        beyond_64_bits || (negative ? count > unix_epoch : seconds > ~U64{0});
+    ASSERT_EQ(result, read_done);
+    ASSERT_EQ(range_error_raised(), out_of_range);
+    if (!out_of_range) {
+      ASSERT_EQ(instant.seconds, static_cast<U64>(seconds));
     }
   }
 }
