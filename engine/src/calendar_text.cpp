@@ -130,7 +130,8 @@ int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::s
     const std::uint32_t minute = two_digits_at(text + 14);
     const std::uint32_t second = two_digits_at(text + 17);
     // Out of range: the full parse gives the message.
-    if (month - 1 < 12 && day - 1 < 31 && hour < 24 && minute < 60 && second < 60) {
+    if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && minute < 60 &&
+        second < 60) {
       fields.year = two_digits_at(text) * 100 + two_digits_at(text + 2);
       fields.month = month;
       fields.day = day;

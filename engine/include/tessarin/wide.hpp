@@ -213,13 +213,25 @@ inline U64 load_eight(const char* text) {
   return bytes;
 }
 
+// a + b and a * b modulo 2^64, for arithmetic that means to drop the carry.
+constexpr U64 wrapping_add(U64 a, U64 b) {
+  U64 result;
+  __builtin_add_overflow(a, b, &result);
+  return result;
+}
+constexpr U64 wrapping_mul(U64 a, U64 b) {
+  U64 result;
+  __builtin_mul_overflow(a, b, &result);
+  return result;
+}
+
 // Whether all eight bytes are decimal digits. A digit has the high nibble
 // 3, and so has the digit plus 6; any other byte fails one of the two (a
 // carry out of a byte from 0xFA up only spoils bytes already failing).
 constexpr bool all_eight_digits(U64 bytes) {
   constexpr U64 high_nibbles = 0xF0F0F0F0F0F0F0F0;
-  return ((bytes & high_nibbles) | (((bytes + 0x0606060606060606) & high_nibbles) >> 4)) ==
-         0x3333333333333333;
+  return ((bytes & high_nibbles) |
+          ((wrapping_add(bytes, 0x0606060606060606) & high_nibbles) >> 4)) == 0x3333333333333333;
 }
 
 // The number that eight decimal digits spell, the first in the lowest byte.
@@ -227,10 +239,12 @@ constexpr std::uint32_t eight_digits_value(U64 bytes) {
   bytes -= 0x3030303030303030;        // eight digit values [0, 9]
   bytes = bytes * 10 + (bytes >> 8);  // pairs in bytes 0, 2, 4, 6: [0, 99]
   // Pairs 0 and 2 to four digits, and 4 and 6, at once; then both halves.
+  // The sum wanted lands in the high half; what overflows is not wanted.
   const U64 pairs_0_4 = bytes & 0x000000FF000000FF;
   const U64 pairs_2_6 = (bytes >> 16) & 0x000000FF000000FF;
-  return static_cast<std::uint32_t>(
-      (pairs_0_4 * (100 + (U64{1000000} << 32)) + pairs_2_6 * (1 + (U64{10000} << 32))) >> 32);
+  return static_cast<std::uint32_t>(wrapping_add(wrapping_mul(pairs_0_4, 100 + (U64{1000000} << 32)),
+                                                 wrapping_mul(pairs_2_6, 1 + (U64{10000} << 32))) >>
+                                    32);
 }
 
 // Whether the eight bytes at text are all decimal digits and, if so, their
