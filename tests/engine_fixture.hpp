@@ -21,7 +21,12 @@ class EngineTest : public ::testing::Test {
         &messages);
     clear_range_error();
   }
-  void TearDown() override { set_message_handler(nullptr); }
+  // The stardate precision goes back to its value at start, so that tests
+  // run in one process see what a fresh process would.
+  void TearDown() override {
+    set_message_handler(nullptr);
+    apply_output_key("s2");
+  }
 
   // The messages shown since the last call, then forgets them.
   std::vector<std::string> take_messages() {
