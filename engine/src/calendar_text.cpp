@@ -168,25 +168,40 @@ const char* write_calendar_text(TextWriter put, const Instant& instant) {
   return write_in_buffer(calendar_text, put, instant);
 }
 
+namespace {
+
+// "<sep>mm<sep>ddThh:mm:ss" at out, the part after the year; returns its end.
+inline char* put_after_year(char* out, char separator, std::uint32_t month, std::uint32_t day,
+                            std::uint32_t second_of_day) {
+  out[0] = separator;
+  put_two_digits(out + 1, month);
+  out[3] = separator;
+  put_two_digits(out + 4, day);
+  out[6] = 'T';
+  const std::uint32_t hour = second_of_day / 3600;            // [0, 23]
+  const std::uint32_t second_of_hour = second_of_day % 3600;  // [0, 3599]
+  put_two_digits(out + 7, hour);
+  out[9] = ':';
+  put_two_digits(out + 10, second_of_hour / 60);
+  out[12] = ':';
+  put_two_digits(out + 13, second_of_hour % 60);
+  return out + 15;
+}
+
+// Years from 10000 on, out of line: the common case then calls nothing.
+[[gnu::noinline]] char* put_long_year_text(char* out, char separator, U64 year,
+                                           std::uint32_t month, std::uint32_t day,
+                                           std::uint32_t second_of_day) {
+  return put_after_year(append_digits(out, year, 10, 4), separator, month, day, second_of_day);
+}
+
+}  // namespace
+
 char* put_calendar_text(char* out, char separator, U64 year, std::uint32_t month,
                         std::uint32_t day, std::uint32_t second_of_day) {
-  if (year < 10000) {  // the common case, without a division loop
-    out = put_four_digits(out, static_cast<std::uint32_t>(year));
-  } else {
-    out = append_digits(out, year, 10, 4);
-  }
-  *out++ = separator;
-  out = put_two_digits(out, month);
-  *out++ = separator;
-  out = put_two_digits(out, day);
-  *out++ = 'T';
-  const std::uint32_t hour = second_of_day / 3600;              // [0, 23]
-  const std::uint32_t second_of_hour = second_of_day % 3600;    // [0, 3599]
-  out = put_two_digits(out, hour);
-  *out++ = ':';
-  out = put_two_digits(out, second_of_hour / 60);
-  *out++ = ':';
-  return put_two_digits(out, second_of_hour % 60);
+  if (year >= 10000) return put_long_year_text(out, separator, year, month, day, second_of_day);
+  put_four_digits(out, static_cast<std::uint32_t>(year));
+  return put_after_year(out + 4, separator, month, day, second_of_day);
 }
 
 }  // namespace tessarin

@@ -11,19 +11,33 @@ constexpr char malformed_unix_date[] = "Error: malformed Unix date.";
 // 10^19 - 1 < 2^64 - 1 < 10^20 - 1.
 constexpr std::ptrdiff_t max_digits_without_overflow = 19;
 
-// The count after "U" and the sign, in decimal or after "0x" in hexadecimal,
-// up to the end of the text; false when it is malformed. A count beyond
-// 2^64 - 1 raises the range error.
-bool read_count(const char* p, const char* end, U64& count) {
+// The instant of a count of seconds before or after 1970. Out of the
+// Instant's range either way: before the reckoning epoch (negative count >
+// unix_epoch) or after 2^64 - 1 s.
+void set_count(Instant& instant, bool negative, U64 count) {
+  instant.seconds = negative ? u64_sub(unix_epoch, count) : u64_add(unix_epoch, count);
+  instant.fraction = 0;
+}
+
+// The count after "U" and the sign, up to the end, when it is not plain
+// decimal of up to 19 digits: hexadecimal after "0x", more digits (a count
+// beyond 2^64 - 1 raises the range error), or malformed.
+[[gnu::noinline]] int read_other_count(const char* p, const char* end, bool negative,
+                                       Instant& instant) {
   unsigned base = 10;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     base = 16;
     p += 2;
   }
   // A letter here is a count in the wrong base ("U1f"), not a new notation.
-  if (!is_ascii_alnum(*p)) return false;
-  count = digits_to_u64(p, &p, base);
-  return p == end;
+  const char* after = p;
+  const U64 count = is_ascii_alnum(*p) ? digits_to_u64(p, &after, base) : 0;
+  if (after == p || after != end) {
+    show_message(malformed_unix_date);
+    return read_rejected;
+  }
+  set_count(instant, negative, count);
+  return read_done;
 }
 
 // The text of both writers: "U", "-", "0x" and 20 digits at the most.
@@ -41,19 +55,14 @@ int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
   ++p;
   const bool negative = *p == '-';
   if (negative) ++p;
-  U64 count = 0;
-  // The common case first: 1 to 19 decimal digits, which cannot overflow.
-  const bool plain_decimal = p != end && end - p <= max_digits_without_overflow &&
-                             detail::read_decimal_run(p, end, count);
-  if (!plain_decimal && !read_count(p, end, count)) {
-    show_message(malformed_unix_date);
-    return read_rejected;
+  // The common case here, the rest out of line: 1 to 19 decimal digits,
+  // which cannot overflow.
+  U64 count;
+  if (p != end && end - p <= max_digits_without_overflow && detail::read_decimal_run(p, end, count)) {
+    set_count(instant, negative, count);
+    return read_done;
   }
-  // Out of the Instant's range either way: before the reckoning epoch
-  // (negative count > unix_epoch) or after 2^64 - 1 s.
-  instant.seconds = negative ? u64_sub(unix_epoch, count) : u64_add(unix_epoch, count);
-  instant.fraction = 0;
-  return read_done;
+  return read_other_count(p, end, negative, instant);
 }
 
 char* put_unix_in_base(const Instant& instant, char* out, unsigned base) {

@@ -262,9 +262,17 @@ inline bool read_eight_digits(const char* text, std::uint32_t& value) {
 inline bool read_decimal_run(const char* first, const char* end, U64& value) {
   U64 number = 0;  // < 10^19
   const char* p = first;
-  for (std::uint32_t eight; end - p >= 8; p += 8) {
+  // Twice at the most, written out: a loop would keep the constants of the
+  // digit test in registers that must then be saved.
+  if (std::uint32_t eight; end - p >= 8) {
     if (!read_eight_digits(p, eight)) return false;
-    number = number * 100000000 + eight;
+    number = eight;
+    p += 8;
+    if (end - p >= 8) {
+      if (!read_eight_digits(p, eight)) return false;
+      number = number * 100000000 + eight;
+      p += 8;
+    }
   }
   for (; p != end; ++p) {
     const unsigned digit = digit_of<10>(*p);
