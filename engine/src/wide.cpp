@@ -1,5 +1,7 @@
 #include "tessarin/wide.hpp"
 
+#include <cstdint>
+
 namespace tessarin {
 
 namespace {
@@ -15,12 +17,26 @@ char digit_text[digit_capacity + 1];
 template <unsigned Base>
 char* put_digits_backwards(char* end, U64 a) {
   if constexpr (Base == 10) {
-    // Two digits a step.
-    while (a >= 100) {
-      end -= 2;
-      put_two_digits(end, static_cast<unsigned>(a % 100));
-      a /= 100;
+    // Eight digits a step while the number is wide, then two a step in 32
+    // bits: the 64-bit divisions are one per eight digits.
+    while (a >= 100000000) {
+      const auto eight = static_cast<std::uint32_t>(a % 100000000);  // [0, 99999999]
+      a /= 100000000;
+      end -= 8;
+      put_four_digits(put_four_digits(end, eight / 10000), eight % 10000);
     }
+    auto rest = static_cast<std::uint32_t>(a);  // [0, 99999999]
+    while (rest >= 100) {
+      end -= 2;
+      put_two_digits(end, rest % 100);
+      rest /= 100;
+    }
+    if (rest >= 10) {
+      end -= 2;
+      put_two_digits(end, rest);
+      return end;
+    }
+    a = rest;  // one digit or none
   }
   while (a != 0) {
     *--end = lowercase_digits[a % Base];
