@@ -87,7 +87,7 @@ char* put_calendar(const Instant& instant, char* out, bool gregorian) {
     day_of_year = u64_mod(quarter_days, days_in_4_julian_years) / 4;
   }
   const MonthDay date = month_day_from_march(day_of_year);
-  year += date.month <= 2 ? 1 : 0;  // January and February end the year from March
+  year += is_in_next_year(day_of_year);  // January and February end the year from March
   return put_calendar_text(out, gregorian ? '-' : '=', year, date.month, date.day, second_of_day);
 }
 

@@ -74,10 +74,16 @@ struct MonthDay {
   std::uint32_t month;
   std::uint32_t day;
 };
+// 1 for January and February, which a year counted from 1 March takes
+// from the next calendar year, else 0. Arithmetic, not a branch: which
+// month a date falls in cannot be predicted.
+constexpr std::uint32_t is_in_next_year(std::uint32_t day_from_march) {
+  return static_cast<std::uint32_t>(day_from_march >= 306);
+}
 constexpr MonthDay month_day_from_march(std::uint32_t day_from_march) {
   const std::uint32_t n = 2141 * day_from_march + 197913;  // [197913, 979378]
-  const std::uint32_t month = n >> 16;                     // [3, 14]
-  return {month > 12 ? month - 12 : month, (n & 0xFFFF) / 2141 + 1};
+  // n / 2^16 is the month from 3 to 14; January and February move to 1 and 2.
+  return {(n >> 16) - 12 * is_in_next_year(day_from_march), (n & 0xFFFF) / 2141 + 1};
 }
 
 // Writes year, day_of_year (0 for 1 January) and second_of_day ([0, 86399])
