@@ -227,7 +227,8 @@ class Converter {
   }
 
   // The --all line: one reading written in every notation.
-  [[gnu::noinline]] void convert_to_all(const char* input, std::size_t length, const Origin& origin) {
+  [[gnu::noinline]] void convert_to_all(const char* input, std::size_t length,
+                                        const Origin& origin) {
     tessarin::Instant instant;
     if (!tessarin::read_input(input, length, instant)) {
       fail_with_message(origin);
@@ -296,10 +297,12 @@ bool convert_lines(int fd, Converter& converter) {
 
   auto find_nul = [&](std::size_t from) {
     const void* found = std::memchr(data + from, '\0', end - from);
-    nul = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : none;
+    nul = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
+                           : none;
   };
 
-  auto take_line = [&](std::size_t length) __attribute__((always_inline)) {  // data[begin, begin + length)
+  // The line data[begin, begin + length), inlined: it runs for every line.
+  auto take_line = [&](std::size_t length) __attribute__((always_inline)) {
     ++origin.line;
     char* line = data + begin;
     if (length > 0 && line[length - 1] == '\r') --length;

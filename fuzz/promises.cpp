@@ -97,7 +97,8 @@ const char* check_convert(const std::uint8_t* data, std::size_t size) {
     Messages messages;
     char out[longest_text];
     char* end = convert_into(input.c_str(), std::strlen(input.c_str()), key, out);
-    if ((end != nullptr) != converted || (converted && std::string(out, static_cast<std::size_t>(end - out)) != result)) {
+    if ((end != nullptr) != converted ||
+        (converted && std::string(out, static_cast<std::size_t>(end - out)) != result)) {
       return "convert_into differs from convert";
     }
   }

@@ -113,8 +113,10 @@ bool fits_pattern(const char* text, U64 digit_bytes, U64 fixed, U64 any_case, U6
   return true;
 }
 
-constexpr U64 byte_at(unsigned index, char c) { return U64{static_cast<unsigned char>(c)} << (8 * index); }
-
+// c as byte index of eight, and the digit pair that starts at byte index.
+constexpr U64 byte_at(unsigned index, char c) {
+  return U64{static_cast<unsigned char>(c)} << (8 * index);
+}
 constexpr std::uint32_t pair_at(U64 pairs, unsigned index) {
   return static_cast<std::uint32_t>(pairs >> (8 * index)) & 0xFF;
 }

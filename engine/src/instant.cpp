@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <ctime>
+#include <iterator>
 
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/quadcent.hpp"
@@ -129,7 +129,8 @@ constexpr struct RowsOfKeys {
   signed char row[256];
   constexpr RowsOfKeys() : row() {
     for (signed char& entry : row) entry = -1;
-    for (int index = static_cast<int>(std::size(format_table)) - 2; index >= 0; --index) {  // first row wins
+    // Backwards from the last row before the end row, so the first row wins.
+    for (int index = static_cast<int>(std::size(format_table)) - 2; index >= 0; --index) {
       row[static_cast<unsigned char>(format_table[index].key)] = static_cast<signed char>(index);
     }
   }
@@ -171,6 +172,8 @@ bool read_input(const char* input, Instant& instant) {
   return read_input(input, std::strlen(input), instant);
 }
 
+namespace {
+
 // The body of read_input, inlined into convert_into: one call fewer for
 // every line of a batch.
 [[gnu::always_inline]] inline bool read_counted_input(const char* input, std::size_t length,
@@ -180,7 +183,9 @@ bool read_input(const char* input, Instant& instant) {
   // What walk_readers answers, found with the one reader that can answer.
   int result = read_not_mine;
   clear_range_error();
-  if (const FormatEntry* row = reading_row(input)) result = row->read_counted(input, length, instant);
+  if (const FormatEntry* row = reading_row(input)) {
+    result = row->read_counted(input, length, instant);
+  }
   if (result == read_done && !range_error_raised()) return true;
   if (result == read_not_mine) {
     show_message("Error: date format unrecognised.");
@@ -189,6 +194,8 @@ bool read_input(const char* input, Instant& instant) {
   }
   return false;  // read_rejected: the reader has spoken
 }
+
+}  // namespace
 
 bool read_input(const char* input, std::size_t length, Instant& instant) {
   return read_counted_input(input, length, instant);

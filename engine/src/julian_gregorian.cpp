@@ -105,7 +105,9 @@ int read_julian_counted(const char* text, std::size_t length, Instant& instant) 
 int read_gregorian_counted(const char* text, std::size_t length, Instant& instant) {
   return read_calendar_counted(text, length, instant, true);
 }
-const char* write_julian(const Instant& instant) { return write_calendar_text(put_julian, instant); }
+const char* write_julian(const Instant& instant) {
+  return write_calendar_text(put_julian, instant);
+}
 const char* write_gregorian(const Instant& instant) {
   return write_calendar_text(put_gregorian, instant);
 }

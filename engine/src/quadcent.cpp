@@ -72,7 +72,8 @@ char* put_quadcent(const Instant& instant, char* out) {
   // Every Quadcent year has the common month lengths. Its day, from 1
   // January, counted from 1 March instead: January and February come last.
   const std::uint32_t day_of_year = quadcent_second / 86400;  // [0, 364]
-  const MonthDay date = month_day_from_march(day_of_year >= 59 ? day_of_year - 59 : day_of_year + 306);
+  const MonthDay date =
+      month_day_from_march(day_of_year >= 59 ? day_of_year - 59 : day_of_year + 306);
   return put_calendar_text(out, '*', year, date.month, date.day, quadcent_second % 86400);
 }
 

@@ -124,6 +124,7 @@ char* put_stardate(const Instant& instant, char* out) {
 }
 
 const char* write_stardate(const Instant& instant) {
+  if (late_stardate_epoch <= instant.seconds) return write_late_stardate(instant);
   return write_in_buffer(early_text, put_stardate, instant);
 }
 

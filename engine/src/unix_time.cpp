@@ -58,7 +58,8 @@ int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
   // The common case here, the rest out of line: 1 to 19 decimal digits,
   // which cannot overflow.
   U64 count;
-  if (p != end && end - p <= max_digits_without_overflow && detail::read_decimal_run(p, end, count)) {
+  if (p != end && end - p <= max_digits_without_overflow &&
+      detail::read_decimal_run(p, end, count)) {
     set_count(instant, negative, count);
     return read_done;
   }
@@ -82,7 +83,9 @@ char* put_unix(const Instant& instant, char* out) { return put_unix_in_base(inst
 char* put_unix_hex(const Instant& instant, char* out) {
   return put_unix_in_base(instant, out, 16);
 }
-const char* write_unix(const Instant& instant) { return write_in_buffer(unix_text, put_unix, instant); }
+const char* write_unix(const Instant& instant) {
+  return write_in_buffer(unix_text, put_unix, instant);
+}
 const char* write_unix_hex(const Instant& instant) {
   return write_in_buffer(unix_text, put_unix_hex, instant);
 }

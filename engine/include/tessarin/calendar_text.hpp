@@ -64,25 +64,27 @@ int parse_calendar_text(CalendarFields& fields, const char* text, char separator
 int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
                                 char separator);
 
-// Month [1, 12] and day of the month [1, 31] of a day [0, 365] of a year
-// counted from 1 March, so that February, with its leap day, comes last:
-// day 0 is 1 March, 305 is 31 December, 306 is 1 January, 365 is 29 February.
-// The month lengths from March on repeat in a 153-day, five-month pattern;
-// n / 2^16 and n mod 2^16 / 2141 (Neri and Schneider's Euclidean affine
-// form) give the month from 3 to 14 and the day less one.
 struct MonthDay {
-  std::uint32_t month;
-  std::uint32_t day;
+  std::uint32_t month;  // [1, 12]
+  std::uint32_t day;    // [1, 31]
 };
+
 // 1 for January and February, which a year counted from 1 March takes
 // from the next calendar year, else 0. Arithmetic, not a branch: which
 // month a date falls in cannot be predicted.
 constexpr std::uint32_t is_in_next_year(std::uint32_t day_from_march) {
   return static_cast<std::uint32_t>(day_from_march >= 306);
 }
+
+// Month and day of the month of a day [0, 365] of a year counted from 1
+// March, so that February, with its leap day, comes last: day 0 is 1 March,
+// 305 is 31 December, 306 is 1 January, 365 is 29 February. The month
+// lengths from March on repeat in a 153-day, five-month pattern; n / 2^16
+// and n mod 2^16 / 2141 (Neri and Schneider's Euclidean affine form) give
+// the month from 3 to 14 and the day less one.
 constexpr MonthDay month_day_from_march(std::uint32_t day_from_march) {
   const std::uint32_t n = 2141 * day_from_march + 197913;  // [197913, 979378]
-  // n / 2^16 is the month from 3 to 14; January and February move to 1 and 2.
+  // January and February move from 13 and 14 to 1 and 2.
   return {(n >> 16) - 12 * is_in_next_year(day_from_march), (n & 0xFFFF) / 2141 + 1};
 }
 

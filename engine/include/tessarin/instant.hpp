@@ -67,11 +67,11 @@ inline constexpr std::size_t longest_text = 35;
 using TextWriter = char* (*)(const Instant& instant, char* out);
 
 struct FormatEntry {
-  char key;       // one-letter name of the notation; '\0' ends the table
-  Reader reader;  // nullptr: the notation is written but not read
+  char key;                     // one-letter name of the notation; '\0' ends the table
+  Reader reader;                // nullptr: the notation is written but not read
   Writer writer;
-  TextWriter put;  // writer's text at the caller's out
-  CountedReader read_counted;  // reader for a text of known length; nullptr with reader
+  TextWriter put;               // the writer's text at the caller's out
+  CountedReader read_counted;   // the reader for a text of known length; nullptr where reader is
 };
 
 // What a Writer does with a TextWriter: the text in buffer (room for

@@ -242,9 +242,9 @@ constexpr std::uint32_t eight_digits_value(U64 bytes) {
   // The sum wanted lands in the high half; what overflows is not wanted.
   const U64 pairs_0_4 = bytes & 0x000000FF000000FF;
   const U64 pairs_2_6 = (bytes >> 16) & 0x000000FF000000FF;
-  return static_cast<std::uint32_t>(wrapping_add(wrapping_mul(pairs_0_4, 100 + (U64{1000000} << 32)),
-                                                 wrapping_mul(pairs_2_6, 1 + (U64{10000} << 32))) >>
-                                    32);
+  const U64 sum = wrapping_add(wrapping_mul(pairs_0_4, 100 + (U64{1000000} << 32)),
+                               wrapping_mul(pairs_2_6, 1 + (U64{10000} << 32)));
+  return static_cast<std::uint32_t>(sum >> 32);
 }
 
 // Whether the eight bytes at text are all decimal digits and, if so, their
