@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tessarin/wide.hpp"
 
@@ -111,6 +113,29 @@ TEST(DigitText, WritingAgreesWithToChars) {
            .ptr = '\0';
       ASSERT_STREQ(u64_to_digits(value, base, 1), expected) << value;
     }
+  }
+}
+
+// The decimal writer against std::to_chars: random values of every width,
+// both sides of every power of ten, and nothing written past the 20
+// characters of room it may use.
+TEST(DigitText, DecimalWriterAgreesWithToChars) {
+  std::vector<U64> values = {0, all_ones};
+  for (U64 power = 1; power <= all_ones / 10; power *= 10) {
+    values.insert(values.end(), {power - 1, power, power * 10 - 1});
+  }
+  std::mt19937_64 random(1582);
+  for (int i = 0; i < 20000; ++i) values.push_back(random() >> (random() % 64));
+  for (const U64 value : values) {
+    char expected[24];
+    const char* expected_end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+    char out[24];
+    std::memset(out, '#', sizeof out);
+    const char* end = put_decimal(out, value);
+    ASSERT_EQ(std::string(out, static_cast<std::size_t>(end - out)),
+              std::string(expected, static_cast<std::size_t>(expected_end - expected)))
+        << value;
+    ASSERT_EQ(std::string(out + 20, 4), "####") << value;
   }
 }
 

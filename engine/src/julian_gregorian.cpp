@@ -17,6 +17,53 @@ int read_calendar(const char* text, Instant& instant, bool gregorian) {
   return read_calendar_counted(text, std::strlen(text), instant, gregorian);
 }
 
+namespace {
+
+// Wide arithmetic for the reader: checked raises the range error as the u64_
+// operations do; unchecked is plain, for years that cannot leave the range.
+template <bool checked>
+struct Arithmetic {
+  static U64 add(U64 a, U64 b) { return checked ? u64_add(a, b) : a + b; }
+  static U64 sub(U64 a, U64 b) { return checked ? u64_sub(a, b) : a - b; }
+  static U64 mul(U64 a, std::uint32_t m) { return checked ? u64_mul(a, m) : a * m; }
+  static U64 dec(U64 a) { return checked ? u64_dec(a) : a - 1; }
+};
+
+// Years 1 to 2^32 - 1 end well within 2^64 - 1 s: no step can overflow.
+constexpr U64 last_year_in_plain_arithmetic = 0xFFFFFFFF;
+
+// The seconds of the fields' moment, the day checked against its month.
+template <bool checked>
+U64 seconds_of(const CalendarFields& fields, int leap, bool gregorian) {
+  using Wide = Arithmetic<checked>;
+  // Whole years before this one. The Gregorian year 0 is counted as year 400
+  // and moved back by one 400-year cycle below; the Julian year 0 lies
+  // wholly before the epoch, and the decrement raises the range error for it.
+  const bool gregorian_year_zero = gregorian && fields.year == 0;
+  const U64 years_before = gregorian_year_zero ? 399 : Wide::dec(fields.year);
+
+  U64 days = Wide::mul(years_before, 365);
+  if (gregorian) {
+    days = Wide::sub(days, u64_div(years_before, 100));
+    days = Wide::add(days, u64_div(years_before, 400));
+  }
+  days = Wide::add(days, u64_div(years_before, 4));
+
+  std::uint32_t day_of_year = days_before_month.of[leap][fields.month - 1] + fields.day - 1;  // [0, 365]
+  // Gregorian 0001-01-01 is day 2: the calendars differ by two days there.
+  if (gregorian) day_of_year += 2;
+  days = Wide::add(days, day_of_year);
+
+  // Raises the range error for every Gregorian date before 0000-12-30.
+  if (gregorian_year_zero) days = Wide::sub(days, days_in_400_gregorian_years);
+
+  const std::uint32_t second_of_day =
+      fields.hour * 3600 + fields.minute * 60 + fields.second;  // [0, 86399]
+  return Wide::add(Wide::mul(days, seconds_per_day), second_of_day);
+}
+
+}  // namespace
+
 int read_calendar_counted(const char* text, std::size_t length, Instant& instant, bool gregorian) {
   CalendarFields fields;
   const int parsed = parse_calendar_text_counted(fields, text, length, gregorian ? '-' : '=');
@@ -32,31 +79,9 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
     show_message("Error: day is out of range.");
     return read_rejected;
   }
-
-  // Whole years before this one. The Gregorian year 0 is counted as year 400
-  // and moved back by one 400-year cycle below; the Julian year 0 lies
-  // wholly before the epoch, and u64_dec raises the range error for it.
-  const bool gregorian_year_zero = gregorian && fields.year == 0;
-  const U64 years_before = gregorian_year_zero ? 399 : u64_dec(fields.year);
-
-  U64 days = u64_mul(years_before, 365);
-  if (gregorian) {
-    days = u64_sub(days, u64_div(years_before, 100));
-    days = u64_add(days, u64_div(years_before, 400));
-  }
-  days = u64_add(days, u64_div(years_before, 4));
-
-  std::uint32_t day_of_year = days_before_month.of[leap][fields.month - 1] + fields.day - 1;  // [0, 365]
-  // Gregorian 0001-01-01 is day 2: the calendars differ by two days there.
-  if (gregorian) day_of_year += 2;
-  days = u64_add(days, day_of_year);
-
-  // Raises the range error for every Gregorian date before 0000-12-30.
-  if (gregorian_year_zero) days = u64_sub(days, days_in_400_gregorian_years);
-
-  const std::uint32_t second_of_day =
-      fields.hour * 3600 + fields.minute * 60 + fields.second;  // [0, 86399]
-  instant.seconds = u64_add(u64_mul(days, seconds_per_day), second_of_day);
+  const bool plain = fields.year >= 1 && fields.year <= last_year_in_plain_arithmetic;
+  instant.seconds = plain ? seconds_of<false>(fields, leap, gregorian)
+                          : seconds_of<true>(fields, leap, gregorian);
   instant.fraction = 0;
   return read_done;
 }

@@ -76,7 +76,7 @@ char* put_unix_in_base(const Instant& instant, char* out, unsigned base) {
     *out++ = '0';
     *out++ = 'x';
   }
-  return append_digits(out, count, base, 1);
+  return base == 16 ? append_digits(out, count, 16, 1) : put_decimal(out, count);
 }
 
 char* put_unix(const Instant& instant, char* out) { return put_unix_in_base(instant, out, 10); }

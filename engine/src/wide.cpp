@@ -1,6 +1,8 @@
 #include "tessarin/wide.hpp"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace tessarin {
 
@@ -62,7 +64,55 @@ unsigned digit_count(U64 a, unsigned base) {
   return estimate + (a >= powers_of_ten[estimate] ? 1 : 0);
 }
 
+// Stores eight bytes at out, the lowest byte first.
+void store_eight(char* out, U64 bytes) {
+  if constexpr (std::endian::native != std::endian::little) bytes = __builtin_bswap64(bytes);
+  std::memcpy(out, &bytes, 8);
+}
+
+// The two digits of value [0, 99] as two bytes, the first the lower.
+U64 digit_pair(std::uint32_t value) {
+  std::uint16_t pair;
+  std::memcpy(&pair, detail::two_digits.text + 2 * value, 2);
+  if constexpr (std::endian::native != std::endian::little) pair = __builtin_bswap16(pair);
+  return pair;
+}
+
+// The eight digits of value [0, 99999999], leading zeros included, as eight
+// bytes, the first digit the lowest: built in a register from the pair
+// table, so that they go out in one store.
+U64 eight_digit_bytes(std::uint32_t value) {
+  const std::uint32_t high = value / 10000;  // [0, 9999]
+  const std::uint32_t low = value % 10000;
+  return digit_pair(high / 100) | digit_pair(high % 100) << 16 | digit_pair(low / 100) << 32 |
+         digit_pair(low % 100) << 48;
+}
+
+// The last `count` of the eight digits of value, [1, 8] of them, stored at
+// out in one store of eight bytes: those after them are zeros, for the
+// caller to write over or to leave past the text's end.
+char* put_last_digits(char* out, std::uint32_t value, unsigned count) {
+  store_eight(out, eight_digit_bytes(value) >> (8 * (8 - count)));
+  return out + count;
+}
+
 }  // namespace
+
+char* put_decimal(char* out, U64 a) {
+  const unsigned count = a == 0 ? 1 : digit_count(a, 10);  // [1, 20]
+  // The leading one to eight digits first, then whole groups of eight,
+  // each store writing over the zeros the one before left.
+  if (count <= 8) return put_last_digits(out, static_cast<std::uint32_t>(a), count);
+  const auto last_eight = static_cast<std::uint32_t>(a % 100000000);
+  const U64 before = a / 100000000;  // [1, 184467440737]
+  if (count <= 16) {
+    out = put_last_digits(out, static_cast<std::uint32_t>(before), count - 8);
+  } else {
+    out = put_last_digits(out, static_cast<std::uint32_t>(before / 100000000), count - 16);
+    out = put_last_digits(out, static_cast<std::uint32_t>(before % 100000000), 8);
+  }
+  return put_last_digits(out, last_eight, 8);
+}
 
 char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits) {
   const unsigned digits = digit_count(a, base);

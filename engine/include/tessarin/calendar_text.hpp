@@ -44,9 +44,11 @@ inline constexpr struct DaysBeforeMonth {
 // 1 for a leap year, else 0. remainder is congruent to the year modulo 400;
 // gregorian selects the Gregorian rule, else the 4-year (Julian) rule.
 constexpr int is_leap_year(std::uint32_t remainder, bool gregorian) {
-  if (remainder % 4 != 0) return 0;
-  if (!gregorian) return 1;
-  return (remainder % 100 != 0 || remainder % 400 == 0) ? 1 : 0;
+  // One expression of bits rather than branches: whether a year is leap
+  // cannot be predicted.
+  const bool every_fourth = remainder % 4 == 0;
+  const bool century_rule = !gregorian | (remainder % 100 != 0) | (remainder % 400 == 0);
+  return static_cast<int>(every_fourth & century_rule);
 }
 
 // Takes the six fields out of text for the given separator ('=', '-', '*').

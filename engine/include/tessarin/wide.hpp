@@ -145,6 +145,12 @@ const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits);
 // terminator, and returns the position after it.
 char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits);
 
+// The text of append_digits(out, a, 10, 1), eight digits a store, with no
+// branch on how many digits a has within its group of eight. out must have
+// room for 20 characters, the most a U64 has: up to seven past the text's
+// end may be written.
+char* put_decimal(char* out, U64 a);
+
 // Reads digits of base 10 or 16 from the very start of text (nothing is
 // skipped) up to the first character that is not a digit of the base, which
 // *end receives when end is given. A text that does not begin with a digit
