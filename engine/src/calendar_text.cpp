@@ -168,10 +168,7 @@ const char* format_calendar_text(char separator, bool gregorian, std::uint32_t r
     year = u64_inc(year);
     leap = static_cast<std::uint32_t>(is_leap_year(++remainder, gregorian));
   }
-  // The same day counted from 1 March, where January and February come last.
-  const std::uint32_t day_from_march =
-      day_of_year >= 59 + leap ? day_of_year - 59 - leap : day_of_year + 306;  // [0, 365]
-  const MonthDay date = month_day_from_march(day_from_march);
+  const MonthDay date = month_day_from_march(day_from_march(day_of_year, leap));
   *put_calendar_text(calendar_text, separator, year, date.month, date.day, second_of_day) = '\0';
   return calendar_text;
 }

@@ -69,11 +69,9 @@ char* put_quadcent(const Instant& instant, char* out) {
   const U64 ratio = U64{into_year} * quadcent_seconds_per_ratio + fraction_ratio;  // < 2^43
   const auto quadcent_second =
       static_cast<std::uint32_t>(ratio / seconds_per_ratio);  // [0, 31535999], rounded down
-  // Every Quadcent year has the common month lengths. Its day, from 1
-  // January, counted from 1 March instead: January and February come last.
+  // Every Quadcent year has the common month lengths.
   const std::uint32_t day_of_year = quadcent_second / 86400;  // [0, 364]
-  const MonthDay date =
-      month_day_from_march(day_of_year >= 59 ? day_of_year - 59 : day_of_year + 306);
+  const MonthDay date = month_day_from_march(day_from_march(day_of_year, 0));
   return put_calendar_text(out, '*', year, date.month, date.day, quadcent_second % 86400);
 }
 

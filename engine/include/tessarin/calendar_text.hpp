@@ -78,6 +78,12 @@ constexpr std::uint32_t is_in_next_year(std::uint32_t day_from_march) {
   return static_cast<std::uint32_t>(day_from_march >= 306);
 }
 
+// Day of the year counted from 1 January, [0, 364 + leap], as counted from
+// 1 March instead, [0, 365]: January and February move to the end.
+constexpr std::uint32_t day_from_march(std::uint32_t day_of_year, std::uint32_t leap) {
+  return day_of_year >= 59 + leap ? day_of_year - 59 - leap : day_of_year + 306;
+}
+
 // Month and day of the month of a day [0, 365] of a year counted from 1
 // March, so that February, with its leap day, comes last: day 0 is 1 March,
 // 305 is 31 December, 306 is 1 January, 365 is 29 February. The month
