@@ -4,49 +4,28 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QShortcut>
-#include <string>
-
 #include "about_box.hpp"
-#include "tessarin/instant.hpp"
+#include "converter_form.hpp"
 #include "ui_converter_dialog.h"
 
+namespace form = tessarin::form;
+
 namespace {
-
-// What each item of the From list shows, in the list's order.
-struct InputFormat {
-  const char* hint;
-  const char* description;
-};
-constexpr InputFormat input_formats[] = {
-    {" yyyy-mm-dd(Thh:mm(:ss))", " commonly used in 20. century"},
-    {" yyyy*mm*dd(Thh:mm(:ss))", " without leap years, see NORVEX"},
-    {" [(-)issue]nnnn(n)(.dd)", " used in 23. and 24. century"},
-    {" yyyy=mm=dd(Thh:mm(:ss))", " Julius Caesar's solar calendar"},
-    {" U(-)nnnnnnnnnn", " seconds since 1.01.1970"},
-    {" U(-)0xnnnnnnnnnn", " seconds since 1.01.1970, (hex)"},
-};
-
-// The output key of each item of the To list, in the list's order.
-constexpr const char* output_keys[] = {"s4", "g", "q", "j", "u", "x"};
-
-constexpr int max_input_characters = 20;
-
-// The engine reads 8-bit text: one byte per character, Latin-1. A character
-// outside Latin-1, and the character 0 (which would end the text early),
-// become the substitute character, which no reader accepts.
-std::string to_engine_text(const QString& text) {
-  std::string bytes;
-  for (const char32_t code : text.toUcs4()) {
-    bytes += code != 0 && code <= 0xFF ? static_cast<char>(code) : '\x1A';
-  }
-  return bytes;
+QString to_qstring(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
-
+std::u16string_view view_of(const QString& text) {
+  return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
+}
 }  // namespace
 
 CConverterDialog::CConverterDialog(QWidget* parent)
-    : CDialog(parent), m_ui(new Ui::ConverterDialog), m_icon(LoadProgramIcon()) {
+    : CDialog(parent), m_ui(new Ui::ConverterDialog),
+      m_hint(to_qstring(form::initial_hint)),
+      m_icon(LoadProgramIcon()) {
   m_ui->setupUi(this);
+  for (const form::FromListItem& row : form::from_list) m_ui->fromList->addItem(to_qstring(row.item));
+  for (const form::ToListItem& row : form::to_list) m_ui->toList->addItem(to_qstring(row.item));
   // A main window with a task-bar entry: it can be minimised, not maximised.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -62,7 +41,7 @@ CConverterDialog::~CConverterDialog() { delete m_ui; }
 
 void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, m_ui->inputField, m_input);
-  DDV_MaxChars(pDX, m_ui->inputField, m_input, max_input_characters);
+  DDV_MaxChars(pDX, m_ui->inputField, m_input, form::max_input_characters);
   DDX_Text(pDX, m_ui->resultField, m_output);
   DDX_CBIndex(pDX, m_ui->fromList, m_fromIndex);
   DDX_CBIndex(pDX, m_ui->toList, m_toIndex);
@@ -96,23 +75,16 @@ bool CConverterDialog::OnInitDialog() {
 
 void CConverterDialog::OnSelchangeFrom() {
   UpdateData(true);
-  if (m_fromIndex >= 0 && m_fromIndex < static_cast<int>(std::size(input_formats))) {
-    m_hint = QString::fromLatin1(input_formats[m_fromIndex].hint);
-    m_description = QString::fromLatin1(input_formats[m_fromIndex].description);
+  if (const form::FromListItem* row = form::from_list_row(m_fromIndex)) {
+    m_hint = to_qstring(row->hint);
+    m_description = to_qstring(row->description);
   }
   UpdateData(false);
 }
 
 void CConverterDialog::OnCalculate() {
   UpdateData(true);
-  const char* key = m_toIndex >= 0 && m_toIndex < static_cast<int>(std::size(output_keys))
-                        ? output_keys[m_toIndex]
-                        : "";
-  // Messages, if any, are shown during this call, before the dialog changes.
-  const char* result = tessarin::convert(to_engine_text(m_input).c_str(), key);
-  // A failed conversion empties the result, so no stale answer stands beside
-  // the new input.
-  m_output = result != nullptr ? QString::fromLatin1(result) : QString();
+  m_output = to_qstring(form::calculate(view_of(m_input), m_toIndex));
   UpdateData(false);
 }
 

@@ -47,7 +47,7 @@ class CConverterDialog : public CDialog {
   QString m_output;
   int m_fromIndex = 0;
   int m_toIndex = 0;
-  QString m_hint = QStringLiteral(" yyyy-mm-dd(Thh:mm(:ss))");
+  QString m_hint;  // the From list's first hint, set by the constructor
   QString m_description;
   QIcon m_icon;
 };

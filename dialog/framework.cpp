@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "converter_form.hpp"
 #include "tessarin/instant.hpp"
 #include "version.hpp"
 
@@ -119,7 +120,7 @@ void DDV_MaxChars(CDataExchange* pDX, QLineEdit* control, const QString& value, 
   if (!pDX->m_bSaveAndValidate) {
     control->setMaxLength(count);
   } else if (!pDX->m_bFailed && value.size() > count) {
-    AfxMessageBox(QStringLiteral("Enter no more than %1 characters.").arg(count));
+    AfxMessageBox(QString::fromStdU16String(tessarin::form::too_many_characters(count)));
     control->setFocus();
     pDX->m_bFailed = true;
   }
