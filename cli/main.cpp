@@ -4,8 +4,14 @@
 // Standard output gets exactly one line per input, empty where the conversion
 // failed; standard error gets one diagnostic per failure. Exit status: 0 when
 // every input converted, 1 when any failed, 2 for a usage error.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +24,9 @@
 #include <vector>
 
 #include "tessarin/instant.hpp"
+#ifdef _WIN32
+#include "converter_form.hpp"
+#endif
 
 namespace {
 
@@ -26,6 +35,48 @@ constexpr const char* program = "tessarin-convert";
 constexpr int exit_converted = 0;
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
+
+// ---------------------------------------------------------------- platform
+
+#ifdef _WIN32
+constexpr int standard_input = 0;
+constexpr int standard_output = 1;
+constexpr int standard_error = 2;
+
+// The C runtime's descriptors take counts of unsigned int.
+long read_some(int fd, char* data, std::size_t size) {
+  return _read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+long write_some(int fd, const char* data, std::size_t size) {
+  return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+bool is_terminal(int fd) { return _isatty(fd) != 0; }
+
+// Windows reports no inode numbers: the volume and the file index tell.
+bool same_file(int fd1, int fd2) {
+  BY_HANDLE_FILE_INFORMATION a{};
+  BY_HANDLE_FILE_INFORMATION b{};
+  const auto handle = [](int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); };
+  return GetFileInformationByHandle(handle(fd1), &a) != 0 &&
+         GetFileInformationByHandle(handle(fd2), &b) != 0 &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+#else
+constexpr int standard_input = STDIN_FILENO;
+constexpr int standard_output = STDOUT_FILENO;
+constexpr int standard_error = STDERR_FILENO;
+
+long read_some(int fd, char* data, std::size_t size) { return ::read(fd, data, size); }
+long write_some(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
+bool is_terminal(int fd) { return isatty(fd) == 1; }
+
+bool same_file(int fd1, int fd2) {
+  struct stat a {};
+  struct stat b {};
+  return fstat(fd1, &a) == 0 && fstat(fd2, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+#endif
 
 // Longest input line accepted from standard input, terminator not counted.
 constexpr std::size_t max_line_length = std::size_t{1} << 20;
@@ -69,7 +120,7 @@ constexpr char help_text[] =
 // Buffered writes to a file descriptor; flushed per line on a terminal.
 class Output {
  public:
-  explicit Output(int fd) : fd_(fd), line_buffered_(isatty(fd) == 1) {}
+  explicit Output(int fd) : fd_(fd), line_buffered_(is_terminal(fd)) {}
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -115,7 +166,7 @@ class Output {
 
   void write_all(const char* data, std::size_t size) {
     while (size > 0 && ok_) {
-      const ssize_t written = ::write(fd_, data, size);
+      const long written = write_some(fd_, data, size);
       if (written < 0) {
         if (errno == EINTR) continue;
         ok_ = false;
@@ -133,12 +184,6 @@ class Output {
   std::size_t used_ = 0;
   char buffer_[capacity];
 };
-
-bool same_file(int fd1, int fd2) {
-  struct stat a {};
-  struct stat b {};
-  return fstat(fd1, &a) == 0 && fstat(fd2, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // ---------------------------------------------------------------- messages
 
@@ -258,9 +303,9 @@ class Converter {
   const char* output_key_;
   bool all_;
   bool failed_ = false;
-  bool streams_shared_ = same_file(STDOUT_FILENO, STDERR_FILENO);
+  bool streams_shared_ = same_file(standard_output, standard_error);
   MessageCapture message_;
-  Output out_{STDOUT_FILENO};
+  Output out_{standard_output};
 };
 
 std::string quoted(std::string_view text) {
@@ -347,7 +392,7 @@ bool convert_lines(int fd, Converter& converter) {
       if (nul != none) nul -= begin;
       begin = 0;
     }
-    const ssize_t got = ::read(fd, data + end, std::min(block, capacity - 1 - end));
+    const long got = read_some(fd, data + end, std::min(block, capacity - 1 - end));
     if (got < 0) {
       if (errno == EINTR) continue;
       std::fprintf(stderr, "%s: read error: %s\n", program, std::strerror(errno));
@@ -377,9 +422,8 @@ int usage_error(const std::string& message) {
   return exit_usage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program, on arguments in the engine's 8-bit text.
+int run(int argc, char** argv) {
   const char* output_key = "s4";
   bool all = false;
   std::vector<const char*> texts;
@@ -424,7 +468,7 @@ int main(int argc, char** argv) {
 
   Converter converter(output_key, all);
   if (texts.empty()) {
-    if (!convert_lines(STDIN_FILENO, converter)) {
+    if (!convert_lines(standard_input, converter)) {
       converter.finish();
       return exit_failed;
     }
@@ -433,3 +477,26 @@ int main(int argc, char** argv) {
   }
   return converter.finish();
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16. They become the engine's text
+// by the dialog's Latin-1 rule, never through the console's code page, and
+// every stream is binary: LF is written as LF, and a CR read is the line's.
+int wmain(int argc, wchar_t** wide_argv) {
+  for (const int fd : {standard_input, standard_output, standard_error}) _setmode(fd, _O_BINARY);
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
+    const auto* units = reinterpret_cast<const char16_t*>(wide_argv[i]);
+    texts.push_back(tessarin::form::to_engine_text(std::u16string_view(units)));
+  }
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  return run(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -19,5 +19,27 @@ function(tessarin_harden target)
   endif()
   target_compile_options(${target} PRIVATE
     $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2> -fstack-protector-strong)
-  target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  if(WIN32)
+    # PE images: address layout randomisation, no executable data. The
+    # stack protector's runtime (libssp) is linked statically into every
+    # program that links a protected library, so the option is PUBLIC.
+    target_link_options(${target} PUBLIC -fstack-protector-strong)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL EXECUTABLE)
+      target_link_options(${target} PRIVATE -Wl,--dynamicbase -Wl,--nxcompat -Wl,--high-entropy-va)
+    endif()
+  else()
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  endif()
+endfunction()
+
+# tessarin_windows_resources(<target>): the program icon and the version
+# record, with the target's own file name, in a Windows program.
+function(tessarin_windows_resources target)
+  set(TESSARIN_FILE_NAME ${target})
+  set(script ${PROJECT_BINARY_DIR}/generated/${target}-version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/windows/version.rc.in ${script} @ONLY)
+  target_sources(${target} PRIVATE ${script})
+  target_include_directories(${target} PRIVATE
+    ${PROJECT_SOURCE_DIR}/resources/windows ${PROJECT_BINARY_DIR}/generated)
 endfunction()

@@ -1,10 +1,19 @@
 // End-to-end tests of tessarin-convert: the program is run as a user runs it,
-// with files for its standard streams.
+// with files for its standard streams. The same cases run on Linux and, for
+// the Windows build, under Wine: only the way the program is started differs.
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,13 +21,16 @@
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool built_with_address_sanitizer = true;
@@ -38,8 +50,11 @@ struct Finished {
   int status;  // exit status, or -1 when the program did not exit normally
   std::string out;
   std::string err;
-  long peak_kib = 0;  // the program's peak resident memory
+  long peak_kib = 0;  // the program's peak resident memory, or unmeasured
 };
+
+// Wine keeps no memory figures of a process that has ended.
+constexpr long unmeasured = -1;
 
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -49,12 +64,21 @@ std::string read_file(const std::string& path) {
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    char pattern[] = "/tmp/tessarin-cli-XXXXXX";
-    path_ = mkdtemp(pattern);
+    namespace fs = std::filesystem;
+#ifdef _WIN32
+    const unsigned long process = GetCurrentProcessId();
+#else
+    const unsigned long process = static_cast<unsigned long>(getpid());
+#endif
+    static int made = 0;
+    const std::string name = "tessarin-cli-" + std::to_string(process) + "-" + std::to_string(++made);
+    path_ = (fs::temp_directory_path() / name).string();
+    fs::remove_all(path_);
+    fs::create_directories(path_);
   }
   ~TemporaryFolder() {
-    for (const char* name : {"in", "out", "err"}) std::remove((path_ + "/" + name).c_str());
-    rmdir(path_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
   }
   std::string file(const char* name) const { return path_ + "/" + name; }
 
@@ -62,17 +86,80 @@ class TemporaryFolder {
   std::string path_;
 };
 
-// Runs tessarin-convert with args, its standard input read from a file that
-// write_input fills. The test's own memory is counted in the program's peak
-// until it starts, so large inputs are written without being held.
-Finished run_writing(std::vector<std::string> args,
-                     const std::function<void(std::ostream&)>& write_input) {
-  TemporaryFolder folder;
-  {
-    std::ofstream in(folder.file("in"), std::ios::binary);
-    write_input(in);
-  }
+#ifdef _WIN32
+// The test's arguments are UTF-8; Windows hands a program UTF-16.
+std::wstring widened(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
 
+// One argument of a command line as the C runtime splits it again: quoted
+// when it is empty or holds blanks or quotes, backslashes doubled before a
+// quote.
+void append_argument(std::wstring& line, const std::wstring& arg) {
+  if (!line.empty()) line += L' ';
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(2 * backslashes, L'\\');
+  line += L'"';
+}
+
+HANDLE open_for_child(const std::string& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(widened(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Starts the program with its standard streams on the three files, waits
+// for it, and gives its exit status and peak memory.
+Finished spawn(const std::vector<std::string>& args, const TemporaryFolder& folder) {
+  std::wstring line;
+  append_argument(line, widened(TESSARIN_CONVERT));
+  for (const std::string& arg : args) append_argument(line, widened(arg));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = open_for_child(folder.file("in"), false);
+  startup.hStdOutput = open_for_child(folder.file("out"), true);
+  startup.hStdError = open_for_child(folder.file("err"), true);
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(widened(TESSARIN_CONVERT).c_str(), line.data(), nullptr,
+                                      nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    CloseHandle(handle);
+  }
+  EXPECT_TRUE(started) << "CreateProcessW: error " << GetLastError();
+  if (!started) return {-1, "", "", 0};
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exit_code = 0;
+  GetExitCodeProcess(process.hProcess, &exit_code);
+  PROCESS_MEMORY_COUNTERS memory{};
+  const bool measured = GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory) != 0 &&
+                        memory.PeakWorkingSetSize > 0;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return {static_cast<int>(exit_code), "", "",
+          measured ? static_cast<long>(memory.PeakWorkingSetSize / 1024) : unmeasured};
+}
+#else
+Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, folder.file("in").c_str(), O_RDONLY, 0);
@@ -92,8 +179,24 @@ Finished run_writing(std::vector<std::string> args,
   int wait_status = 0;
   rusage usage{};
   wait4(pid, &wait_status, 0, &usage);
-  return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, read_file(folder.file("out")),
-          read_file(folder.file("err")), usage.ru_maxrss};
+  return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, "", "", usage.ru_maxrss};
+}
+#endif
+
+// Runs tessarin-convert with args, its standard input read from a file that
+// write_input fills. The test's own memory is counted in the program's peak
+// until it starts, so large inputs are written without being held.
+Finished run_writing(std::vector<std::string> args,
+                     const std::function<void(std::ostream&)>& write_input) {
+  TemporaryFolder folder;
+  {
+    std::ofstream in(folder.file("in"), std::ios::binary);
+    write_input(in);
+  }
+  Finished result = spawn(std::move(args), folder);
+  result.out = read_file(folder.file("out"));
+  result.err = read_file(folder.file("err"));
+  return result;
 }
 
 // Runs tessarin-convert with args, feeding it input on standard input.
@@ -171,6 +274,27 @@ TEST(Arguments, DoubleDashEndsTheOptions) {
   EXPECT_EQ(result.err,
             "tessarin-convert: '-t': Error: date format unrecognised.\n"
             "tessarin-convert: '--all': Error: date format unrecognised.\n");
+}
+
+// Arguments beyond ASCII, given as UTF-8 here. Windows hands them over as
+// UTF-16, which the program reads by the dialog's Latin-1 rule: a character
+// beyond Latin-1 becomes one substitute character, never a digit or two
+// bytes of a code page.
+TEST(Arguments, CharactersBeyondAsciiAreNoDigits) {
+  const Finished result = run({"-t", "u", "U\u0661", "U1\u00e9", "U\U0001F600", "U2"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "\n\n\nU2\n");
+#ifdef _WIN32
+  EXPECT_EQ(result.err,
+            "tessarin-convert: 'U\x1a': Error: malformed Unix date.\n"
+            "tessarin-convert: 'U1\xe9': Error: malformed Unix date.\n"
+            "tessarin-convert: 'U\x1a': Error: malformed Unix date.\n");
+#else
+  EXPECT_EQ(result.err,
+            "tessarin-convert: 'U\u0661': Error: malformed Unix date.\n"
+            "tessarin-convert: 'U1\u00e9': Error: malformed Unix date.\n"
+            "tessarin-convert: 'U\U0001F600': Error: malformed Unix date.\n");
+#endif
 }
 
 TEST(Arguments, AnEmptyTextIsTheCurrentTime) {
@@ -349,7 +473,7 @@ TEST(StandardInput, AMillionHostileLines) {
                   << expected.substr(at - std::min<std::size_t>(at, 20), 60);
   }
   // AddressSanitizer's shadow memory and quarantine are no measure of ours.
-  if (!built_with_address_sanitizer) {
+  if (!built_with_address_sanitizer && result.peak_kib != unmeasured) {
     EXPECT_LT(result.peak_kib, 64 * 1024);
   }
   std::printf("%zu lines, %zu bytes in; peak memory %ld KiB\n", lines, input_bytes,

@@ -41,6 +41,10 @@ std::vector<std::string> Locales::answers() {
 // A locale with an 8-bit codeset in which 0xE9 is a letter, made with
 // localedef when the machine has the sources; else any UTF-8 locale.
 std::string other_locale() {
+#ifdef _WIN32
+  // Windows names its 8-bit locales by language and code page.
+  if (std::setlocale(LC_ALL, "German_Germany.1252") != nullptr) return "German_Germany.1252";
+#else
   const std::string folder = ::testing::TempDir() + "tessarin-locales";
   const std::string command = "mkdir -p '" + folder + "' && localedef -i de_DE -f ISO-8859-1 '" +
                               folder + "/de_DE.ISO-8859-1' >/dev/null 2>&1";
@@ -49,6 +53,7 @@ std::string other_locale() {
     if (std::setlocale(LC_ALL, "de_DE.ISO-8859-1") != nullptr) return "de_DE.ISO-8859-1";
     unsetenv("LOCPATH");
   }
+#endif
   for (const char* name : {"de_DE.ISO-8859-1", "de_DE.UTF-8", "en_US.UTF-8", "C.UTF-8"}) {
     if (std::setlocale(LC_ALL, name) != nullptr) return name;
   }

@@ -110,7 +110,11 @@ bool read_now(Instant& instant) {
   const std::time_t now = std::time(nullptr);
   std::tm fields{};
   char text[64];
+#ifdef _WIN32
+  bool known = now != static_cast<std::time_t>(-1) && gmtime_s(&fields, &now) == 0;
+#else
   bool known = now != static_cast<std::time_t>(-1) && gmtime_r(&now, &fields) != nullptr;
+#endif
   if (known) {
     const long long year = fields.tm_year + 1900LL;
     std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02d", year, fields.tm_mon + 1,

@@ -1,0 +1,5 @@
+#include "about_box.hpp"
+
+#include "resource.h"
+
+CAboutBox::CAboutBox() : CDialog(IDD_ABOUTBOX) {}

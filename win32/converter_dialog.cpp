@@ -1,0 +1,115 @@
+#include "converter_dialog.hpp"
+
+#include "about_box.hpp"
+#include "converter_form.hpp"
+#include "resource.h"
+
+namespace form = tessarin::form;
+
+namespace {
+HICON load_program_icon(int width, int height) {
+  return static_cast<HICON>(LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                       IMAGE_ICON, width, height, LR_DEFAULTCOLOR | LR_SHARED));
+}
+
+void add_item(HWND list, std::u16string_view item) {
+  SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(item).c_str()));
+}
+}  // namespace
+
+CConverterDialog::CConverterDialog(CDialog* parent)
+    : CDialog(IDD_CONVERTER, parent),
+      m_hint(as_wide(form::initial_hint)),
+      m_icon(LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_smallIcon(load_program_icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON))) {}
+
+CConverterDialog::~CConverterDialog() = default;
+
+const MessageMap* CConverterDialog::GetMessageMap() const {
+  static const MessageMapEntry entries[] = {
+      on_sys_command(&CConverterDialog::OnSysCommand),
+      on_paint(&CConverterDialog::OnPaint),
+      on_query_drag_icon(&CConverterDialog::OnQueryDragIcon),
+      on_command(BN_CLICKED, IDC_CALCULATE, &CConverterDialog::OnCalculate),
+      on_command(CBN_CLOSEUP, IDC_FROM, &CConverterDialog::OnListNotification),
+      on_command(CBN_SELCHANGE, IDC_FROM, &CConverterDialog::OnSelchangeFrom),
+      on_command(CBN_SELCHANGE, IDC_TO, &CConverterDialog::OnListNotification),
+  };
+  static const MessageMap map{entries, std::size(entries)};
+  return &map;
+}
+
+void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
+  DDX_Text(pDX, IDC_INPUT, m_input);
+  DDV_MaxChars(pDX, m_input, form::max_input_characters);
+  DDX_Text(pDX, IDC_OUTPUT, m_output);
+  DDX_CBIndex(pDX, IDC_FROM, m_fromIndex);
+  DDX_CBIndex(pDX, IDC_TO, m_toIndex);
+  DDX_Text(pDX, IDC_HINT, m_hint);
+  DDX_Text(pDX, IDC_DESCRIPTION, m_description);
+}
+
+BOOL CConverterDialog::OnInitDialog() {
+  // The lists' items, before the data exchange selects the first of each.
+  for (const form::FromListItem& row : form::from_list) {
+    add_item(GetDlgItem(m_hWnd, IDC_FROM), row.item);
+  }
+  for (const form::ToListItem& row : form::to_list) add_item(GetDlgItem(m_hWnd, IDC_TO), row.item);
+  CDialog::OnInitDialog();
+
+  if (HMENU system_menu = GetSystemMenu(m_hWnd, FALSE)) {
+    const std::wstring about = LoadResourceString(IDS_ABOUTBOX);
+    if (!about.empty()) {
+      AppendMenuW(system_menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(system_menu, MF_STRING, IDM_ABOUTBOX, about.c_str());
+    }
+  }
+
+  SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+  SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
+  return TRUE;  // the focus goes to the From list
+}
+
+void CConverterDialog::OnSelchangeFrom() {
+  UpdateData(TRUE);
+  if (const form::FromListItem* row = form::from_list_row(m_fromIndex)) {
+    m_hint = as_wide(row->hint);
+    m_description = as_wide(row->description);
+  }
+  UpdateData(FALSE);
+}
+
+void CConverterDialog::OnCalculate() {
+  UpdateData(TRUE);
+  m_output = as_wide(form::calculate(as_utf16(m_input), m_toIndex));
+  UpdateData(FALSE);
+}
+
+void CConverterDialog::OnListNotification() {}
+
+void CConverterDialog::OnSysCommand(UINT nID, LPARAM) {
+  if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutBox about;
+    about.DoModal();
+  } else {
+    Default();
+  }
+}
+
+void CConverterDialog::OnPaint() {
+  if (!IsIconic(m_hWnd)) {
+    Default();
+    return;
+  }
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(m_hWnd, &paint);
+  SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client{};
+  GetClientRect(m_hWnd, &client);
+  const int icon_width = GetSystemMetrics(SM_CXICON);
+  const int icon_height = GetSystemMetrics(SM_CYICON);
+  DrawIcon(dc, (client.right - icon_width + 1) / 2, (client.bottom - icon_height + 1) / 2, m_icon);
+  EndPaint(m_hWnd, &paint);
+}
+
+HCURSOR CConverterDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(m_icon); }

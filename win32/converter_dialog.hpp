@@ -1,0 +1,42 @@
+// The converter dialog: the program's one main window, from dialog template
+// 102. The From list only chooses the format hint and description shown; the
+// notation of the input is recognised by the engine from the text itself.
+// "Calculate" converts the input into the notation of the To list.
+#pragma once
+
+#include <string>
+
+#include "framework.hpp"
+
+class CConverterDialog : public CDialog {
+ public:
+  explicit CConverterDialog(CDialog* parent = nullptr);
+  ~CConverterDialog() override;
+
+  void OnCalculate();
+  void OnSelchangeFrom();
+  // A command of the system menu: the About entry, or the platform's own
+  // (move, minimise, close).
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  // Draws the icon centred in the client area while minimised.
+  void OnPaint();
+  // The picture shown while the minimised window is dragged.
+  HCURSOR OnQueryDragIcon();
+  // The notifications that the dialog takes and leaves alone.
+  void OnListNotification();
+
+ protected:
+  const MessageMap* GetMessageMap() const override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+ private:
+  std::wstring m_input;
+  std::wstring m_output;
+  int m_fromIndex = 0;
+  int m_toIndex = 0;
+  std::wstring m_hint;
+  std::wstring m_description;
+  HICON m_icon;
+  HICON m_smallIcon;  // the same icon at the size of a title bar's
+};
