@@ -40,6 +40,9 @@ function(tessarin_windows_resources target)
   set(script ${PROJECT_BINARY_DIR}/generated/${target}-version.rc)
   configure_file(${PROJECT_SOURCE_DIR}/resources/windows/version.rc.in ${script} @ONLY)
   target_sources(${target} PRIVATE ${script})
+  # The resource compiler reports no included files: name them here.
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS
+    "${PROJECT_BINARY_DIR}/generated/version.hpp;${PROJECT_SOURCE_DIR}/resources/windows/resource.h")
   target_include_directories(${target} PRIVATE
     ${PROJECT_SOURCE_DIR}/resources/windows ${PROJECT_BINARY_DIR}/generated)
 endfunction()

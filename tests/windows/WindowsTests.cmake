@@ -20,3 +20,37 @@ function(tessarin_add_wine_test name)
     TIMEOUT 900
     ENVIRONMENT "WINEPREFIX=${TESSARIN_WINEPREFIX}")
 endfunction()
+
+set(wine_run ${PROJECT_SOURCE_DIR}/tools/wine-run)
+
+# What the programs import and carry: no Wine needed.
+find_program(WRESTOOL_PROGRAM wrestool)
+if(WRESTOOL_PROGRAM AND TESSARIN_BUILD_WIN32_DIALOG AND TESSARIN_BUILD_CLI)
+  add_test(NAME windows_programs
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/programs_test.sh ${CMAKE_OBJDUMP}
+            $<TARGET_FILE:tessarin> $<TARGET_FILE:tessarin-convert>)
+  set_tests_properties(windows_programs PROPERTIES LABELS windows)
+else()
+  message(STATUS "wrestool (icoutils) not found: the Windows programs' imports and resources are not checked")
+endif()
+
+# The dialog under Wine, on Xvfb with openbox, by keyboard and clipboard.
+find_program(XVFB_PROGRAM Xvfb)
+find_program(OPENBOX_PROGRAM openbox)
+find_program(XDOTOOL_PROGRAM xdotool)
+find_program(XCLIP_PROGRAM xclip)
+if(TESSARIN_BUILD_WIN32_DIALOG AND XVFB_PROGRAM AND OPENBOX_PROGRAM AND XDOTOOL_PROGRAM AND XCLIP_PROGRAM)
+  add_test(NAME windows_dialog
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/dialog_test.sh ${wine_run} $<TARGET_FILE:tessarin>)
+  set_tests_properties(windows_dialog PROPERTIES LABELS windows TIMEOUT 180)
+else()
+  message(STATUS "Xvfb, openbox, xdotool or xclip not found: the Windows dialog test is left out")
+endif()
+
+# The installer's silent install and uninstall, and the ZIP.
+if(TARGET installer)
+  tessarin_add_wine_test(windows_installer
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/installer_test.sh ${wine_run} ${TESSARIN_INSTALLER}
+            ${PROJECT_BINARY_DIR})
+  set_tests_properties(windows_installer PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
+endif()
