@@ -8,26 +8,9 @@
 set -euo pipefail
 wine_run=$1
 program=$2
-work=$(mktemp -d)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
-  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+source "$here/../gui/x11_session.sh"
+stop_at_exit=('wineserver -k' 'kill "$wm"')
 openbox --config-file "$here/openbox-rc.xml" >"$work/wm.log" 2>&1 &
 wm=$!
 export WINEPREFIX=$work/prefix
@@ -81,6 +64,20 @@ sleep 0.5
 xdotool key Return
 wait_windows Tessarin 1
 echo "one message box, closed by Enter"
+
+# The focus is back in the input, which takes 20 characters and no more
+# (Tab away and back selects its text, which the typing replaces).
+xdotool key Tab shift+Tab
+xdotool type "U$(printf '%024d' 0)"
+xdotool key Tab shift+Tab
+copied=$(copy_until "U$(printf '%019d' 0)") || fail "the input holds '$copied'"
+echo "the input took 20 of 25 characters"
+
+# The From list changes the hint: to "traditional Unix time", then back
+# past the description to the hint, and copy it.
+xdotool key shift+Tab Down Down Down Down shift+Tab shift+Tab
+copied=$(copy_until ' U(-)nnnnnnnnnn') || fail "the hint is '$copied'"
+echo "the hint for traditional Unix time: '$copied'"
 
 # The About box from the system menu: Alt+Space, then the last entry.
 xdotool key alt+space
