@@ -28,12 +28,13 @@ CConverterDialog::~CConverterDialog() = default;
 const MessageMap* CConverterDialog::GetMessageMap() const {
   static const MessageMapEntry entries[] = {
       on_sys_command(&CConverterDialog::OnSysCommand),
-      on_paint(&CConverterDialog::OnPaint),
+      on_message(WM_PAINT, &CConverterDialog::OnPaint),
       on_query_drag_icon(&CConverterDialog::OnQueryDragIcon),
       on_command(BN_CLICKED, IDC_CALCULATE, &CConverterDialog::OnCalculate),
       on_command(CBN_CLOSEUP, IDC_FROM, &CConverterDialog::OnListNotification),
       on_command(CBN_SELCHANGE, IDC_FROM, &CConverterDialog::OnSelchangeFrom),
       on_command(CBN_SELCHANGE, IDC_TO, &CConverterDialog::OnListNotification),
+      on_message(WM_HELP, &CConverterDialog::OnHelp),
   };
   static const MessageMap map{entries, std::size(entries)};
   return &map;
@@ -86,6 +87,8 @@ void CConverterDialog::OnCalculate() {
 }
 
 void CConverterDialog::OnListNotification() {}
+
+void CConverterDialog::OnHelp() { OnSysCommand(IDM_ABOUTBOX, 0); }
 
 void CConverterDialog::OnSysCommand(UINT nID, LPARAM) {
   if ((nID & 0xFFF0) == IDM_ABOUTBOX) {

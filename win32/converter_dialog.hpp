@@ -24,6 +24,8 @@ class CConverterDialog : public CDialog {
   HCURSOR OnQueryDragIcon();
   // The notifications that the dialog takes and leaves alone.
   void OnListNotification();
+  // F1: the program has no help of its own, so the About box stands in.
+  void OnHelp();
 
  protected:
   const MessageMap* GetMessageMap() const override;

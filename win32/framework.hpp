@@ -96,9 +96,10 @@ MessageMapEntry on_command(UINT code, UINT id, void (Dialog::*handler)()) {
   return {WM_COMMAND, code, id, MessageMapEntry::Signature::plain,
           static_cast<void (CDialog::*)()>(handler), nullptr, nullptr};
 }
+// A window message whose parameters the handler has no use for (WM_PAINT).
 template <class Dialog>
-MessageMapEntry on_paint(void (Dialog::*handler)()) {
-  return {WM_PAINT, 0, 0, MessageMapEntry::Signature::plain,
+MessageMapEntry on_message(UINT message, void (Dialog::*handler)()) {
+  return {message, 0, 0, MessageMapEntry::Signature::plain,
           static_cast<void (CDialog::*)()>(handler), nullptr, nullptr};
 }
 template <class Dialog>

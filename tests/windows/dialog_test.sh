@@ -89,6 +89,13 @@ xdotool key Return
 wait_windows 'About calculator\.\.\.' 0
 echo "the About box closed with Enter"
 
+# F1 opens it too.
+xdotool key F1
+wait_windows 'About calculator\.\.\.' 1
+xdotool key Escape
+wait_windows 'About calculator\.\.\.' 0
+echo "F1 opened the About box, Escape closed it"
+
 # Escape ends the program with status 0.
 xdotool key Escape
 for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
