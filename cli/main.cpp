@@ -5,6 +5,10 @@
 // failed; standard error gets one diagnostic per failure. Exit status: 0 when
 // every input converted, 1 when any failed, 2 for a usage error.
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
