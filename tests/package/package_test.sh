@@ -25,6 +25,7 @@ for file in bin/tessarin bin/tessarin-convert \
     share/icons/hicolor/scalable/apps/$id.svg \
     share/man/man1/tessarin.1.gz share/man/man1/tessarin-convert.1.gz \
     share/doc/tessarin/copyright share/doc/tessarin/changelog.gz \
+    share/tessarin/web/tessarin.html \
     include/tessarin/instant.hpp lib/cmake/Tessarin/TessarinConfig.cmake \
     lib/cmake/Tessarin/TessarinConfigVersion.cmake; do
   [ -e "$usr/$file" ] || fail "the package lacks usr/$file"

@@ -1,0 +1,2 @@
+
+export { convert, convertAll, stardatePrecision };

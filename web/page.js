@@ -1,0 +1,139 @@
+
+// ---------------------------------------------------------------- the page
+// The converter form behaves as the dialog does: the From list only shows
+// the expected format and a description, Enter or "Calculate" converts, and
+// a failure shows the engine's message in place and empties the result.
+// Under it, the same moment in all six notations follows the typing, and an
+// empty input ticks with the clock. The input and the To choice live in the
+// address, so a link or a reload shows the same conversion.
+const form = dialogForm();
+const $ = (id) => document.getElementById(id);
+const fields = {
+  form: $("converter"), hint: $("hint"), from: $("from"), input: $("input"), to: $("to"),
+  result: $("result"), description: $("description"), message: $("message"),
+  rows: $("all-rows"), status: $("all-status"),
+};
+
+const notations = [
+  ["s", "Stardate"], ["g", "the Gregorian calendar"], ["q", "the Quadcent calendar"],
+  ["j", "the Julian calendar"], ["u", "traditional Unix time"], ["x", "traditional Unix time (hex)"],
+].map(([key, fallback]) => ({
+  key,
+  name: (form.to.find((row) => row.key[0] === key) ?? { item: fallback }).item,
+}));
+
+function fillList(select, rows) {
+  for (const row of rows) select.add(new Option(row.item));
+}
+fillList(fields.from, form.from);
+fillList(fields.to, form.to);
+fields.input.maxLength = form.maxInputCharacters;
+
+function showInputFormat() {
+  const row = form.from[fields.from.selectedIndex];
+  if (!row) return;
+  fields.hint.value = row.hint;
+  fields.description.value = row.description;
+}
+fields.hint.value = form.from[0].hint;
+
+const cells = new Map();
+for (const { key, name } of notations) {
+  const row = fields.rows.insertRow();
+  const header = document.createElement("th");
+  header.scope = "row";
+  header.textContent = name;
+  row.append(header);
+  const text = row.insertCell();
+  text.className = "text";
+  const copyCell = row.insertCell();
+  copyCell.className = "copy-cell";
+  const copy = document.createElement("button");
+  copy.type = "button";
+  copy.className = "copy";
+  copy.textContent = "Copy";
+  copy.setAttribute("aria-label", `Copy ${name}`);
+  copy.addEventListener("click", () => copyText(text.textContent, copy));
+  copyCell.append(copy);
+  cells.set(key, { text, copy });
+}
+
+async function copyText(text, button) {
+  if (!text) return;
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // Pages opened from disk may have no clipboard access: copy by selection.
+    const scratch = document.createElement("textarea");
+    scratch.value = text;
+    document.body.append(scratch);
+    scratch.select();
+    document.execCommand("copy");
+    scratch.remove();
+  }
+  button.textContent = "Copied";
+  setTimeout(() => (button.textContent = "Copy"), 1200);
+}
+
+function showAll() {
+  const all = convertAll(fields.input.value);
+  for (const [key, { text, copy }] of cells) {
+    text.textContent = all.ok ? all.texts[key] : "";
+    copy.disabled = !all.ok;
+  }
+  fields.status.textContent = all.ok
+    ? fields.input.value === "" ? "Now, ticking every second." : ""
+    : all.message;
+}
+
+function calculate() {
+  const key = form.to[fields.to.selectedIndex]?.key ?? "";
+  const outcome = convert(fields.input.value, key);
+  fields.result.value = outcome.ok ? outcome.text : "";
+  fields.message.textContent = outcome.ok ? "" : outcome.message;
+}
+
+// ---------------------------------------------------------------- the address
+function saveAddress() {
+  const state = new URLSearchParams();
+  if (fields.input.value !== "") state.set("in", fields.input.value);
+  const key = form.to[fields.to.selectedIndex]?.key;
+  if (key && fields.to.selectedIndex !== 0) state.set("to", key);
+  const hash = state.toString();
+  const address = location.href.split("#")[0] + (hash ? `#${hash}` : "");
+  if (address !== location.href) history.replaceState(null, "", address);
+}
+
+function loadAddress() {
+  const state = new URLSearchParams(location.hash.slice(1));
+  fields.input.value = (state.get("in") ?? "").slice(0, form.maxInputCharacters);
+  const index = form.to.findIndex((row) => row.key === state.get("to"));
+  fields.to.selectedIndex = index >= 0 ? index : 0;
+  showAll();
+  if (state.has("in") || state.has("to")) calculate();
+}
+
+// ---------------------------------------------------------------- events
+fields.from.addEventListener("change", showInputFormat);
+fields.form.addEventListener("submit", (event) => {
+  event.preventDefault();
+  calculate();
+  saveAddress();
+});
+fields.input.addEventListener("input", () => {
+  showAll();
+  saveAddress();
+});
+fields.to.addEventListener("change", saveAddress);
+window.addEventListener("hashchange", loadAddress);
+
+// The clock: an empty input shows now, on the second.
+function tick() {
+  if (fields.input.value === "") showAll();
+  setTimeout(tick, 1000 - (Date.now() % 1000) + 5);
+}
+
+loadAddress();
+tick();
+fields.input.focus();
+document.documentElement.dataset.ready = "true";

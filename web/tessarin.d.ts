@@ -1,0 +1,32 @@
+// Tessarin: exact conversion of one moment between stardates, the Gregorian,
+// Julian and Quadcent calendars, and Unix time in decimal and hexadecimal.
+
+/** The notation of a result: "s" (stardate at the current precision), "s0"
+ * to "s6" (stardate with that many digits after the point, kept for the
+ * conversions after it), "g" Gregorian, "q" Quadcent, "j" Julian, "u" Unix
+ * time, "x" Unix time in hexadecimal. */
+export type OutputKey =
+  | "s" | "s0" | "s1" | "s2" | "s3" | "s4" | "s5" | "s6"
+  | "g" | "q" | "j" | "u" | "x";
+
+/** A result, or the engine's one message, such as
+ * "Error: day is out of range.". */
+export type Conversion = { ok: true; text: string } | { ok: false; message: string };
+
+/** One reading written in all six notations (the stardate with four digits). */
+export type AllNotations =
+  | { ok: true; texts: { s: string; g: string; q: string; j: string; u: string; x: string } }
+  | { ok: false; message: string };
+
+/** Converts input, a text of any length in any notation (recognised from the
+ * text; the empty text is the current UTC time), into the notation of key.
+ * Characters beyond Latin-1 are read as one character that no notation
+ * accepts. */
+export function convert(input: string, key: OutputKey): Conversion;
+
+/** The same moment in every notation. */
+export function convertAll(input: string): AllNotations;
+
+/** Digits after the point in a stardate written with key "s": 2 at first,
+ * then the digit of the last "sN" key. */
+export function stardatePrecision(): number;
