@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine_fixture.hpp"
 #include "tessarin/instant.hpp"
@@ -39,6 +41,52 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
   return out << (outcome.messages.empty() ? " no message" : "");
 }
 
+// A row of tests/cases/conversions.tsv.
+struct ConversionCase {
+  std::string name;  // the row as written, for the failure's trace
+  std::string input;
+  std::string key;
+  std::string result;   // "(none)" for a failed conversion
+  std::string message;  // the one message shown, or empty
+};
+
+// "\xHH" is the byte HH, "\\" a backslash.
+std::string unescaped(const std::string& field) {
+  std::string text;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 1 < field.size() && field[i + 1] == '\\') {
+      text += '\\';
+      ++i;
+    } else if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] == 'x') {
+      text += static_cast<char>(std::stoi(field.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      text += field[i];
+    }
+  }
+  return text;
+}
+
+std::vector<ConversionCase> read_conversion_cases() {
+  std::ifstream file(TESSARIN_CASES_DIR "/conversions.tsv", std::ios::binary);
+  EXPECT_TRUE(file.good()) << "no " TESSARIN_CASES_DIR "/conversions.tsv";
+  std::vector<ConversionCase> cases;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = line.find('\t', start);
+      fields.push_back(unescaped(line.substr(start, tab - start)));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    EXPECT_EQ(fields.size(), 4u) << line;
+    fields.resize(4);
+    cases.push_back({line, fields[0], fields[1], fields[2], fields[3]});
+  }
+  return cases;
+}
+
 class Conversions : public Driver {
  protected:
   Outcome run(const char* input, const char* key) {
@@ -47,49 +95,16 @@ class Conversions : public Driver {
   }
 };
 
+// The shared table of conversions (tests/cases/conversions.tsv), which the
+// web module's tests read too.
 TEST_F(Conversions, OneResultOrOneMessage) {
-  struct {
-    const char* input;
-    const char* key;
-    Outcome outcome;
-  } const rows[] = {
-      {"U0", "g", {"1970-01-01T00:00:00", {}}},
-      {"U0", "x", {"U0x0", {}}},
-      {"U0x10", "u", {"U16", {}}},  // hexadecimal read by row "u"
-      {"U-62135769600", "j", {"0001=01=01T00:00:00", {}}},
-      {"1970-01-01", "u", {"U0", {}}},
-      {"1969=12=19T00:00:00", "g", {"1970-01-01T00:00:00", {}}},
-      {"U-62135769601", "g", {"(none)", {"Error: date is out of acceptable range."}}},
-      {"0000=12=31", "u", {"(none)", {"Error: date is out of acceptable range."}}},
-      {"2000-13-01", "g", {"(none)", {"Error: month is out of range."}}},
-      {"2000-02-30", "g", {"(none)", {"Error: day is out of range."}}},
-      {"U1.5", "g", {"(none)", {"Error: malformed Unix date."}}},
-      {"12345", "g", {"(none)", {"Error: date format unrecognised."}}},
-      {" ", "g", {"(none)", {"Error: date format unrecognised."}}},
-      {"   ", "g", {"(none)", {"Error: date format unrecognised."}}},
-      {" U0", "g", {"(none)", {"Error: date format unrecognised."}}},
-      {"2000/01/01", "g", {"(none)", {"Error: date format unrecognised."}}},
-      {"\xff\xfe", "g", {"(none)", {"Error: date format unrecognised."}}},
-      {"U0", "s4", {"[-36]9350.0000", {}}},
-      {"U0", "q", {"1970*01*01T14:27:01", {}}},
-      {"[19]7340.5", "g", {"2270-01-31T00:00:00", {}}},
-      {"[-395]3530", "j", {"0001=01=01T00:00:00", {}}},
-      {"2000*01*01", "g", {"1999-12-31T16:08:24", {}}},
-      {"0323*01*01", "s6", {"[-336]1575.000000", {}}},
-      {"[20]5006", "g", {"(none)", {"Error: integer part is out of range."}}},
-      {"[-0]5000", "g", {"(none)", {"Error: date is out of acceptable range."}}},
-      {"0000*12*31T02:03:16", "g", {"(none)", {"Error: date is out of acceptable range."}}},
-      {"2000*02*29", "g", {"(none)", {"Error: day is out of range."}}},
-      {"2000*01*01T1", "g", {"(none)", {"Error: malformed time of day."}}},
-      // The stardate reader raises the range error on the issue, then declines.
-      {"[18446744073709551616]x", "g", {"(none)", {"Error: date format unrecognised."}}},
-      {"[19]7340 ", "g", {"(none)", {"Error: date format unrecognised."}}},
-      {"U0", "z", {"blad!", {}}},
-      {"U0", "", {"blad!", {}}},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.input) + " -> " + row.key);
-    EXPECT_EQ(run(row.input, row.key), row.outcome);
+  const std::vector<ConversionCase> cases = read_conversion_cases();
+  ASSERT_GT(cases.size(), 30u);
+  for (const ConversionCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::string> shown =
+        row.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.message};
+    EXPECT_EQ(run(row.input.c_str(), row.key.c_str()), (Outcome{row.result, shown}));
   }
 }
 

@@ -28,7 +28,7 @@ writeFileSync(join(packageDir, "package.json"), read(join(web, "package.json.in"
 const icon = readFileSync(join(sourceDir, "resources", "icons", "tessarin-32.png")).toString("base64");
 const script = (banner + engine + read(join(web, "page.js"))).replaceAll("</script", "<\\/script");
 const page = read(join(web, "page.html"))
-  .replace("@ICON@", `data:image/png;base64,${icon}`)
+  .replaceAll("@ICON@", `data:image/png;base64,${icon}`)
   .replace("@VERSION@", version)
   .replace("/*@SCRIPT@*/", () => script);
 writeFileSync(join(outputDir, "tessarin.html"), page);

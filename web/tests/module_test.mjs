@@ -1,0 +1,147 @@
+// The npm module under Node: the engine's shared table of conversions, a
+// differential run against the native engine (through tessarin-convert),
+// the stardate precision as state, long inputs and the Latin-1 rule.
+// Environment: TESSARIN_MODULE (tessarin.mjs), TESSARIN_CONVERT (the native
+// program), TESSARIN_CASES (tests/cases/conversions.tsv).
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { pathToFileURL } from "node:url";
+
+const { convert, convertAll, stardatePrecision } = await import(
+  pathToFileURL(process.env.TESSARIN_MODULE).href
+);
+const keys = ["s", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "g", "q", "j", "u", "x"];
+
+// "\xHH" is the byte HH, "\\" a backslash: as a string, one character each.
+const unescape = (field) =>
+  field.replace(/\\\\|\\x([0-9a-fA-F]{2})/g, (all, hex) =>
+    hex ? String.fromCharCode(parseInt(hex, 16)) : "\\");
+
+test("the shared table of conversions", () => {
+  const rows = readFileSync(process.env.TESSARIN_CASES, "latin1")
+    .split("\n")
+    .filter((line) => line !== "" && !line.startsWith("#"));
+  assert.ok(rows.length > 30);
+  for (const row of rows) {
+    const [input, key, result, message] = row.split("\t").map(unescape);
+    const expected = result === "(none)" ? { ok: false, message } : { ok: true, text: result };
+    assert.deepEqual(convert(input, key), expected, row);
+  }
+  convert("U0", "s2");  // the precision as a fresh engine has it
+});
+
+// ---------------------------------------------------------------- differential
+
+// Random and mutated inputs: texts of every notation, then characters put
+// in, taken out and changed, digits of every length, bytes beyond ASCII and
+// characters beyond Latin-1. None is empty (that is the clock) and none holds
+// a line end or a NUL, which the program's line reading treats itself.
+function makeInputs(count, seed) {
+  let state = seed;
+  const random = (n) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return Math.floor((state / 2147483648) * n);
+  };
+  const seeds = [
+    "U0", "U-1", "u0x10", "U0xffffffffffffffff", "U18446744011573782015", "U-62135769600",
+    "2000-01-01", "2000-02-29T23:59:59", "1999=12=19T12:30:00", "0323*01*01", "2000*02*28T1:2:3",
+    "[19]7340.5", "[21]00000", "[-36]9350.0000", "[5845540490]31852.924705", "[20]5006",
+    "[0]0000.000001", "0000-01-01T00:00:00", "584554049254-11-07T07:00:15", "12345", "U1.5",
+  ];
+  const pieces = ["0", "9", "-", "=", "*", ":", "T", "[", "]", "U", "u", "x", ".", " ", "\t",
+                  "\xe9", "\x1a", "\xff", "\u0661", "\u{1F600}", "0x", "00000000"];
+  const inputs = [];
+  while (inputs.length < count) {
+    let text = seeds[random(seeds.length)];
+    for (let edits = random(4); edits > 0; edits--) {
+      const at = random(text.length + 1);
+      const choice = random(3);
+      if (choice === 0) text = text.slice(0, at) + pieces[random(pieces.length)] + text.slice(at);
+      else if (choice === 1) text = text.slice(0, at) + text.slice(at + 1);
+      else text = text.slice(0, at) + String(random(2 ** 31)).repeat(1 + random(3)) + text.slice(at);
+    }
+    if (text !== "") inputs.push(text);
+  }
+  return inputs;
+}
+
+// What the native program says of each line: its result, or its message.
+function native(args, inputs) {
+  // The program reads bytes: each character by the same Latin-1 rule.
+  const bytes = Buffer.from(
+    inputs.map((text) => [...text].map((c) => (c.codePointAt(0) <= 0xff ? c : "\x1a")).join("")).join("\n"),
+    "latin1",
+  );
+  const run = spawnSync(process.env.TESSARIN_CONVERT, args, {
+    input: bytes, maxBuffer: 1 << 30, encoding: "latin1",
+  });
+  assert.equal(run.error, undefined);
+  const out = run.stdout.split("\n");
+  const messages = new Map();
+  for (const line of run.stderr.split("\n")) {
+    const found = /^tessarin-convert: line (\d+): (.*)$/.exec(line);
+    if (found) messages.set(Number(found[1]) - 1, found[2]);
+  }
+  return inputs.map((_, i) =>
+    messages.has(i) ? { ok: false, message: messages.get(i) } : { ok: true, text: out[i] });
+}
+
+const inputs = makeInputs(100000, 20261222);
+
+test("100,000 inputs over every key, as the native engine converts them", () => {
+  let compared = 0;
+  for (const key of keys) {
+    const expected = native(["-t", key], inputs);
+    if (key === "s") convert("U0", "s2");  // the native run starts at precision 2
+    for (let i = 0; i < inputs.length; i++) {
+      const got = convert(inputs[i], key);
+      if (got.ok !== expected[i].ok || (got.ok ? got.text !== expected[i].text : got.message !== expected[i].message)) {
+        assert.fail(`${JSON.stringify(inputs[i])} -> ${key}: ${JSON.stringify(got)}, native ${JSON.stringify(expected[i])}`);
+      }
+      compared++;
+    }
+  }
+  const all = native(["--all"], inputs);
+  for (let i = 0; i < inputs.length; i++) {
+    const got = convertAll(inputs[i]);
+    const want = all[i].ok
+      ? { ok: true, texts: Object.fromEntries(all[i].text.split("\t").map((t, j) => ["sgqjux"[j], t])) }
+      : all[i];
+    assert.deepEqual(got, want, JSON.stringify(inputs[i]));
+    compared++;
+  }
+  const failures = all.filter((outcome) => !outcome.ok).length;
+  assert.ok(failures > 10000 && failures < 90000, `${failures} of the inputs fail: a poor mix`);
+  console.log(`${compared} conversions compared, no difference (${failures} inputs fail)`);
+  convert("U0", "s2");
+});
+
+// ---------------------------------------------------------------- state and limits
+
+test("the stardate precision is the engine's state", () => {
+  convert("U0", "s2");
+  assert.equal(stardatePrecision(), 2);
+  assert.deepEqual(convert("U0", "s"), { ok: true, text: "[-36]9350.00" });
+  convert("garbage", "s5");  // the key is applied before anything is read
+  assert.equal(stardatePrecision(), 5);
+  assert.deepEqual(convert("U0", "s"), { ok: true, text: "[-36]9350.00000" });
+  assert.equal(convertAll("U0").texts.s, "[-36]9350.0000");
+  assert.equal(stardatePrecision(), 5, "convertAll leaves the precision alone");
+  convert("U0", "s2");
+});
+
+test("inputs of any length, the clock, and the Latin-1 rule", () => {
+  const megabyte = "U" + "0".repeat(1 << 20) + "1";
+  assert.deepEqual(convert(megabyte, "u"), { ok: true, text: "U1" });
+  assert.deepEqual(convert("x".repeat(1 << 20), "u"),
+                   { ok: false, message: "Error: date format unrecognised." });
+  const before = Math.floor(Date.now() / 1000);
+  const now = Number(convert("", "u").text.slice(1));
+  assert.ok(now >= before && now <= before + 2, `now is ${now}`);
+  assert.deepEqual(convert("U\u0661", "u"), { ok: false, message: "Error: malformed Unix date." });
+  assert.deepEqual(convert("U1\u{1F600}", "u"), { ok: false, message: "Error: malformed Unix date." });
+  assert.deepEqual(convert("U0", "z"), { ok: true, text: "blad!" });
+  assert.deepEqual(convertAll("2000-02-30"), { ok: false, message: "Error: day is out of range." });
+});
