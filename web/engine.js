@@ -6,6 +6,7 @@
 const wasmBase64 = "@TESSARIN_WASM_BASE64@";
 
 function decodeBase64(text) {
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);
   if (typeof Buffer === "function") return Buffer.from(text, "base64");
   const bytes = atob(text);
   const out = new Uint8Array(bytes.length);
@@ -48,8 +49,17 @@ const imports = {
   }),
 };
 
-const { instance } = await WebAssembly.instantiate(decodeBase64(wasmBase64), imports);
-exports_ = instance.exports;
+// The module is small: compiled at once where the platform allows it, which
+// spares the page the round trips of the asynchronous compile.
+async function instantiate(bytes) {
+  try {
+    return new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+  } catch (error) {
+    if (!(error instanceof RangeError)) throw error;
+    return (await WebAssembly.instantiate(bytes, imports)).instance;
+  }
+}
+exports_ = (await instantiate(decodeBase64(wasmBase64))).exports;
 exports_._initialize();
 
 // The engine's 8-bit answer as a string, byte by byte.

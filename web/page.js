@@ -134,6 +134,7 @@ function tick() {
 }
 
 loadAddress();
+performance.mark("tessarin-first-result");
 tick();
 fields.input.focus();
 document.documentElement.dataset.ready = "true";
