@@ -140,6 +140,15 @@ test("inputs of any length, the clock, and the Latin-1 rule", () => {
   const before = Math.floor(Date.now() / 1000);
   const now = Number(convert("", "u").text.slice(1));
   assert.ok(now >= before && now <= before + 2, `now is ${now}`);
+  // The clock comes from JavaScript as a 64-bit count: right after 2038 too.
+  const realNow = Date.now;
+  try {
+    Date.now = () => 4102444800000 + 5250;  // 2100-01-01T00:00:05.250
+    assert.deepEqual(convert("", "g"), { ok: true, text: "2100-01-01T00:00:05" });
+    assert.deepEqual(convert("", "u"), { ok: true, text: "U4102444805" });
+  } finally {
+    Date.now = realNow;
+  }
   assert.deepEqual(convert("U\u0661", "u"), { ok: false, message: "Error: malformed Unix date." });
   assert.deepEqual(convert("U1\u{1F600}", "u"), { ok: false, message: "Error: malformed Unix date." });
   assert.deepEqual(convert("U0", "z"), { ok: true, text: "blad!" });
