@@ -94,7 +94,7 @@ int parse_calendar_text(CalendarFields& fields, const char* text, char separator
 
 namespace {
 
-char calendar_text[longest_text + 1];
+thread_local char calendar_text[longest_text + 1];
 
 // Whether the eight bytes at text fit a pattern: decimal digits in the
 // bytes that digit_bytes marks (0xFF), and elsewhere the bytes of fixed,

@@ -78,10 +78,10 @@ namespace {
 
 void write_to_standard_error(void*, const char* text) { std::fprintf(stderr, "%s\n", text); }
 
-MessageHandler message_handler = write_to_standard_error;
-void* message_context = nullptr;
+thread_local MessageHandler message_handler = write_to_standard_error;
+thread_local void* message_context = nullptr;
 
-int precision = 2;  // [0, 6]
+thread_local int precision = 2;  // [0, 6]
 
 }  // namespace
 

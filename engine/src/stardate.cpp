@@ -19,8 +19,8 @@ constexpr std::uint32_t steps_per_second = 125000000;
 
 // The two writers' own texts: "[-395]3530.000000" and
 // "[5845540490]31852.924705" are the longest.
-char early_text[longest_text + 1];
-char late_text[longest_text + 1];
+thread_local char early_text[longest_text + 1];
+thread_local char late_text[longest_text + 1];
 
 // Appends "." and the first `precision` digits of the six that the
 // millionths give, cut, never rounded; nothing at precision 0. All six are

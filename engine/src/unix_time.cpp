@@ -41,7 +41,7 @@ void set_count(Instant& instant, bool negative, U64 count) {
 }
 
 // The text of both writers: "U", "-", "0x" and 20 digits at the most.
-char unix_text[longest_text + 1];
+thread_local char unix_text[longest_text + 1];
 }  // namespace
 
 int read_unix(const char* text, Instant& instant) {

@@ -12,7 +12,7 @@ constexpr char lowercase_digits[] = "0123456789abcdef";
 // Longest text: 20 decimal digits of all-ones; callers ask for at most 4
 // leading digits, so the padding never needs more than that either.
 constexpr unsigned digit_capacity = 32;
-char digit_text[digit_capacity + 1];
+thread_local char digit_text[digit_capacity + 1];
 
 // The digits of a, written backwards from end; the base is a constant, so
 // the divisions become multiplications.

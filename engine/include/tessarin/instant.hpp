@@ -8,9 +8,11 @@
 // it raises the range error (wide.hpp); a reading that raised it is reported
 // as "Error: date is out of acceptable range.".
 //
-// The engine keeps process-wide state (the stardate precision, the range
-// error, the writers' text buffers): it runs on one thread, and convert is
-// not re-entrant.
+// The engine's state (the stardate precision, the range error, the writers'
+// text buffers, the message function) is kept per thread: each thread that
+// converts has its own, as it was at start (precision 2, the default message
+// function), and every contract below holds within one thread. convert is
+// not re-entrant within a thread.
 #pragma once
 
 #include <cstddef>
@@ -87,8 +89,8 @@ extern const FormatEntry format_table[];
 // dismissed. The engine tells the user about errors through nothing else.
 using MessageHandler = void (*)(void* context, const char* text);
 
-// Installs the message function; nullptr restores the default, which writes
-// the text and a newline to standard error. Returns nothing; not thread-safe.
+// Installs the calling thread's message function; nullptr restores the
+// default, which writes the text and a newline to standard error.
 void set_message_handler(MessageHandler handler, void* context = nullptr);
 
 // Shows text through the installed message function.

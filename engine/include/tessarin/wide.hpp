@@ -24,7 +24,7 @@ inline constexpr U64 u64_all_ones = ~U64{0};
 // ---------------------------------------------------------------- range error
 
 namespace detail {
-inline bool range_error_flag = false;
+inline thread_local bool range_error_flag = false;  // one for each thread
 }
 
 inline bool range_error_raised() { return detail::range_error_flag; }
