@@ -1,0 +1,60 @@
+// The batch converter behind tessarin-convert: arguments and the lines of
+// files or standard input, converted into one notation (or all six), with
+// standard output and standard error exactly as one thread in input order
+// would write them, whatever the number of threads.
+//
+// A line ends in LF; one CR before it is dropped, and a last line without LF
+// still counts. A line of more than 1 MiB, or one holding a NUL byte, is
+// refused with its own message. Each refused or failed line gets an empty
+// output line and one diagnostic naming its origin: 'TEXT', "line N" of
+// standard input, or "FILE:N".
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace tessarin::cli {
+
+inline constexpr const char* program = "tessarin-convert";
+
+// Longest input line accepted, terminator not counted.
+inline constexpr std::size_t max_line_length = std::size_t{1} << 20;
+
+struct Settings {
+  const char* output_key = "s4";  // for convert; unused with all
+  bool all = false;                // every notation, tab-separated
+  unsigned jobs = 1;               // conversion threads for large inputs, >= 1
+  // Bytes of input a thread takes at a time; large inputs are cut into such
+  // blocks at line ends. Tests make it small to put block ends everywhere.
+  std::size_t block_bytes = 256 * 1024;
+};
+
+// The processors this program may run on, at least 1.
+unsigned available_processors();
+
+class Batch {
+ public:
+  explicit Batch(const Settings& settings);
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  // Converts one argument (ended by a character 0).
+  void convert_argument(const char* text);
+
+  // Converts each line of standard input (name nullptr) or of the file
+  // name ("-" is standard input too). A file that cannot be read gets one
+  // diagnostic naming it, and the batch goes on.
+  void convert_lines(const char* name);
+
+  // Writes what is pending; the exit status: 0 when every input converted,
+  // 1 when any failed, a file could not be read or a write failed.
+  int finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tessarin::cli
