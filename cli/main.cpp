@@ -148,9 +148,11 @@ std::string option_error(char** argv, int index, int answer, int short_option) {
     return text;
   }
   if (matches.empty()) return "unrecognized option '" + std::string(arg) + "'";
+  // The option's own table says which it was: the C libraries answer it
+  // differently.
   const std::string name = std::string("--") + matches[0]->name;
-  return answer == ':' ? "option '" + name + "' requires an argument"
-                       : "option '" + name + "' doesn't allow an argument";
+  return matches[0]->has_arg == no_argument ? "option '" + name + "' doesn't allow an argument"
+                                            : "option '" + name + "' requires an argument";
 }
 
 // The threads' block size, from the environment: for tests, which make it

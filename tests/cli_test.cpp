@@ -32,16 +32,17 @@
 extern char** environ;
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool built_with_address_sanitizer = true;
+// What a sanitizer adds to a program's memory is no measure of the program.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool built_with_sanitizer = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool built_with_address_sanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool built_with_sanitizer = true;
 #else
-constexpr bool built_with_address_sanitizer = false;
+constexpr bool built_with_sanitizer = false;
 #endif
 #else
-constexpr bool built_with_address_sanitizer = false;
+constexpr bool built_with_sanitizer = false;
 #endif
 
 namespace {
@@ -55,6 +56,14 @@ struct Finished {
 
 // Wine keeps no memory figures of a process that has ended.
 constexpr long unmeasured = -1;
+
+// How the program's streams are set up: standard output and standard error
+// to one file (as "> file 2>&1" does), and standard input from a pipe instead
+// of a file.
+struct Streams {
+  bool shared_output = false;
+  bool input_through_pipe = false;  // not on Windows, whose pipes stall under Wine
+};
 
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -129,7 +138,8 @@ HANDLE open_for_child(const std::string& path, bool write) {
 
 // Starts the program with its standard streams on the three files, waits
 // for it, and gives its exit status and peak memory.
-Finished spawn(const std::vector<std::string>& args, const TemporaryFolder& folder) {
+Finished spawn(const std::vector<std::string>& args, const TemporaryFolder& folder,
+               const Streams& streams) {
   std::wstring line;
   append_argument(line, widened(TESSARIN_CONVERT));
   for (const std::string& arg : args) append_argument(line, widened(arg));
@@ -138,13 +148,13 @@ Finished spawn(const std::vector<std::string>& args, const TemporaryFolder& fold
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = open_for_child(folder.file("in"), false);
   startup.hStdOutput = open_for_child(folder.file("out"), true);
-  startup.hStdError = open_for_child(folder.file("err"), true);
+  startup.hStdError = streams.shared_output ? startup.hStdOutput : open_for_child(folder.file("err"), true);
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(widened(TESSARIN_CONVERT).c_str(), line.data(), nullptr,
                                       nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-    CloseHandle(handle);
-  }
+  CloseHandle(startup.hStdInput);
+  CloseHandle(startup.hStdOutput);
+  if (!streams.shared_output) CloseHandle(startup.hStdError);
   EXPECT_TRUE(started) << "CreateProcessW: error " << GetLastError();
   if (!started) return {-1, "", "", 0};
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -159,14 +169,27 @@ Finished spawn(const std::vector<std::string>& args, const TemporaryFolder& fold
           measured ? static_cast<long>(memory.PeakWorkingSetSize / 1024) : unmeasured};
 }
 #else
-Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder) {
+Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder,
+               const Streams& streams) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, folder.file("in").c_str(), O_RDONLY, 0);
+  int pipe_ends[2] = {-1, -1};
+  if (streams.input_through_pipe) {
+    EXPECT_EQ(pipe(pipe_ends), 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], 0);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, folder.file("in").c_str(), O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, folder.file("out").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, folder.file("err").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (streams.shared_output) {
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, folder.file("err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   args.insert(args.begin(), TESSARIN_CONVERT);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -176,6 +199,19 @@ Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder) {
   const int spawned = posix_spawn(&pid, TESSARIN_CONVERT, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(spawned, 0);
+  if (streams.input_through_pipe) {
+    // The input goes through the pipe in pieces of every size.
+    close(pipe_ends[0]);
+    const std::string input = read_file(folder.file("in"));
+    std::size_t at = 0;
+    for (std::size_t piece = 1; at < input.size(); piece = piece * 3 % 70001 + 1) {
+      const std::size_t size = std::min(piece, input.size() - at);
+      const ssize_t written = write(pipe_ends[1], input.data() + at, size);
+      if (written <= 0) break;
+      at += static_cast<std::size_t>(written);
+    }
+    close(pipe_ends[1]);
+  }
   int wait_status = 0;
   rusage usage{};
   wait4(pid, &wait_status, 0, &usage);
@@ -187,21 +223,23 @@ Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder) {
 // write_input fills. The test's own memory is counted in the program's peak
 // until it starts, so large inputs are written without being held.
 Finished run_writing(std::vector<std::string> args,
-                     const std::function<void(std::ostream&)>& write_input) {
+                     const std::function<void(std::ostream&)>& write_input,
+                     const Streams& streams = {}) {
   TemporaryFolder folder;
   {
     std::ofstream in(folder.file("in"), std::ios::binary);
     write_input(in);
   }
-  Finished result = spawn(std::move(args), folder);
+  Finished result = spawn(std::move(args), folder, streams);
   result.out = read_file(folder.file("out"));
-  result.err = read_file(folder.file("err"));
+  if (!streams.shared_output) result.err = read_file(folder.file("err"));
   return result;
 }
 
 // Runs tessarin-convert with args, feeding it input on standard input.
-Finished run(std::vector<std::string> args, const std::string& input = "") {
-  return run_writing(std::move(args), [&input](std::ostream& in) { in << input; });
+Finished run(std::vector<std::string> args, const std::string& input = "",
+             const Streams& streams = {}) {
+  return run_writing(std::move(args), [&input](std::ostream& in) { in << input; }, streams);
 }
 
 std::size_t count_lines(const std::string& text) {
@@ -472,12 +510,223 @@ TEST(StandardInput, AMillionHostileLines) {
                   << result.out.substr(at - std::min<std::size_t>(at, 20), 60) << " vs "
                   << expected.substr(at - std::min<std::size_t>(at, 20), 60);
   }
-  // AddressSanitizer's shadow memory and quarantine are no measure of ours.
-  if (!built_with_address_sanitizer && result.peak_kib != unmeasured) {
+  if (!built_with_sanitizer && result.peak_kib != unmeasured) {
     EXPECT_LT(result.peak_kib, 64 * 1024);
   }
   std::printf("%zu lines, %zu bytes in; peak memory %ld KiB\n", lines, input_bytes,
               result.peak_kib);
+}
+
+
+// ---------------------------------------------------------------- threads
+
+// Sets an environment variable for the programs the test starts.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+  }
+  ~ScopedEnvironment() {
+#ifdef _WIN32
+    _putenv_s(name_, "");
+#else
+    unsetenv(name_);
+#endif
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+};
+
+// Lines of every kind that a block end can fall into (but the empty one,
+// which is the clock): CRLF, NUL bytes,
+// high bytes, failures, lines just within and just beyond 1 MiB (also with
+// a CR), a line of several MiB, and no final newline.
+std::string hostile_input(std::size_t lines) {
+  const std::size_t limit = std::size_t{1} << 20;
+  const std::string kinds[] = {
+      "U0", "u-0x10", "1970-01-02T00:00:01", "1969=12=19", "[19]7340.5", "0323*01*01",
+      std::string("U1\0x", 4), std::string("\0", 1), "\xff\xfe", "2000-02-30", "not a date", " ",
+      "U" + std::string(300, '0') + "7",
+  };
+  const std::string long_ones[] = {
+      "U" + std::string(limit - 1, '1'), "U" + std::string(limit, '2'),
+      "U" + std::string(limit - 1, '3') + "\r", "U" + std::string(limit, '4') + "\r",
+      "U" + std::string(3 * limit, '5'),
+  };
+  std::string input;
+  for (std::size_t i = 0; i < lines; ++i) {
+    input += i % 997 == 500 ? long_ones[(i / 997) % std::size(long_ones)]
+                            : kinds[(i * 7 + i / 13) % std::size(kinds)];
+    if (i + 1 < lines) input += i % 3 == 0 ? "\r\n" : "\n";
+  }
+  return input;
+}
+
+// The same input through one thread and through several, with blocks of
+// every size down to one byte (so that block ends fall inside CRLF, at NUL
+// bytes and inside over-long lines), from a file and through a pipe, to
+// separate files and to one: output, diagnostics and status never change.
+TEST(Threads, EveryThreadCountAndBlockSizeWritesTheSame) {
+  const std::string input = hostile_input(2500);
+  for (const char* key : {"u", "s"}) {
+    const Finished one = run({"-j", "1", "-t", key}, input);
+    const Finished one_shared = run({"-j", "1", "-t", key}, input, {true, false});
+    ASSERT_EQ(one.status, 1);
+    ASSERT_GT(count_lines(one.err), 500u);
+    for (const char* block : {"1", "7", "4096", "262144"}) {
+      const ScopedEnvironment size("TESSARIN_CONVERT_BLOCK_BYTES", block);
+      for (const char* jobs : {"2", "3", "64"}) {
+        SCOPED_TRACE(std::string("-t ") + key + " block " + block + " jobs " + jobs);
+        const Finished many = run({"-j", jobs, "-t", key}, input);
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_TRUE(many.out == one.out) << "standard output differs";
+        EXPECT_TRUE(many.err == one.err) << "standard error differs";
+        const Finished shared = run({"-j", jobs, "-t", key}, input, {true, false});
+        EXPECT_TRUE(shared.out == one_shared.out) << "the shared stream differs";
+#ifndef _WIN32
+        const Finished piped = run({"-j", jobs, "-t", key}, input, {false, true});
+        EXPECT_TRUE(piped.out == one.out && piped.err == one.err) << "a pipe differs";
+#endif
+      }
+    }
+  }
+}
+
+TEST(Threads, AllSixNotationsAndFilesInParallel) {
+  const std::string input = hostile_input(3000);
+  const ScopedEnvironment size("TESSARIN_CONVERT_BLOCK_BYTES", "500");
+  const Finished one = run({"-j", "1", "--all"}, input);
+  const Finished many = run({"-j", "5", "--all"}, input);
+  EXPECT_EQ(many.status, one.status);
+  EXPECT_TRUE(many.out == one.out);
+  EXPECT_TRUE(many.err == one.err);
+}
+
+// Ten million lines in at most 64 MiB at the default thread count.
+TEST(Threads, TenMillionLinesInBoundedMemory) {
+  if (built_with_sanitizer) GTEST_SKIP() << "a sanitizer's memory";
+  constexpr std::size_t lines = 10000000;
+  const Finished result = run_writing({"-t", "g"}, [](std::ostream& in) {
+    std::string block;
+    for (std::size_t i = 0; i < lines; ++i) {
+      block += "U" + std::to_string(i * 397) + "\n";
+      if (block.size() > (1 << 20)) in << block, block.clear();
+    }
+    in << block;
+  });
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(count_lines(result.out), lines);
+  EXPECT_EQ(result.out.substr(0, 40), "1970-01-01T00:00:00\n1970-01-01T00:06:37\n");
+  if (result.peak_kib != unmeasured) {
+    EXPECT_LT(result.peak_kib, 64 * 1024);
+  }
+  std::printf("10,000,000 lines; peak memory %ld KiB\n", result.peak_kib);
+}
+
+// ---------------------------------------------------------------- files
+
+class Files : public ::testing::Test {
+ protected:
+  std::string write(const char* name, const std::string& text) {
+    const std::string path = folder_.file(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string path(const char* name) const { return folder_.file(name); }
+
+ private:
+  TemporaryFolder folder_;
+};
+
+TEST_F(Files, SeveralFilesAndStandardInputInOrder) {
+  const std::string a = write("a.txt", "U0\n2000-02-30\r\nU1");
+  const std::string empty = write("empty.txt", "");
+  const std::string b = write("b.txt", "bad\nU2\n");
+  const Finished result = run({"-t", "u", "-f", a, "--file", empty, "-f", "-", "--file=" + b},
+                              "U3\nU1.5\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "U0\n\nU1\nU3\n\n\nU2\n");
+  EXPECT_EQ(result.err,
+            "tessarin-convert: " + a + ":2: Error: day is out of range.\n"
+            "tessarin-convert: line 2: Error: malformed Unix date.\n"
+            "tessarin-convert: " + b + ":1: Error: date format unrecognised.\n");
+}
+
+TEST_F(Files, AFileThatCannotBeReadIsNamedAndTheRestConverted) {
+  const std::string missing = path("missing.txt");
+  const std::string folder = path("");
+  const std::string good = write("good.txt", "U5\n");
+  const Finished result = run({"-t", "u", "-f", missing, "-f", folder, "-f", good});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "U5\n");
+  const std::string first = "tessarin-convert: " + missing + ": No such file or directory\n";
+  EXPECT_EQ(result.err.substr(0, first.size()), first);
+  const std::string second = result.err.substr(first.size());
+  EXPECT_EQ(second.rfind("tessarin-convert: " + folder + ": ", 0), 0u) << second;
+#ifndef _WIN32
+  EXPECT_EQ(second, "tessarin-convert: " + folder + ": Is a directory\n");
+#endif
+}
+
+// ---------------------------------------------------------------- options
+
+TEST(Options, TheGnuForms) {
+  const std::string all_of_u0 =
+      "[-36]9350.0000\t1970-01-01T00:00:00\t1970*01*01T14:27:01\t1969=12=19T00:00:00\tU0\tU0x0\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } rows[] = {
+      {{"-at", "g", "U0"}, all_of_u0},             // bundled, the last one taking an argument
+      {{"-tg", "U0"}, "1970-01-01T00:00:00\n"},    // the argument attached
+      {{"--to=g", "U0"}, "1970-01-01T00:00:00\n"},
+      {{"--to", "g", "U0"}, "1970-01-01T00:00:00\n"},
+      {{"--t", "g", "U0"}, "1970-01-01T00:00:00\n"},  // an unambiguous abbreviation
+      {{"--al", "U0"}, all_of_u0},
+      {{"U0", "-t", "x", "U16"}, "U0x0\nU0x10\n"},    // options after a TEXT
+      {{"-j", "3", "-t", "u", "U0"}, "U0\n"},
+      {{"--jobs=2", "-tu", "--", "-5"}, "\n"},        // after --, a TEXT
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + row.args[1]);
+    const Finished result = run(row.args);
+    EXPECT_EQ(result.out, row.out);
+  }
+}
+
+TEST(Options, ErrorsInGetoptsWording) {
+  const struct {
+    std::vector<std::string> args;
+    std::string first_line;
+  } rows[] = {
+      {{"-z"}, "invalid option -- 'z'"},
+      {{"-az", "U0"}, "invalid option -- 'z'"},
+      {{"--bogus", "U0"}, "unrecognized option '--bogus'"},
+      {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
+      {{"-t"}, "option requires an argument -- 't'"},
+      {{"--to"}, "option '--to' requires an argument"},
+      {{"--fi"}, "option '--file' requires an argument"},
+      {{"--all=yes", "U0"}, "option '--all' doesn't allow an argument"},
+      {{"-t", "G", "U0"}, "unknown output notation 'G'"},
+      {{"-j", "0", "U0"}, "invalid number of jobs '0' (1 to 256)"},
+      {{"--jobs=many", "U0"}, "invalid number of jobs 'many' (1 to 256)"},
+      {{"-f", "x", "U0"}, "TEXT and --file cannot be used together"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    const Finished result = run(row.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tessarin-convert: " + row.first_line +
+                              "\nTry 'tessarin-convert --help' for more information.\n");
+  }
 }
 
 }  // namespace
