@@ -37,6 +37,11 @@ add_custom_target(tessarin_documents ALL DEPENDS ${compressed})
 if(TESSARIN_BUILD_CLI)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/tessarin-convert.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Shell completion, where Debian's bash-completion and zsh look for it.
+  install(FILES ${resources}/completion/tessarin-convert.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tessarin-convert)
+  install(FILES ${resources}/completion/_tessarin-convert
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 endif()
 install(FILES ${resources}/copyright ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

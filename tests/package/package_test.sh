@@ -26,6 +26,8 @@ for file in bin/tessarin bin/tessarin-convert \
     share/man/man1/tessarin.1.gz share/man/man1/tessarin-convert.1.gz \
     share/doc/tessarin/copyright share/doc/tessarin/changelog.gz \
     share/tessarin/web/tessarin.html \
+    share/bash-completion/completions/tessarin-convert \
+    share/zsh/vendor-completions/_tessarin-convert \
     include/tessarin/instant.hpp lib/cmake/Tessarin/TessarinConfig.cmake \
     lib/cmake/Tessarin/TessarinConfigVersion.cmake; do
   [ -e "$usr/$file" ] || fail "the package lacks usr/$file"
@@ -40,6 +42,13 @@ appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "a
 out=$("$usr/bin/tessarin-convert" U0)
 [ "$out" = "[-36]9350.0000" ] || fail "the installed tessarin-convert wrote '$out'"
 echo "installed tessarin-convert U0: $out"
+
+# The bash completion offers the notations after -t and the options.
+completed=$(bash -c 'source "$1"; COMP_WORDS=(tessarin-convert -t gr); COMP_CWORD=2; _tessarin_convert
+  echo "${COMPREPLY[*]}"; COMP_WORDS=(tessarin-convert --fi); COMP_CWORD=1; _tessarin_convert
+  echo "${COMPREPLY[*]}"' _ "$usr/share/bash-completion/completions/tessarin-convert")
+[ "$completed" = $'gregorian\n--file=' ] || fail "bash completion gave: $completed"
+echo "bash completion: -t gr -> gregorian, --fi -> --file="
 
 # Another project finds the installed engine.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
