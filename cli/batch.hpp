@@ -26,8 +26,10 @@ struct Settings {
   bool all = false;                // every notation, tab-separated
   unsigned jobs = 1;               // conversion threads for large inputs, >= 1
   // Bytes of input a thread takes at a time; large inputs are cut into such
-  // blocks at line ends. Tests make it small to put block ends everywhere.
-  std::size_t block_bytes = 256 * 1024;
+  // blocks at line ends. A block and its output stay in a core's cache
+  // (256 KiB blocks were a third slower on two threads). Tests make it small
+  // to put block ends everywhere.
+  std::size_t block_bytes = 64 * 1024;
 };
 
 // The processors this program may run on, at least 1.
