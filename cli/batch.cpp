@@ -368,7 +368,7 @@ unsigned available_processors() {
 
 struct Batch::State {
   explicit State(const Settings& s)
-      : settings(s), slots(2 * std::size_t{s.jobs} + 2), converter(s) {}
+      : settings(s), slots(std::size_t{s.jobs} + 2), converter(s) {}
 
   ~State() { stop_workers(); }
 
@@ -385,7 +385,9 @@ struct Batch::State {
   bool failed = false;
 
   // The pipeline: slots in input order, from first (the oldest in flight)
-  // for in_flight slots; workers take them from queue.
+  // for in_flight slots; workers take them from queue. Two slots more than
+  // threads keep every thread busy while the oldest is written; more would
+  // only push the blocks' output out of the caches.
   std::vector<Slot> slots;
   std::size_t first = 0;
   std::size_t in_flight = 0;
