@@ -463,6 +463,19 @@ struct Batch::State {
     converter.convert_block(bytes, block.size, result);
   }
 
+  // Converts the first block of the queue (lock held, and held again after)
+  // with the calling thread's converter, and marks it done.
+  void convert_queued(std::unique_lock<std::mutex>& lock, LineConverter& own,
+                      std::vector<char>& scratch) {
+    Slot& slot = slots[queue.front()];
+    queue.pop_front();
+    lock.unlock();
+    convert(own, slot, scratch, slot.result);
+    lock.lock();
+    slot.done = true;
+    work_done.notify_all();
+  }
+
   void worker() {
     LineConverter own(settings);
     std::vector<char> scratch;
@@ -470,13 +483,7 @@ struct Batch::State {
     for (;;) {
       work_ready.wait(lock, [this] { return stopping || !queue.empty(); });
       if (queue.empty()) return;
-      Slot& slot = slots[queue.front()];
-      queue.pop_front();
-      lock.unlock();
-      convert(own, slot, scratch, slot.result);
-      lock.lock();
-      slot.done = true;
-      work_done.notify_all();
+      convert_queued(lock, own, scratch);
     }
   }
 
@@ -508,12 +515,7 @@ struct Batch::State {
           work_done.wait(lock);
           continue;
         }
-        Slot& taken = slots[queue.front()];
-        queue.pop_front();
-        lock.unlock();
-        convert(converter, taken, inline_bytes, taken.result);
-        lock.lock();
-        taken.done = true;
+        convert_queued(lock, converter, inline_bytes);
       }
     }
     write_result(slot.result);
