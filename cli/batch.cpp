@@ -642,7 +642,7 @@ struct Batch::State {
       Slot& slot = next_slot();
       char* const bytes = slot.reserve(capacity + 1);
       std::size_t used = carry.size();
-      std::memcpy(bytes, carry.data(), used);
+      if (used > 0) std::memcpy(bytes, carry.data(), used);
       carry.clear();
       // A block's worth more, or as much again as a long line in the making
       // holds, so that its bytes are copied a few times, not once a read.

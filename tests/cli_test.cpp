@@ -9,6 +9,7 @@
 #include <psapi.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -200,7 +201,9 @@ Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder,
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(spawned, 0);
   if (streams.input_through_pipe) {
-    // The input goes through the pipe in pieces of every size.
+    // The input goes through the pipe in pieces of every size. A program that
+    // stops reading early fails the test by its output, not by SIGPIPE here.
+    signal(SIGPIPE, SIG_IGN);
     close(pipe_ends[0]);
     const std::string input = read_file(folder.file("in"));
     std::size_t at = 0;
