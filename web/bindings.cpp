@@ -38,28 +38,31 @@ void append_json_string(std::string& json, std::u16string_view text) {
   json += '"';
 }
 
+// One "name":"text" member, after a comma unless it is the first.
+void append_member(std::string& json, bool first, const char* name, std::u16string_view text) {
+  json.append(first ? "\"" : ",\"").append(name).append("\":");
+  append_json_string(json, text);
+}
+
+std::u16string ascii(const char* text) { return {text, text + std::char_traits<char>::length(text)}; }
+
 std::string form_json() {
   namespace form = tessarin::form;
   std::string json = "{\"maxInputCharacters\":" + std::to_string(form::max_input_characters);
   json += ",\"from\":[";
   for (const form::FromListItem& row : form::from_list) {
-    if (&row != form::from_list) json += ',';
-    json += "{\"item\":";
-    append_json_string(json, row.item);
-    json += ",\"hint\":";
-    append_json_string(json, row.hint);
-    json += ",\"description\":";
-    append_json_string(json, row.description);
+    json += &row != form::from_list ? ",{" : "{";
+    append_member(json, true, "item", row.item);
+    append_member(json, false, "hint", row.hint);
+    append_member(json, false, "description", row.description);
     json += '}';
   }
   json += "],\"to\":[";
   for (const form::ToListItem& row : form::to_list) {
-    if (&row != form::to_list) json += ',';
-    json += "{\"item\":";
-    append_json_string(json, row.item);
-    json += ",\"key\":\"";
-    json += row.output_key;
-    json += "\"}";
+    json += &row != form::to_list ? ",{" : "{";
+    append_member(json, true, "item", row.item);
+    append_member(json, false, "key", ascii(row.output_key));
+    json += '}';
   }
   return json + "]}";
 }
