@@ -126,6 +126,18 @@ bool readable_now(int fd) {
 }
 #endif
 
+// The last LF in data[0, size), or nullptr.
+const char* last_newline(const char* data, std::size_t size) {
+#ifdef _WIN32
+  for (std::size_t i = size; i > 0; --i) {
+    if (data[i - 1] == '\n') return data + i - 1;
+  }
+  return nullptr;
+#else
+  return static_cast<const char*>(memrchr(data, '\n', size));
+#endif
+}
+
 // ---------------------------------------------------------------- buffers
 
 // Bytes written at its end; grows as needed, never shrinks.
@@ -137,7 +149,10 @@ class ByteBuffer {
     return bytes_.data() + used_;
   }
   void commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.data()); }
-  void push(char c) { *room(1) = c, ++used_; }
+  void push(char c) {
+    *room(1) = c;
+    ++used_;
+  }
   void clear() { used_ = 0; }
   const char* data() const { return bytes_.data(); }
   std::size_t size() const { return used_; }
@@ -221,9 +236,6 @@ struct BlockResult {
   }
 };
 
-// The --all line: one reading written in every notation.
-constexpr char all_keys[] = {'s', 'g', 'q', 'j', 'u', 'x'};
-
 constexpr std::string_view too_long = "Error: line is longer than 1 MiB.";
 constexpr std::string_view holds_nul = "Error: line contains a NUL byte.";
 
@@ -300,11 +312,8 @@ class LineConverter {
       fail(result, message_);
       return;
     }
-    char* out = result.output.room(std::size(all_keys) * (tessarin::longest_text + 1) + 1);
-    for (const char key : all_keys) {
-      if (key != all_keys[0]) *out++ = '\t';
-      out = tessarin::put_by_key(instant, key, out);
-    }
+    char* out = tessarin::put_all_notations(
+        instant, result.output.room(tessarin::longest_all_notations_text + 1));
     *out++ = '\n';
     result.output.commit(out);
   }
@@ -597,9 +606,9 @@ struct Batch::State {
       if (target < size) {
         const char* newline = static_cast<const char*>(std::memchr(base + target - 1, '\n', size - target + 1));
         // The line that the target falls in begins after the last LF before it.
-        const void* before = memrchr(base + position, '\n', target - 1 - position);
+        const char* before = last_newline(base + position, target - 1 - position);
         const std::size_t line_start =
-            before != nullptr ? static_cast<std::size_t>(static_cast<const char*>(before) - base) + 1 : position;
+            before != nullptr ? static_cast<std::size_t>(before - base) + 1 : position;
         const std::size_t line_end = newline != nullptr ? static_cast<std::size_t>(newline - base) : size;
         if (line_end - line_start > max_line_length + 1) {
           block_end = line_start;
@@ -631,8 +640,8 @@ struct Batch::State {
   // mapping is not to be had): read in large blocks, each cut after its last
   // LF, the rest carried into the next. Bytes of a line too long to be
   // accepted are dropped as they come.
-  // Answers false after a read error, which it has reported.
-  bool convert_stream(int fd, const char* name) {
+  // A read error is reported, and ends the input.
+  void convert_stream(int fd, const char* name) {
     const std::size_t block_bytes = settings.block_bytes;
     const std::size_t capacity = block_bytes + max_line_length + 2;
     std::vector<char> carry;
@@ -658,8 +667,7 @@ struct Batch::State {
           if (errno == EINTR) continue;
           report((name != nullptr ? std::string(name) : std::string("read error")) + ": " +
                  std::strerror(errno));
-          slot.block = {nullptr, 0, false};
-          return false;
+          return;
         }
         if (got == 0) {
           at_eof = true;
@@ -684,7 +692,7 @@ struct Batch::State {
       // The block ends after its last LF; at the end of the input, with it.
       std::size_t block_end = used;
       if (!at_eof) {
-        const char* last = static_cast<const char*>(memrchr_portable(bytes, '\n', used));
+        const char* last = last_newline(bytes, used);
         block_end = last != nullptr ? static_cast<std::size_t>(last - bytes) + 1 : 0;
       }
       carry.assign(bytes + block_end, bytes + used);
@@ -706,15 +714,8 @@ struct Batch::State {
       submit(slot);
     }
     drain();
-    return true;
   }
 
-  static const void* memrchr_portable(const char* data, char c, std::size_t size) {
-    for (std::size_t i = size; i > 0; --i) {
-      if (data[i - 1] == c) return data + i - 1;
-    }
-    return nullptr;
-  }
 
   static bool more_waiting(int fd) {
 #ifdef _WIN32
@@ -732,7 +733,6 @@ Batch::~Batch() = default;
 
 void Batch::convert_argument(const char* text) {
   State& s = *state_;
-  s.drain();
   s.origin = {text, nullptr, 0};
   s.inline_result.clear();
   s.converter.convert(text, std::strlen(text), s.inline_result);

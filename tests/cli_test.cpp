@@ -602,7 +602,7 @@ TEST(Threads, EveryThreadCountAndBlockSizeWritesTheSame) {
   }
 }
 
-TEST(Threads, AllSixNotationsAndFilesInParallel) {
+TEST(Threads, AllSixNotationsInParallel) {
   const std::string input = hostile_input(3000);
   const ScopedEnvironment size("TESSARIN_CONVERT_BLOCK_BYTES", "500");
   const Finished one = run({"-j", "1", "--all"}, input);

@@ -24,6 +24,9 @@ std::string message;          // the engine's message during the last conversion
 
 void capture_message(void*, const char* text) { message = text; }
 
+// The engine's messages come back as answers; the module has one thread.
+const bool message_captured = (tessarin::set_message_handler(capture_message), true);
+
 std::u16string_view input_text(std::size_t units) {
   return {input.data(), units < input.size() ? units : input.size()};
 }
@@ -85,7 +88,6 @@ TESSARIN_EXPORT(key_buffer) char* key_buffer(std::size_t length) {
 // Answers 1 with the result as the answer, or 0 with the engine's message.
 TESSARIN_EXPORT(convert) int convert(std::size_t units) {
   message.clear();
-  tessarin::set_message_handler(capture_message);
   const char* result =
       tessarin::convert(tessarin::form::to_engine_text(input_text(units)).c_str(), key.c_str());
   answer = result != nullptr ? result : message;
@@ -97,7 +99,6 @@ TESSARIN_EXPORT(convert) int convert(std::size_t units) {
 // Quadcent, Julian, Unix, Unix hex. Answers as convert does.
 TESSARIN_EXPORT(convert_all) int convert_all(std::size_t units) {
   message.clear();
-  tessarin::set_message_handler(capture_message);
   const std::string text = tessarin::form::to_engine_text(input_text(units));
   tessarin::Instant instant;
   if (!tessarin::read_input(text.c_str(), instant)) {
@@ -106,11 +107,8 @@ TESSARIN_EXPORT(convert_all) int convert_all(std::size_t units) {
   }
   const int precision = tessarin::stardate_precision();
   tessarin::apply_output_key("s4");
-  answer.clear();
-  for (const char letter : {'s', 'g', 'q', 'j', 'u', 'x'}) {
-    if (letter != 's') answer += '\t';
-    answer += tessarin::write_by_key(instant, letter);
-  }
+  answer.resize(tessarin::longest_all_notations_text);
+  answer.resize(static_cast<std::size_t>(tessarin::put_all_notations(instant, answer.data()) - answer.data()));
   const char restore[] = {'s', static_cast<char>('0' + precision), '\0'};
   tessarin::apply_output_key(restore);
   return 1;

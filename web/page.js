@@ -14,12 +14,10 @@ const fields = {
   rows: $("all-rows"), status: $("all-status"),
 };
 
-const notations = [
-  ["s", "Stardate"], ["g", "the Gregorian calendar"], ["q", "the Quadcent calendar"],
-  ["j", "the Julian calendar"], ["u", "traditional Unix time"], ["x", "traditional Unix time (hex)"],
-].map(([key, fallback]) => ({
+// The table's rows, in convertAll's order, named as the To list names them.
+const notations = ["s", "g", "q", "j", "u", "x"].map((key) => ({
   key,
-  name: (form.to.find((row) => row.key[0] === key) ?? { item: fallback }).item,
+  name: form.to.find((row) => row.key[0] === key).item,
 }));
 
 function fillList(select, rows) {

@@ -160,6 +160,14 @@ char* put_by_key(const Instant& instant, char letter, char* out) {
   return out + sizeof no_row_text - 1;
 }
 
+char* put_all_notations(const Instant& instant, char* out) {
+  for (const char letter : {'s', 'g', 'q', 'j', 'u', 'x'}) {
+    if (letter != 's') *out++ = '\t';
+    out = put_by_key(instant, letter, out);
+  }
+  return out;
+}
+
 int walk_readers(const char* input, Instant& instant) {
   int result = read_not_mine;
   for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) {

@@ -118,6 +118,15 @@ const char* write_by_key(const Instant& instant, char letter);
 // characters) without a terminator; returns the position after it.
 char* put_by_key(const Instant& instant, char letter, char* out);
 
+// Room that put_all_notations needs: six texts and the tabs between them.
+inline constexpr std::size_t longest_all_notations_text = 6 * (longest_text + 1);
+
+// The instant in all six notations, tab-separated, in the order stardate (at
+// the current precision), Gregorian, Quadcent, Julian, Unix, Unix hex, at out
+// (room for longest_all_notations_text characters) without a terminator;
+// returns the position after it.
+char* put_all_notations(const Instant& instant, char* out);
+
 // Reads input as convert does: an empty text is the current time, any other
 // is handed whole to the readers in table order until one answers. Answers
 // true with instant filled, or false after exactly one message.
