@@ -10,6 +10,8 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,10 +24,12 @@
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,10 @@ constexpr long unmeasured = -1;
 struct Streams {
   bool shared_output = false;
   bool input_through_pipe = false;  // not on Windows, whose pipes stall under Wine
+  // With input_through_pipe: these pieces, each written whole after a pause,
+  // in place of the input file, so that each arrives in a read of its own.
+  const std::vector<std::string>* paced_pieces = nullptr;
+  const char* input_path = nullptr;  // standard input from this path instead
 };
 
 std::string read_file(const std::string& path) {
@@ -170,6 +178,14 @@ Finished spawn(const std::vector<std::string>& args, const TemporaryFolder& fold
           measured ? static_cast<long>(memory.PeakWorkingSetSize / 1024) : unmeasured};
 }
 #else
+void write_whole(int fd, const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t written = write(fd, text.data() + at, text.size() - at);
+    if (written <= 0) return;
+    at += static_cast<std::size_t>(written);
+  }
+}
+
 Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder,
                const Streams& streams) {
   posix_spawn_file_actions_t actions;
@@ -181,7 +197,8 @@ Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder,
     posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
     posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
   } else {
-    posix_spawn_file_actions_addopen(&actions, 0, folder.file("in").c_str(), O_RDONLY, 0);
+    const std::string input = streams.input_path != nullptr ? streams.input_path : folder.file("in");
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   }
   posix_spawn_file_actions_addopen(&actions, 1, folder.file("out").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -205,7 +222,13 @@ Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder,
     // stops reading early fails the test by its output, not by SIGPIPE here.
     signal(SIGPIPE, SIG_IGN);
     close(pipe_ends[0]);
-    const std::string input = read_file(folder.file("in"));
+    if (streams.paced_pieces != nullptr) {
+      for (const std::string& piece : *streams.paced_pieces) {
+        usleep(100000);  // the program has read all before, and waits
+        write_whole(pipe_ends[1], piece);
+      }
+    }
+    const std::string input = streams.paced_pieces != nullptr ? "" : read_file(folder.file("in"));
     std::size_t at = 0;
     for (std::size_t piece = 1; at < input.size(); piece = piece * 3 % 70001 + 1) {
       const std::size_t size = std::min(piece, input.size() - at);
@@ -695,6 +718,7 @@ TEST(Options, TheGnuForms) {
       {{"--al", "U0"}, all_of_u0},
       {{"U0", "-t", "x", "U16"}, "U0x0\nU0x10\n"},    // options after a TEXT
       {{"-j", "3", "-t", "u", "U0"}, "U0\n"},
+      {{"-j", "256", "-t", "u", "U0"}, "U0\n"},    // the most threads
       {{"--jobs=2", "-tu", "--", "-5"}, "\n"},        // after --, a TEXT
   };
   for (const auto& row : rows) {
@@ -719,6 +743,8 @@ TEST(Options, ErrorsInGetoptsWording) {
       {{"--all=yes", "U0"}, "option '--all' doesn't allow an argument"},
       {{"-t", "G", "U0"}, "unknown output notation 'G'"},
       {{"-j", "0", "U0"}, "invalid number of jobs '0' (1 to 256)"},
+      {{"-j", "257", "U0"}, "invalid number of jobs '257' (1 to 256)"},
+      {{"-j", "1a", "U0"}, "invalid number of jobs '1a' (1 to 256)"},
       {{"--jobs=many", "U0"}, "invalid number of jobs 'many' (1 to 256)"},
       {{"-f", "x", "U0"}, "TEXT and --file cannot be used together"},
   };
@@ -731,5 +757,178 @@ TEST(Options, ErrorsInGetoptsWording) {
                               "\nTry 'tessarin-convert --help' for more information.\n");
   }
 }
+
+// ---------------------------------------------------------------- streams
+
+// With both streams in one file, each diagnostic stands right after its empty
+// output line: for arguments, for lines, and for lines converted in blocks on
+// several threads.
+TEST(SharedStream, EachDiagnosticFollowsItsEmptyLine) {
+  const std::string lines_expected =
+      "U0\n\ntessarin-convert: line 2: Error: date format unrecognised.\nU1\n"
+      "\ntessarin-convert: line 4: Error: day is out of range.\nU2\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* block_bytes;  // nullptr: the program's own
+    std::string expected;
+  } rows[] = {
+      {"arguments", {"-t", "u", "U0", "bad", "U1"}, nullptr,
+       "U0\n\ntessarin-convert: 'bad': Error: date format unrecognised.\nU1\n"},
+      {"lines, one thread", {"-j", "1", "-t", "u"}, nullptr, lines_expected},
+      {"lines, blocks of 5 bytes on 3 threads", {"-j", "3", "-t", "u"}, "5", lines_expected},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<ScopedEnvironment> size;
+    if (row.block_bytes != nullptr) {
+      size = std::make_unique<ScopedEnvironment>("TESSARIN_CONVERT_BLOCK_BYTES", row.block_bytes);
+    }
+    const Finished result = run(row.args, "U0\nbad\nU1\n2000-02-30\nU2\n", {true, false});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, row.expected);
+  }
+}
+
+#ifndef _WIN32
+// Lines that arrive one by one through a pipe: each is answered before the
+// next arrives, also where the lines in waiting are just filling a block.
+// The last row fills a read to the last byte of the stream buffer: a line of
+// 1 MiB and its CR, then its LF and a last line without one, block_bytes + 1
+// bytes in all.
+TEST(Pipes, LinesOfExactly1MiBAndOneByteMore) {
+  const std::size_t limit = std::size_t{1} << 20;
+  const std::string longest = "U" + std::string(limit - 1, '0');
+  const std::string one_more = longest + "1";
+  const struct {
+    const char* name;
+    const char* block_bytes;
+    std::vector<std::string> pieces;
+    int status;
+    std::string out;
+    std::string err;
+  } rows[] = {
+      {"1 MiB, then its LF", nullptr, {longest, "\nU7\n"}, 0, "U0\nU7\n", ""},
+      {"1 MiB and CR, then LF", nullptr, {longest + "\r", "\nU7\n"}, 0, "U0\nU7\n", ""},
+      {"1 MiB + 1, then LF", nullptr, {one_more, "\nU7\n"}, 1, "\nU7\n",
+       "tessarin-convert: line 1: Error: line is longer than 1 MiB.\n"},
+      {"1 MiB + 1 and CR, then LF", nullptr, {one_more + "\r", "\nU7\n"}, 1, "\nU7\n",
+       "tessarin-convert: line 1: Error: line is longer than 1 MiB.\n"},
+      {"a read to the buffer's end", "7", {longest + "\r", "\nU000007"}, 0, "U0\nU7\n", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<ScopedEnvironment> size;
+    if (row.block_bytes != nullptr) {
+      size = std::make_unique<ScopedEnvironment>("TESSARIN_CONVERT_BLOCK_BYTES", row.block_bytes);
+    }
+    Streams streams;
+    streams.input_through_pipe = true;
+    streams.paced_pieces = &row.pieces;
+    const Finished result = run({"-j", "2", "-t", "u"}, "", streams);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(result.err, row.err);
+  }
+}
+
+// A pseudo-terminal as standard output: each result is there as soon as its
+// line has arrived on the pipe, before the next line is sent.
+TEST(Terminal, EachResultAppearsAsItsLineArrives) {
+  int terminal = -1;
+  int program_side = -1;
+  ASSERT_EQ(openpty(&terminal, &program_side, nullptr, nullptr, nullptr), 0);
+  termios settings{};
+  tcgetattr(program_side, &settings);
+  cfmakeraw(&settings);  // LF stays LF
+  tcsetattr(program_side, TCSANOW, &settings);
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, program_side, 1);
+  posix_spawn_file_actions_adddup2(&actions, program_side, 2);
+  for (const int fd : {input[0], input[1], program_side, terminal}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  std::string program = TESSARIN_CONVERT;
+  std::string jobs = "-j4";
+  std::string key = "-tx";
+  char* argv[] = {program.data(), jobs.data(), key.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, TESSARIN_CONVERT, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(input[0]);
+  close(program_side);
+
+  const struct {
+    const char* line;
+    const char* answer;
+  } exchanges[] = {
+      {"U0\n", "U0x0\n"},
+      {"bad\n", "\ntessarin-convert: line 2: Error: date format unrecognised.\n"},
+      {"U16\n", "U0x10\n"},
+  };
+  for (const auto& exchange : exchanges) {
+    SCOPED_TRACE(exchange.line);
+    write_whole(input[1], exchange.line);
+    std::string shown;
+    while (shown.size() < std::strlen(exchange.answer)) {
+      pollfd ready{terminal, POLLIN, 0};
+      if (poll(&ready, 1, 10000) != 1) break;  // ten seconds: it never came
+      char bytes[256];
+      const ssize_t got = read(terminal, bytes, sizeof bytes);
+      if (got <= 0) break;
+      shown.append(bytes, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(shown, exchange.answer);
+  }
+  close(input[1]);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1);
+  close(terminal);
+}
+
+// write may take only part of what it is given, or be interrupted: a shim
+// before the C library lets each write to standard output take at most 3
+// bytes, and interrupts every fourth. Nothing is lost or written twice.
+TEST(ShortWrites, TheProgramWritesTheRest) {
+  const std::string input = hostile_input(1500);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-j", "3", "-t", "g"}, std::vector<std::string>{"-j", "1", "--all"}}) {
+    SCOPED_TRACE(args[2]);
+    const Finished whole = run(args, input);
+    Finished shortened;
+    {
+      const ScopedEnvironment shim("LD_PRELOAD", TESSARIN_SHORT_WRITES_SHIM);
+      shortened = run(args, input);
+    }
+    EXPECT_EQ(shortened.status, whole.status);
+    EXPECT_TRUE(shortened.out == whole.out) << "standard output differs";
+    EXPECT_TRUE(shortened.err == whole.err) << "standard error differs";
+    EXPECT_GT(whole.out.size(), 10000u);
+  }
+}
+
+// Files that open but cannot be read: a folder as standard input, and a file
+// whose first read fails. Each gets one diagnostic and the status 1.
+TEST_F(Files, AReadErrorAfterTheOpenIsNamed) {
+  Streams folder_as_input;
+  folder_as_input.input_path = "/";
+  const Finished folder = run({"-t", "u"}, "", folder_as_input);
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.out, "");
+  EXPECT_EQ(folder.err, "tessarin-convert: read error: Is a directory\n");
+
+  // Its own memory's first page is not mapped: reading it fails with EIO.
+  const std::string good = write("good.txt", "U5\n");
+  const Finished memory = run({"-t", "u", "-f", "/proc/self/mem", "-f", good});
+  EXPECT_EQ(memory.status, 1);
+  EXPECT_EQ(memory.out, "U5\n");
+  EXPECT_EQ(memory.err, "tessarin-convert: /proc/self/mem: Input/output error\n");
+}
+#endif
 
 }  // namespace

@@ -248,6 +248,21 @@ TEST_F(ReaderWalk, TheDriverAnswersAsTheWholeWalk) {
   EXPECT_GT(compared, 4000);
 }
 
+// A range error left over from before (here raised by hand, as a reader that
+// declined after an overflow leaves it) never fails the next reading: the
+// walk clears it before every row, and the driver before its one reader.
+TEST_F(ReaderWalk, AStaleRangeErrorIsClearedBeforeReading) {
+  for (const char* input : {"U0", "[19]7340.25", "2000-01-01", "1999=12=19", "2000*01*01"}) {
+    SCOPED_TRACE(input);
+    raise_range_error();
+    const Reading walked = by_walk(input);
+    EXPECT_TRUE(walked.read);
+    EXPECT_TRUE(walked.messages.empty());
+    raise_range_error();
+    EXPECT_EQ(by_driver(input), walked);
+  }
+}
+
 TEST_F(Driver, ConvertIntoWritesWhatConvertReturns) {
   char out[longest_text + 1];
   for (const char* key : {"s4", "s0", "g", "j", "q", "u", "x", "z"}) {

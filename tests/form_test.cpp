@@ -25,6 +25,13 @@ TEST(Latin1Rule, OneByteForEachCharacter) {
       {"surrogate pair is one character", u"U\U0001F600" u"0", "U\x1a" "0"},
       {"lone high surrogate", std::u16string(u"U") + char16_t{0xD800} + u"0", "U\x1a" "0"},
       {"lone low surrogate", std::u16string(u"U") + char16_t{0xDC00}, "U\x1a"},
+      // The pairs' bounds: U+D7FF is a character of its own, U+D800 and
+      // U+DBFF start a pair, and U+DC00 ends one but never starts one.
+      {"last before the surrogates", std::u16string(u"U") + char16_t{0xD7FF} + char16_t{0xDC00}, "U\x1a\x1a"},
+      {"first high surrogate pairs", std::u16string(u"U") + char16_t{0xD800} + char16_t{0xDFFF}, "U\x1a"},
+      {"last high surrogate pairs", std::u16string(u"U") + char16_t{0xDBFF} + char16_t{0xDC00}, "U\x1a"},
+      {"low surrogate starts no pair", std::u16string(u"U") + char16_t{0xDC00} + char16_t{0xDC00}, "U\x1a\x1a"},
+      {"beyond the surrogates", std::u16string(u"U") + char16_t{0xE000} + char16_t{0xDC00}, "U\x1a\x1a"},
       {"nul", std::u16string(u"U1\0" u"2", 4), "U1\x1a" "2"},
   };
   for (const auto& row : rows) {

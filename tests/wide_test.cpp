@@ -100,6 +100,12 @@ TEST(DigitText, Writing) {
     EXPECT_STREQ(u64_to_digits(row.value, row.base, row.min_digits), row.text);
     EXPECT_FALSE(range_error_raised());
   }
+  // Padding stops at the buffer's 32 digits, however many are asked for.
+  const std::string padded_five = std::string(31, '0') + "5";
+  for (const unsigned min_digits : {32u, 33u, 4294967295u}) {
+    SCOPED_TRACE(min_digits);
+    EXPECT_EQ(u64_to_digits(5, 10, min_digits), padded_five);
+  }
 }
 
 // std::to_chars is the reference for every digit count from 1 to 20.

@@ -137,8 +137,9 @@ inline char* put_four_digits(char* out, unsigned value) {
 
 // The digits of a in base 10 or 16, most significant first, lowercase, with
 // "0" put in front up to min_digits (0 itself has no digits of its own, so it
-// is min_digits zeros, the empty text for 0). The text lives in one static
-// buffer and stays valid until the next call.
+// is min_digits zeros, the empty text for 0). A min_digits above 32 is taken
+// as 32, the buffer's room. The text lives in one static buffer and stays
+// valid until the next call.
 const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits);
 
 // Writes the text of u64_to_digits(a, base, min_digits) at out, without a
