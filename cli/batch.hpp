@@ -8,6 +8,11 @@
 // refused with its own message. Each refused or failed line gets an empty
 // output line and one diagnostic naming its origin: 'TEXT', "line N" of
 // standard input, or "FILE:N".
+//
+// The parts: lines.hpp converts the lines of a block on one thread,
+// pipeline.hpp runs the threads and keeps the order, producers.hpp cuts the
+// input into blocks, ordered_writer.hpp writes the two streams, and
+// platform.hpp holds what differs between operating systems.
 #pragma once
 
 #include <cstddef>

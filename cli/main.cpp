@@ -21,7 +21,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "converter_form.hpp"
+#include "tessarin/text.hpp"
 #endif
 
 namespace {
@@ -232,7 +232,7 @@ int run(int argc, char** argv) {
 
 #ifdef _WIN32
 // Windows hands the arguments over as UTF-16. They become the engine's text
-// by the dialog's Latin-1 rule, never through the console's code page, and
+// by the engine's Latin-1 rule, never through the console's code page, and
 // every stream is binary: LF is written as LF, and a CR read is the line's.
 int wmain(int argc, wchar_t** wide_argv) {
   for (const int fd : {0, 1, 2}) _setmode(fd, _O_BINARY);
@@ -240,7 +240,7 @@ int wmain(int argc, wchar_t** wide_argv) {
   texts.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) {
     const auto* units = reinterpret_cast<const char16_t*>(wide_argv[i]);
-    texts.push_back(tessarin::form::to_engine_text(std::u16string_view(units)));
+    texts.push_back(tessarin::to_engine_text(std::u16string_view(units)));
   }
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(text.data());

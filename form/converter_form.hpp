@@ -1,8 +1,8 @@
 // What the converter dialog knows, for every toolkit that shows it: the
 // items of its two lists with the hint, description and output key that each
-// stands for, the input field's limit, how the user's text becomes the
-// engine's 8-bit text, and the steps of its two handlers. Nothing here knows
-// a toolkit; texts are UTF-16, as Qt and Win32 both hold them.
+// stands for, the input field's limit, and the steps of its two handlers.
+// Nothing here knows a toolkit; texts are UTF-16, as Qt and Win32 both hold
+// them, and become the engine's by its text rule (tessarin/text.hpp).
 #pragma once
 
 #include <cstddef>
@@ -55,15 +55,6 @@ inline constexpr int max_input_characters = 20;
 // "Enter no more than 20 characters.".
 std::u16string too_many_characters(int count);
 
-// The engine reads 8-bit text, one byte per character: Latin-1. A character
-// outside Latin-1 (a surrogate pair counts as one character, a lone surrogate
-// as one too) and the character 0, which would end the text early, become
-// the substitute character 0x1A, which no reader accepts.
-std::string to_engine_text(std::u16string_view text);
-
-// The engine's 8-bit text (results, messages) as UTF-16, byte by byte.
-std::u16string from_engine_text(std::string_view text);
-
 // OnSelchangeFrom's step: the row that from_index chooses, or nullptr for any
 // index outside the list, which changes nothing.
 const FromListItem* from_list_row(int from_index);
@@ -71,7 +62,8 @@ const FromListItem* from_list_row(int from_index);
 // OnCalculate's steps between the two data exchanges: the output key that
 // to_index stands for ("" outside the list), the conversion of input, and a
 // copy of its result. A failed conversion gives the empty text, after the
-// engine's one message, so that no stale answer stands beside a new input.
+// engine's one message has been shown (show_message), so that no stale
+// answer stands beside a new input.
 std::u16string calculate(std::u16string_view input, int to_index);
 
 }  // namespace tessarin::form

@@ -1,34 +1,48 @@
 // The engine's interface to JavaScript, for the WebAssembly build. JavaScript
-// writes an input as UTF-16 into the buffer that input_buffer gives, then
-// calls convert or convert_all; the answer (a result, six results joined by
-// tabs, or the engine's one message) is Latin-1 text at answer(), of
-// answer_length() bytes. Every conversion keeps the engine's contracts: the
-// text becomes the engine's by the dialog's Latin-1 rule, and an "sN" key
-// sets the stardate precision for the conversions after it.
+// writes an input and an output key as UTF-16 into the buffers that
+// input_buffer and key_buffer give, then calls convert or convert_all; the
+// answer (a result, six results joined by tabs, or the engine's one message)
+// is Latin-1 text at answer(), of answer_length() bytes. Both texts become
+// the engine's by its Latin-1 rule (tessarin/text.hpp), and an "sN" key sets
+// the stardate precision for the conversions after it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter_form.hpp"
 #include "tessarin/instant.hpp"
+#include "tessarin/text.hpp"
 
 #define TESSARIN_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
-std::vector<char16_t> input;  // the input, written by JavaScript
-std::string key;              // the output key, written by JavaScript
-std::string answer;           // the last answer
-std::string message;          // the engine's message during the last conversion
+// The texts that JavaScript writes, each with its length in code units.
+struct Utf16Buffer {
+  std::vector<char16_t> units;
+  std::u16string_view text(std::size_t length) const {
+    return {units.data(), length < units.size() ? length : units.size()};
+  }
+  char16_t* room(std::size_t length) {
+    units.resize(length + 1);
+    return units.data();
+  }
+};
+Utf16Buffer input;
+Utf16Buffer key;
+std::string answer;  // the last answer
 
-void capture_message(void*, const char* text) { message = text; }
-
-// The engine's messages come back as answers; the module has one thread.
-const bool message_captured = (tessarin::set_message_handler(capture_message), true);
-
-std::u16string_view input_text(std::size_t units) {
-  return {input.data(), units < input.size() ? units : input.size()};
+// The answer of a conversion that wrote from answer.data() to end, or failed
+// with message.
+int take_answer(const char* end, const char* message) {
+  if (end == nullptr) {
+    answer = message;
+    return 0;
+  }
+  answer.resize(static_cast<std::size_t>(end - answer.data()));
+  return 1;
 }
 
 // The dialog's knowledge as JSON, for the page to build its form from.
@@ -73,45 +87,33 @@ std::string form_json() {
 }  // namespace
 
 // Room for an input of units UTF-16 code units; valid until the next call.
-TESSARIN_EXPORT(input_buffer) char16_t* input_buffer(std::size_t units) {
-  input.resize(units + 1);
-  return input.data();
-}
+TESSARIN_EXPORT(input_buffer) char16_t* input_buffer(std::size_t units) { return input.room(units); }
 
-// Room for an output key of length bytes.
-TESSARIN_EXPORT(key_buffer) char* key_buffer(std::size_t length) {
-  key.assign(length, '\0');
-  return key.data();
-}
+// Room for an output key of units UTF-16 code units.
+TESSARIN_EXPORT(key_buffer) char16_t* key_buffer(std::size_t units) { return key.room(units); }
 
-// Converts the input's first units code units into the notation of the key.
-// Answers 1 with the result as the answer, or 0 with the engine's message.
-TESSARIN_EXPORT(convert) int convert(std::size_t units) {
-  message.clear();
-  const char* result =
-      tessarin::convert(tessarin::form::to_engine_text(input_text(units)).c_str(), key.c_str());
-  answer = result != nullptr ? result : message;
-  return result != nullptr ? 1 : 0;
+// Converts the input's first input_units code units into the notation of
+// the key's first key_units. Answers 1 with the result as the answer, or 0
+// with the engine's message.
+TESSARIN_EXPORT(convert) int convert(std::size_t input_units, std::size_t key_units) {
+  const std::string text = tessarin::to_engine_text(input.text(input_units));
+  const std::string output_key = tessarin::to_engine_text(key.text(key_units));
+  const char* message = nullptr;
+  answer.resize(tessarin::longest_text);
+  return take_answer(tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(),
+                                            answer.data(), message),
+                     message);
 }
 
 // One reading of the input written in all six notations, joined by tabs:
 // stardate with four digits (the precision stays as it was), Gregorian,
 // Quadcent, Julian, Unix, Unix hex. Answers as convert does.
-TESSARIN_EXPORT(convert_all) int convert_all(std::size_t units) {
-  message.clear();
-  const std::string text = tessarin::form::to_engine_text(input_text(units));
-  tessarin::Instant instant;
-  if (!tessarin::read_input(text.c_str(), instant)) {
-    answer = message;
-    return 0;
-  }
-  const int precision = tessarin::stardate_precision();
-  tessarin::apply_output_key("s4");
+TESSARIN_EXPORT(convert_all) int convert_all(std::size_t input_units) {
+  const std::string text = tessarin::to_engine_text(input.text(input_units));
+  const char* message = nullptr;
   answer.resize(tessarin::longest_all_notations_text);
-  answer.resize(static_cast<std::size_t>(tessarin::put_all_notations(instant, answer.data()) - answer.data()));
-  const char restore[] = {'s', static_cast<char>('0' + precision), '\0'};
-  tessarin::apply_output_key(restore);
-  return 1;
+  return take_answer(tessarin::convert_all_into(text.c_str(), text.size(), answer.data(), message),
+                     message);
 }
 
 TESSARIN_EXPORT(stardate_precision) int stardate_precision() {

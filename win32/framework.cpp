@@ -6,6 +6,7 @@
 
 #include "converter_form.hpp"
 #include "tessarin/instant.hpp"
+#include "tessarin/text.hpp"
 #include "version.hpp"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
@@ -15,7 +16,7 @@ CWinApp* the_app = nullptr;
 HINSTANCE the_instance = nullptr;
 
 void show_engine_message(void*, const char* text) {
-  AfxMessageBox(as_wide(tessarin::form::from_engine_text(text)));
+  AfxMessageBox(as_wide(tessarin::from_engine_text(text)));
 }
 }  // namespace
 
@@ -54,7 +55,7 @@ void AfxMessageBox(std::wstring_view text) {
   if (owner == nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr) {
     owner = AfxGetApp()->m_pMainWnd->m_hWnd;
   }
-  const std::wstring title = as_wide(tessarin::form::from_engine_text(TESSARIN_APPLICATION_NAME));
+  const std::wstring title = as_wide(tessarin::from_engine_text(TESSARIN_APPLICATION_NAME));
   MessageBoxW(owner, std::wstring(text).c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
 }
 

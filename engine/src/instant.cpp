@@ -80,8 +80,26 @@ void write_to_standard_error(void*, const char* text) { std::fprintf(stderr, "%s
 
 thread_local MessageHandler message_handler = write_to_standard_error;
 thread_local void* message_context = nullptr;
+// Where a reader's message goes while a value form of the driver runs, or
+// nullptr: then it is shown.
+thread_local const char** message_kept = nullptr;
 
 thread_local int precision = 2;  // [0, 6]
+
+// Keeps the messages shown during its life in one text, nullptr if none.
+class MessageKeeper {
+ public:
+  explicit MessageKeeper(const char*& into) : previous_(message_kept) {
+    into = nullptr;
+    message_kept = &into;
+  }
+  ~MessageKeeper() { message_kept = previous_; }
+  MessageKeeper(const MessageKeeper&) = delete;
+  MessageKeeper& operator=(const MessageKeeper&) = delete;
+
+ private:
+  const char** previous_;
+};
 
 }  // namespace
 
@@ -90,7 +108,13 @@ void set_message_handler(MessageHandler handler, void* context) {
   message_context = handler != nullptr ? context : nullptr;
 }
 
-void show_message(const char* text) { message_handler(message_context, text); }
+void show_message(const char* text) {
+  if (message_kept != nullptr) {
+    *message_kept = text;
+  } else {
+    message_handler(message_context, text);
+  }
+}
 
 // ---------------------------------------------------------------- the driver
 
@@ -103,6 +127,13 @@ void apply_output_key(const char* output_key) {
 }
 
 bool read_now(Instant& instant) {
+  const char* message = nullptr;
+  if (read_now(instant, message)) return true;
+  show_message(message);
+  return false;
+}
+
+bool read_now(Instant& instant, const char*& message) {
   // The clock's answer goes through the Gregorian reader, so the instant is
   // exactly what that text means. A clock that fails, or whose time has no
   // such text (before year 0, or beyond what gmtime can break down), gives
@@ -122,7 +153,7 @@ bool read_now(Instant& instant) {
     clear_range_error();
     known = read_gregorian(text, instant) == read_done && !range_error_raised();
   }
-  if (!known) show_message("Error: the current time is not available.");
+  message = known ? nullptr : "Error: the current time is not available.";
   return known;
 }
 
@@ -161,8 +192,10 @@ char* put_by_key(const Instant& instant, char letter, char* out) {
 }
 
 char* put_all_notations(const Instant& instant, char* out) {
-  for (const char letter : {'s', 'g', 'q', 'j', 'u', 'x'}) {
-    if (letter != 's') *out++ = '\t';
+  out = put_stardate_at(instant, 4, out);
+  for (const char letter : all_notations_keys) {
+    if (letter == 's') continue;
+    *out++ = '\t';
     out = put_by_key(instant, letter, out);
   }
   return out;
@@ -186,31 +219,40 @@ bool read_input(const char* input, Instant& instant) {
 
 namespace {
 
-// The body of read_input, inlined into convert_into: one call fewer for
-// every line of a batch.
+// The body of read_input's value form, inlined into convert_into: one call
+// fewer for every line of a batch.
 [[gnu::always_inline]] inline bool read_counted_input(const char* input, std::size_t length,
-                                                      Instant& instant) {
-  if (length == 0) return read_now(instant);
+                                                      Instant& instant, const char*& message) {
+  if (length == 0) return read_now(instant, message);
 
   // What walk_readers answers, found with the one reader that can answer.
   int result = read_not_mine;
   clear_range_error();
+  message = nullptr;
   if (const FormatEntry* row = reading_row(input)) {
+    const MessageKeeper keeper(message);  // read_rejected: the reader's own
     result = row->read_counted(input, length, instant);
   }
   if (result == read_done && !range_error_raised()) return true;
   if (result == read_not_mine) {
-    show_message("Error: date format unrecognised.");
+    message = "Error: date format unrecognised.";
   } else if (result == read_done) {
-    show_message("Error: date is out of acceptable range.");
+    message = "Error: date is out of acceptable range.";
   }
-  return false;  // read_rejected: the reader has spoken
+  return false;
 }
 
 }  // namespace
 
+bool read_input(const char* input, std::size_t length, Instant& instant, const char*& message) {
+  return read_counted_input(input, length, instant, message);
+}
+
 bool read_input(const char* input, std::size_t length, Instant& instant) {
-  return read_counted_input(input, length, instant);
+  const char* message = nullptr;
+  if (read_counted_input(input, length, instant, message)) return true;
+  show_message(message);
+  return false;
 }
 
 const char* convert(const char* input, const char* output_key) {
@@ -220,11 +262,25 @@ const char* convert(const char* input, const char* output_key) {
   return write_by_key(instant, output_key[0]);
 }
 
-char* convert_into(const char* input, std::size_t length, const char* output_key, char* out) {
+char* convert_into(const char* input, std::size_t length, const char* output_key, char* out,
+                   const char*& message) {
   apply_output_key(output_key);
   Instant instant;
-  if (!read_counted_input(input, length, instant)) return nullptr;
+  if (!read_counted_input(input, length, instant, message)) return nullptr;
   return put_by_key(instant, output_key[0], out);
+}
+
+char* convert_into(const char* input, std::size_t length, const char* output_key, char* out) {
+  const char* message = nullptr;
+  char* end = convert_into(input, length, output_key, out, message);
+  if (end == nullptr) show_message(message);
+  return end;
+}
+
+char* convert_all_into(const char* input, std::size_t length, char* out, const char*& message) {
+  Instant instant;
+  if (!read_counted_input(input, length, instant, message)) return nullptr;
+  return put_all_notations(instant, out);
 }
 
 }  // namespace tessarin

@@ -25,8 +25,7 @@ thread_local char late_text[longest_text + 1];
 // Appends "." and the first `precision` digits of the six that the
 // millionths give, cut, never rounded; nothing at precision 0. All six are
 // written, and the end put after the ones shown: out has room for them.
-char* put_fraction(char* out, std::uint32_t millionths) {  // millionths [0, 999999]
-  const int precision = stardate_precision();
+char* put_fraction(char* out, std::uint32_t millionths, int precision) {  // millionths [0, 999999]
   if (precision == 0) return out;
   *out = '.';
   put_two_digits(put_four_digits(out + 1, millionths / 100), millionths % 100);
@@ -46,6 +45,14 @@ char* put_early_issue(char* out, std::uint32_t issue) {
 }  // namespace
 
 char* put_late_stardate(const Instant& instant, char* out) {
+  return put_late_stardate_at(instant, stardate_precision(), out);
+}
+
+char* put_stardate(const Instant& instant, char* out) {
+  return put_stardate_at(instant, stardate_precision(), out);
+}
+
+char* put_late_stardate_at(const Instant& instant, int precision, char* out) {
   const U64 since = instant.seconds - late_stardate_epoch;  // caller: not before the epoch
   const U64 issue = 21 + since / late_issue;                // [21, 5845540490]
   const U64 into_issue = since % late_issue;                // [0, 3155695199]
@@ -60,12 +67,12 @@ char* put_late_stardate(const Instant& instant, char* out) {
   *out++ = ']';
   *out++ = static_cast<char>('0' + units / 10000);  // units [0, 99999]
   out = put_four_digits(out, units % 10000);
-  return put_fraction(out, static_cast<std::uint32_t>(millionths % 1000000));
+  return put_fraction(out, static_cast<std::uint32_t>(millionths % 1000000), precision);
 }
 
-char* put_stardate(const Instant& instant, char* out) {
+char* put_stardate_at(const Instant& instant, int precision, char* out) {
   const U64 seconds = instant.seconds;
-  if (late_stardate_epoch <= seconds) return put_late_stardate(instant, out);
+  if (late_stardate_epoch <= seconds) return put_late_stardate_at(instant, precision, out);
 
   bool negative;
   U64 issue;             // magnitude: [0, 395] negative, [0, 20] otherwise
@@ -120,7 +127,7 @@ char* put_stardate(const Instant& instant, char* out) {
   out = put_early_issue(out, static_cast<std::uint32_t>(issue));
   *out++ = ']';
   out = put_four_digits(out, units);  // units [0, 9999]
-  return put_fraction(out, millionths);
+  return put_fraction(out, millionths, precision);
 }
 
 const char* write_stardate(const Instant& instant) {

@@ -85,6 +85,12 @@ extern const FormatEntry format_table[];
 
 // ---------------------------------------------------------------- messages
 
+// Every message is a text of static storage that begins "Error: ". The
+// driver has two forms: those that show a failure's one message through
+// show_message (read_input, convert, convert_into), for the dialogs, and
+// those that give it back as a value and show nothing (the overloads with a
+// message parameter), for callers that report it their own way.
+
 // The front end's way to show one message to the user and wait until it is
 // dismissed. The engine tells the user about errors through nothing else.
 using MessageHandler = void (*)(void* context, const char* text);
@@ -93,7 +99,8 @@ using MessageHandler = void (*)(void* context, const char* text);
 // default, which writes the text and a newline to standard error.
 void set_message_handler(MessageHandler handler, void* context = nullptr);
 
-// Shows text through the installed message function.
+// Shows text through the installed message function; while a value form of
+// the driver runs, its readers' message is kept for its answer instead.
 void show_message(const char* text);
 
 // ---------------------------------------------------------------- the driver
@@ -109,6 +116,8 @@ void apply_output_key(const char* output_key);
 // having shown "Error: the current time is not available.", when the
 // platform's clock cannot tell it.
 bool read_now(Instant& instant);
+// As read_now, that message given in message and nothing shown.
+bool read_now(Instant& instant, const char*& message);
 
 // The text of the writer whose key is letter, or "blad!" when no row has it
 // (also for the letter '\0').
@@ -121,10 +130,14 @@ char* put_by_key(const Instant& instant, char letter, char* out);
 // Room that put_all_notations needs: six texts and the tabs between them.
 inline constexpr std::size_t longest_all_notations_text = 6 * (longest_text + 1);
 
-// The instant in all six notations, tab-separated, in the order stardate (at
-// the current precision), Gregorian, Quadcent, Julian, Unix, Unix hex, at out
-// (room for longest_all_notations_text characters) without a terminator;
-// returns the position after it.
+// The letters of the six notations in the order put_all_notations writes them.
+inline constexpr char all_notations_keys[] = {'s', 'g', 'q', 'j', 'u', 'x'};
+
+// The instant in all six notations, tab-separated, in the order stardate
+// (four digits after the point, whatever the stardate precision: it is left
+// as it was), Gregorian, Quadcent, Julian, Unix, Unix hex, at out (room for
+// longest_all_notations_text characters) without a terminator; returns the
+// position after it.
 char* put_all_notations(const Instant& instant, char* out);
 
 // Reads input as convert does: an empty text is the current time, any other
@@ -135,6 +148,10 @@ bool read_input(const char* input, Instant& instant);
 // As read_input for an input of known length: input[length] is its
 // terminating character 0, and no byte before it is 0.
 bool read_input(const char* input, std::size_t length, Instant& instant);
+
+// As read_input, showing nothing: answers true with instant filled, or false
+// with message set to the one message the other form shows.
+bool read_input(const char* input, std::size_t length, Instant& instant, const char*& message);
 
 // The reader walk itself: each row's reader in table order, the range error
 // cleared before each, until one answers anything but read_not_mine; that
@@ -153,5 +170,16 @@ const char* convert(const char* input, const char* output_key);
 // conversion failed, after exactly one message.
 // input[length] is its terminating character 0, and no byte before it is 0.
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out);
+
+// As convert_into, showing nothing: nullptr with message set to the one
+// message the other form shows, when the conversion failed.
+char* convert_into(const char* input, std::size_t length, const char* output_key, char* out,
+                   const char*& message);
+
+// Reads input once, as read_input does, and writes it with put_all_notations
+// at out (room for longest_all_notations_text characters); returns the
+// position after it, or nullptr with message set, showing nothing. The
+// stardate precision is neither used nor changed.
+char* convert_all_into(const char* input, std::size_t length, char* out, const char*& message);
 
 }  // namespace tessarin

@@ -54,4 +54,9 @@ const char* write_late_stardate(const Instant& instant);
 char* put_stardate(const Instant& instant, char* out);
 char* put_late_stardate(const Instant& instant, char* out);
 
+// The same texts with precision digits after the point, [0, 6], whatever
+// the stardate precision is; the precision is left as it was.
+char* put_stardate_at(const Instant& instant, int precision, char* out);
+char* put_late_stardate_at(const Instant& instant, int precision, char* out);
+
 }  // namespace tessarin

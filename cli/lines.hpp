@@ -1,0 +1,87 @@
+// The conversion of lines, as one thread does it: a block of input lines in,
+// the block's output lines and its failures out. Nothing here knows threads
+// or files; each thread that converts has a LineConverter of its own.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "batch.hpp"
+
+namespace tessarin::cli {
+
+// Bytes written at its end; grows as needed, never shrinks.
+class ByteBuffer {
+ public:
+  // Room for size more bytes at the end; commit() takes what was written.
+  char* room(std::size_t size) {
+    if (size > bytes_.size() - used_) bytes_.resize(std::max(2 * bytes_.size(), used_ + size + 4096));
+    return bytes_.data() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.data()); }
+  void push(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  void clear() { used_ = 0; }
+  const char* data() const { return bytes_.data(); }
+  std::size_t size() const { return used_; }
+
+ private:
+  std::vector<char> bytes_ = std::vector<char>(4096);
+  std::size_t used_ = 0;
+};
+
+// A conversion that failed: where its empty line ends in the block's output,
+// which line of the block it was (from 1), and why: the engine's message or
+// the batch's own, texts of static storage.
+struct Failure {
+  std::size_t output_end;
+  std::uint64_t line;
+  std::string_view message;
+};
+
+// What one block of input gave: the output lines, the failures among them,
+// and how many lines it held.
+struct BlockResult {
+  ByteBuffer output;
+  std::vector<Failure> failures;
+  std::uint64_t lines = 0;
+
+  void clear() {
+    output.clear();
+    failures.clear();
+    lines = 0;
+  }
+};
+
+inline constexpr std::string_view too_long = "Error: line is longer than 1 MiB.";
+inline constexpr std::string_view holds_nul = "Error: line contains a NUL byte.";
+
+// The conversions of one thread. The engine keeps the stardate precision
+// per thread, and each converter sets it from the same key.
+class LineConverter {
+ public:
+  explicit LineConverter(const Settings& settings);
+
+  // Converts one text of length bytes, ended by a character 0 and holding
+  // none before it, as one more line of result.
+  void convert(const char* text, std::size_t length, BlockResult& result);
+
+  // Converts each line of data[0, size). Lines end in LF, but for a last one
+  // that runs to the end; data[size] may be written. A line is ended with a
+  // character 0 in place for the engine.
+  void convert_block(char* data, std::size_t size, BlockResult& result);
+
+  // A line refused before it reached the engine.
+  static void refuse(BlockResult& result, std::string_view message);
+
+ private:
+  const char* output_key_;
+  bool all_;
+};
+
+}  // namespace tessarin::cli

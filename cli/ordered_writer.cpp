@@ -1,0 +1,86 @@
+#include "ordered_writer.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform.hpp"
+
+namespace tessarin::cli {
+
+Output::Output(int fd) : fd_(fd), line_buffered_(platform::is_terminal(fd)) {}
+
+void Output::write(const char* data, std::size_t size) {
+  if (size > capacity - used_) flush();
+  if (size > capacity) {
+    write_all(data, size);
+  } else {
+    std::memcpy(buffer_.get() + used_, data, size);
+    used_ += size;
+  }
+  if (line_buffered_) flush();
+}
+
+void Output::flush() {
+  write_all(buffer_.get(), used_);
+  used_ = 0;
+}
+
+void Output::write_all(const char* data, std::size_t size) {
+  while (size > 0 && ok_) {
+    const long written = platform::write_some(fd_, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ok_ = false;
+      std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(errno));
+      return;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+OrderedWriter::OrderedWriter()
+    : out_(platform::standard_output),
+      streams_shared_(platform::same_file(platform::standard_output, platform::standard_error)) {}
+
+void OrderedWriter::write_diagnostic(std::uint64_t line, std::string_view message) {
+  std::string text(program);
+  if (origin_.argument != nullptr) {
+    text.append(": '").append(origin_.argument).append("'");
+  } else if (origin_.file != nullptr) {
+    text.append(": ").append(origin_.file).append(":").append(std::to_string(line));
+  } else {
+    text.append(": line ").append(std::to_string(line));
+  }
+  text.append(": ").append(message).append("\n");
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void OrderedWriter::write_result(const BlockResult& result) {
+  std::size_t written = 0;
+  for (const Failure& failure : result.failures) {
+    out_.write(result.output.data() + written, failure.output_end - written);
+    written = failure.output_end;
+    failed_ = true;
+    // Keep the two streams in order when they go to the same place.
+    if (streams_shared_) out_.flush();
+    write_diagnostic(origin_.lines_before + failure.line, failure.message);
+  }
+  out_.write(result.output.data() + written, result.output.size() - written);
+  origin_.lines_before += result.lines;
+}
+
+void OrderedWriter::report(const std::string& message) {
+  failed_ = true;
+  out_.flush();
+  const std::string text = std::string(program) + ": " + message + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+int OrderedWriter::finish() {
+  out_.flush();
+  return !out_.ok() || failed_ ? 1 : 0;
+}
+
+}  // namespace tessarin::cli

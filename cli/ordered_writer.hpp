@@ -1,0 +1,77 @@
+// The batch's two output streams, written by the main thread alone, in input
+// order: each block's output lines, each failure's diagnostic after its empty
+// line, and the exit status that all of them come to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "lines.hpp"
+
+namespace tessarin::cli {
+
+// Buffered writes to a file descriptor; flushed at each write on a terminal,
+// so that a result is seen as soon as its line has been converted.
+class Output {
+ public:
+  explicit Output(int fd);
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void write(const char* data, std::size_t size);
+  void flush();
+
+  // False once any write has failed (the error has been reported).
+  bool ok() const { return ok_; }
+
+ private:
+  static constexpr std::size_t capacity = 64 * 1024;
+
+  // Writes all of data, however little each write takes, or reports why not.
+  void write_all(const char* data, std::size_t size);
+
+  int fd_;
+  bool line_buffered_;
+  bool ok_ = true;
+  std::size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_{new char[capacity]};
+};
+
+// Where the lines being written come from, for diagnostics.
+struct Origin {
+  const char* argument = nullptr;  // an argument, quoted
+  const char* file = nullptr;      // a file: FILE:N; neither: line N
+  std::uint64_t lines_before = 0;  // lines of the source already written
+};
+
+class OrderedWriter {
+ public:
+  OrderedWriter();
+
+  // The source of the results that follow; its lines are counted from 1.
+  void begin(const Origin& origin) { origin_ = origin; }
+
+  // A block's output and its diagnostics, in the order one thread writes
+  // them: each diagnostic after its empty output line.
+  void write_result(const BlockResult& result);
+
+  // A message about the input itself (a file that cannot be read).
+  void report(const std::string& message);
+
+  // Writes what is pending; 0 when every input converted and every write
+  // succeeded, else 1.
+  int finish();
+
+ private:
+  void write_diagnostic(std::uint64_t line, std::string_view message);
+
+  Output out_;
+  const bool streams_shared_;  // standard output and standard error are one file
+  bool failed_ = false;
+  Origin origin_;
+};
+
+}  // namespace tessarin::cli

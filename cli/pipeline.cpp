@@ -1,0 +1,132 @@
+#include "pipeline.hpp"
+
+#include <cstring>
+
+namespace tessarin::cli {
+
+char* Slot::reserve(std::size_t size) {
+  if (owned_size < size) {
+    owned.reset(new char[size]);
+    owned_size = size;
+  }
+  return owned.get();
+}
+
+Pipeline::Pipeline(const Settings& settings, OrderedWriter& writer, LineConverter& converter)
+    : settings_(settings), writer_(writer), converter_(converter),
+      slots_(std::size_t{settings.jobs} + 2) {}
+
+Pipeline::~Pipeline() { stop_workers(); }
+
+void Pipeline::convert(LineConverter& converter, Slot& slot, std::vector<char>& scratch,
+                       BlockResult& result) {
+  const Block& block = slot.block;
+  result.clear();
+  if (block.over_long_line) {
+    LineConverter::refuse(result, too_long);
+    return;
+  }
+  char* bytes = slot.owned.get();
+  if (block.data != nullptr) {
+    // One byte more, for the character 0 after a last line without LF.
+    if (scratch.size() < block.size + 1) scratch.resize(block.size + 1);
+    std::memcpy(scratch.data(), block.data, block.size);
+    bytes = scratch.data();
+  }
+  converter.convert_block(bytes, block.size, result);
+}
+
+void Pipeline::convert_claimed(std::unique_lock<std::mutex>& lock, LineConverter& own,
+                               std::vector<char>& scratch) {
+  Slot& slot = slot_of(claimed_++);
+  lock.unlock();
+  convert(own, slot, scratch, slot.result);
+  lock.lock();
+  slot.done = true;
+  work_done_.notify_all();
+}
+
+void Pipeline::worker() {
+  LineConverter own(settings_);
+  std::vector<char> scratch;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_ready_.wait(lock, [this] { return stopping_ || claimed_ < submitted_; });
+    if (claimed_ == submitted_) return;
+    convert_claimed(lock, own, scratch);
+  }
+}
+
+void Pipeline::start_workers() {
+  for (unsigned i = 1; i < settings_.jobs; ++i) workers_.emplace_back([this] { worker(); });
+  threads_started_ = true;
+}
+
+void Pipeline::stop_workers() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
+  for (std::thread& thread : workers_) thread.join();
+  workers_.clear();
+}
+
+void Pipeline::stop() {
+  drain();
+  stop_workers();
+}
+
+void Pipeline::write_oldest() {
+  Slot& slot = slot_of(written_);
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!slot.done) {
+      if (claimed_ == submitted_) {
+        work_done_.wait(lock);
+        continue;
+      }
+      convert_claimed(lock, converter_, scratch_);
+    }
+  }
+  writer_.write_result(slot.result);
+  written(slot.block);
+  ++written_;
+}
+
+void Pipeline::written(const Block& block) {
+  if (written_hook_) written_hook_(block);
+}
+
+void Pipeline::drain() {
+  while (written_ < submitted_) write_oldest();
+}
+
+Slot& Pipeline::next_slot() {
+  if (submitted_ - written_ == slots_.size()) write_oldest();
+  // Its last block has been written: no other thread touches it now.
+  Slot& slot = slot_of(submitted_);
+  slot.done = false;
+  return slot;
+}
+
+bool Pipeline::parallel(std::size_t size) const {
+  return settings_.jobs > 1 && (threads_started_ || size >= settings_.block_bytes / 2);
+}
+
+void Pipeline::submit(Slot& slot) {
+  if (!parallel(slot.block.size) && written_ == submitted_) {
+    convert(converter_, slot, scratch_, inline_result_);
+    writer_.write_result(inline_result_);
+    written(slot.block);
+    return;
+  }
+  if (!threads_started_) start_workers();
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++submitted_;
+  }
+  work_ready_.notify_one();
+}
+
+}  // namespace tessarin::cli

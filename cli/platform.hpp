@@ -1,0 +1,57 @@
+// What tessarin-convert needs of its operating system, in one place: file
+// descriptors, mapping a file, and how many processors it may use. The rest
+// of the batch is the same on every platform; where Windows has no
+// counterpart, the function answers so that the batch takes its other path:
+// nothing is mapped, no pages are released, and no input is ever known to be
+// waiting.
+#pragma once
+
+#include <cstddef>
+
+namespace tessarin::cli::platform {
+
+// The standard streams' descriptors, the same numbers on every platform.
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+// read and write of at most size bytes: the count moved, 0 at the end of
+// the input, or -1 with errno set.
+long read_some(int fd, char* data, std::size_t size);
+long write_some(int fd, const char* data, std::size_t size);
+
+bool is_terminal(int fd);
+// A descriptor open for reading the file name (binary), or -1 with errno set.
+int open_for_reading(const char* name);
+void close_file(int fd);
+// Whether the two descriptors name one file (standard output and standard
+// error sent to the same place).
+bool same_file(int fd1, int fd2);
+bool is_directory(int fd);
+
+// A regular file's bytes mapped whole, read-only.
+struct Mapping {
+  const char* data = nullptr;  // nullptr: not mapped
+  std::size_t size = 0;
+};
+
+// The file's mapping, or nothing for any file but a non-empty regular one
+// (a pipe, a terminal), and on Windows.
+Mapping map_regular_file(int fd);
+void unmap(const Mapping& mapping);
+
+// Gives back the mapped pages wholly inside [begin, end): they have been
+// converted, and the file's pages would otherwise stay resident.
+void release_pages(const char* begin, const char* end);
+
+// True when more input can be read at once, without waiting; always false
+// on Windows.
+bool readable_now(int fd);
+
+// The last LF in data[0, size), or nullptr.
+const char* last_newline(const char* data, std::size_t size);
+
+// The processors this program may run on, at least 1.
+unsigned processors();
+
+}  // namespace tessarin::cli::platform

@@ -1,0 +1,155 @@
+#include "producers.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tessarin::cli {
+
+namespace {
+
+// Gives back the pages of written blocks, a few MiB at a time: each release
+// interrupts every thread of the program.
+class PageRelease {
+ public:
+  explicit PageRelease(const char* base) : released_(base) {}
+  void written(const Block& block) {
+    const char* end = block.data + block.size;
+    if (block.data != nullptr && end >= released_ + release_bytes) {
+      platform::release_pages(released_, end);
+      released_ = end;
+    }
+  }
+
+ private:
+  static constexpr std::size_t release_bytes = 4 << 20;
+  const char* released_;  // pages before it have been given back
+};
+
+}  // namespace
+
+void produce_mapped_blocks(const platform::Mapping& file, std::size_t block_bytes,
+                           Pipeline& pipeline) {
+  const char* const base = file.data;
+  const std::size_t size = file.size;
+  PageRelease release(base);
+  pipeline.on_written([&release](const Block& block) { release.written(block); });
+  std::size_t position = 0;
+  while (position < size) {
+    std::size_t target = std::min(position + block_bytes, size);
+    std::size_t block_end = size;  // after the block's last line
+    std::size_t resume = 0;        // > 0: a refused line runs from block_end to here
+    if (target < size) {
+      const char* newline =
+          static_cast<const char*>(std::memchr(base + target - 1, '\n', size - target + 1));
+      // The line that the target falls in begins after the last LF before it.
+      const char* before = platform::last_newline(base + position, target - 1 - position);
+      const std::size_t line_start =
+          before != nullptr ? static_cast<std::size_t>(before - base) + 1 : position;
+      const std::size_t line_end =
+          newline != nullptr ? static_cast<std::size_t>(newline - base) : size;
+      if (line_end - line_start > max_line_length + 1) {
+        block_end = line_start;
+        resume = newline != nullptr ? line_end + 1 : size;
+      } else {
+        block_end = newline != nullptr ? line_end + 1 : size;
+      }
+    }
+    if (block_end > position) {
+      Slot& slot = pipeline.next_slot();
+      slot.block = {base + position, block_end - position, false};
+      pipeline.submit(slot);
+    }
+    if (resume > 0) {
+      Slot& slot = pipeline.next_slot();
+      slot.block = {nullptr, 0, true};
+      pipeline.submit(slot);
+      position = resume;
+    } else {
+      position = block_end;
+    }
+  }
+  pipeline.drain();
+  pipeline.on_written(nullptr);
+}
+
+void produce_stream_blocks(int fd, const char* name, std::size_t block_bytes, Pipeline& pipeline,
+                           OrderedWriter& writer) {
+  const std::size_t capacity = block_bytes + max_line_length + 2;
+  std::vector<char> carry;
+  bool at_eof = false;
+  bool skipping = false;  // inside a refused line, waiting for its LF
+  while (!at_eof || !carry.empty()) {
+    Slot& slot = pipeline.next_slot();
+    char* const bytes = slot.reserve(capacity + 1);
+    std::size_t used = carry.size();
+    if (used > 0) std::memcpy(bytes, carry.data(), used);
+    carry.clear();
+    // A block's worth more, or as much again as a long line in the making
+    // holds, so that its bytes are copied a few times, not once a read.
+    const std::size_t goal = std::min(capacity, used + std::max(block_bytes, used));
+    // Read until a block is full, the input ends, or (with a whole line
+    // at hand) nothing more is waiting to be read.
+    std::size_t scanned = 0;  // no LF in bytes[0, scanned)
+    bool has_line = false;
+    while (!at_eof && used < goal) {
+      if (has_line && !platform::readable_now(fd)) break;
+      const long got = platform::read_some(fd, bytes + used, goal - used);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        // What was read before stands before the message, as on one thread.
+        pipeline.drain();
+        writer.report((name != nullptr ? std::string(name) : std::string("read error")) + ": " +
+                      std::strerror(errno));
+        return;
+      }
+      if (got == 0) {
+        at_eof = true;
+      } else {
+        used += static_cast<std::size_t>(got);
+        has_line = has_line || std::memchr(bytes + scanned, '\n', used - scanned) != nullptr;
+        scanned = used;
+      }
+    }
+    if (skipping) {
+      const char* newline = static_cast<const char*>(std::memchr(bytes, '\n', used));
+      if (newline == nullptr && !at_eof) continue;  // all of it dropped
+      skipping = false;
+      slot.block = {nullptr, 0, true};
+      if (newline != nullptr) {
+        const std::size_t after = static_cast<std::size_t>(newline - bytes) + 1;
+        carry.assign(bytes + after, bytes + used);
+      }
+      pipeline.submit(slot);
+      continue;
+    }
+    // The block ends after its last LF; at the end of the input, with it.
+    std::size_t block_end = used;
+    if (!at_eof) {
+      const char* last = platform::last_newline(bytes, used);
+      block_end = last != nullptr ? static_cast<std::size_t>(last - bytes) + 1 : 0;
+    }
+    carry.assign(bytes + block_end, bytes + used);
+    if (block_end == 0) {
+      // No LF yet: a line in the making. Once it outgrows a line and its CR
+      // it is refused, and its bytes are dropped as they come.
+      if (carry.size() > max_line_length + 1) {
+        carry.clear();
+        skipping = true;
+      }
+      continue;
+    }
+    slot.block = {nullptr, block_end, false};
+    pipeline.submit(slot);
+  }
+  if (skipping) {
+    Slot& slot = pipeline.next_slot();
+    slot.block = {nullptr, 0, true};
+    pipeline.submit(slot);
+  }
+  pipeline.drain();
+}
+
+}  // namespace tessarin::cli

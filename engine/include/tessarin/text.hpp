@@ -1,0 +1,24 @@
+// How a user's text becomes the engine's, for every front end alike. The
+// engine reads 8-bit text, one byte per character: Latin-1. Front ends hold
+// text as UTF-16 (Qt, Win32, JavaScript), and hand it over by this rule.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessarin {
+
+// The character that stands for one that the engine cannot be given: no
+// reader accepts it, so the text is refused with the engine's own message.
+inline constexpr char substitute_character = '\x1A';
+
+// text as the engine's 8-bit text. A character outside Latin-1 (a surrogate
+// pair, U+D800-U+DBFF then U+DC00-U+DFFF, counts as one character, a lone
+// surrogate as one too) and the character 0, which would end the text early,
+// become substitute_character.
+std::string to_engine_text(std::u16string_view text);
+
+// The engine's 8-bit text (results, messages) as UTF-16, byte by byte.
+std::u16string from_engine_text(std::string_view text);
+
+}  // namespace tessarin
