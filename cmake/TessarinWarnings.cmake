@@ -12,9 +12,10 @@ endfunction()
 # tessarin_harden(<target>): the hardening Debian builds programs with
 # (fortified libc calls, stack protector, read-only relocations, immediate
 # binding). Left out of sanitizer builds and of unoptimised ones, where
-# _FORTIFY_SOURCE does not apply.
+# _FORTIFY_SOURCE does not apply, and of WebAssembly, whose memory holds no
+# code or return addresses and whose libc has none of these.
 function(tessarin_harden target)
-  if(TESSARIN_SANITIZE OR TESSARIN_SANITIZE_ENGINE)
+  if(TESSARIN_SANITIZE OR TESSARIN_SANITIZE_ENGINE OR CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
     return()
   endif()
   target_compile_options(${target} PRIVATE

@@ -1,7 +1,8 @@
-// The Tessarin engine in WebAssembly, for Node and browsers alike: the module
-// is inlined as base64 (build.mjs puts it in place of the marker), so the
-// same file works from disk, from any static host and as an npm package,
-// with nothing to fetch. The engine needs of its platform only a clock,
+// The engine module: the Tessarin engine in WebAssembly and its interface to
+// JavaScript, for Node and browsers alike. The WebAssembly is inlined as
+// base64 (build.mjs puts it in place of the marker), so the same code works
+// from disk, from any static host and as an npm package, with nothing to
+// fetch. The engine needs of its platform only a clock,
 // which comes from Date.now() as a 64-bit count of nanoseconds.
 const wasmBase64 = "@TESSARIN_WASM_BASE64@";
 
@@ -14,6 +15,24 @@ function decodeBase64(text) {
   return out;
 }
 
+/**
+ * The engine's WebAssembly exports (web/bindings.cpp). Pointers and lengths
+ * are numbers; texts in are UTF-16 code units, the answer is Latin-1 bytes.
+ * @typedef {object} EngineExports
+ * @property {WebAssembly.Memory} memory
+ * @property {() => void} _initialize  runs the C++ start-up, once
+ * @property {(units: number) => number} input_buffer  room for an input of units code units
+ * @property {(units: number) => number} key_buffer  room for an output key of units code units
+ * @property {(inputUnits: number, keyUnits: number) => number} convert
+ *   1: the answer is the result; 0: it is the engine's message
+ * @property {(inputUnits: number) => number} convert_all  as convert, six texts joined by tabs
+ * @property {() => number} stardate_precision  digits after the point of the key "s", 0 to 6
+ * @property {() => number} form  1: the answer is the dialog's form as JSON
+ * @property {() => number} answer  where the last answer's bytes are
+ * @property {() => number} answer_length  how many bytes it has
+ */
+
+/** @type {EngineExports} */
 let exports_;
 const ERRNO_BADF = 8;
 const ERRNO_NOSYS = 52;
@@ -73,39 +92,29 @@ function answer() {
   return text;
 }
 
-// The input as UTF-16 in the engine's buffer; the dialog's Latin-1 rule is
-// applied there, so that every front end reads text alike.
-function putInput(input) {
-  const text = String(input);
-  const pointer = exports_.input_buffer(text.length);
+// A text as UTF-16 in the engine's buffer that room() gives; the engine's
+// Latin-1 rule is applied there, so that every front end reads text alike.
+// Answers the text's length in code units.
+function putText(room, value) {
+  const text = String(value);
+  const pointer = room(text.length);  // may grow the memory: its buffer after
   const units = new Uint16Array(exports_.memory.buffer, pointer, text.length);
   for (let i = 0; i < text.length; i++) units[i] = text.charCodeAt(i);
   return text.length;
 }
 
-let lastKey = null;
-function putKey(key) {
-  const text = String(key);
-  if (text === lastKey) return;
-  const pointer = exports_.key_buffer(text.length);
-  const bytes = new Uint8Array(exports_.memory.buffer, pointer, text.length);
-  for (let i = 0; i < text.length; i++) {
-    const unit = text.charCodeAt(i);
-    bytes[i] = unit !== 0 && unit <= 0xff ? unit : 0x1a;
-  }
-  lastKey = text;
-}
-
 const notationKeys = ["s", "g", "q", "j", "u", "x"];
 
-function convert(input, key) {
-  const units = putInput(input);
-  putKey(key);
-  return exports_.convert(units) ? { ok: true, text: answer() } : { ok: false, message: answer() };
+export function convert(input, key) {
+  const inputUnits = putText(exports_.input_buffer, input);
+  const keyUnits = putText(exports_.key_buffer, key);
+  return exports_.convert(inputUnits, keyUnits)
+    ? { ok: true, text: answer() }
+    : { ok: false, message: answer() };
 }
 
-function convertAll(input) {
-  const units = putInput(input);
+export function convertAll(input) {
+  const units = putText(exports_.input_buffer, input);
   if (!exports_.convert_all(units)) return { ok: false, message: answer() };
   const parts = answer().split("\t");
   const texts = {};
@@ -113,13 +122,13 @@ function convertAll(input) {
   return { ok: true, texts };
 }
 
-function stardatePrecision() {
+export function stardatePrecision() {
   return exports_.stardate_precision();
 }
 
 // The dialog's lists, hints, keys and input limit, as the engine's form
 // table holds them.
-function dialogForm() {
+export function dialogForm() {
   exports_.form();
   return JSON.parse(answer());
 }

@@ -1,11 +1,12 @@
-
-// ---------------------------------------------------------------- the page
-// The converter form behaves as the dialog does: the From list only shows
-// the expected format and a description, Enter or "Calculate" converts, and
-// a failure shows the engine's message in place and empties the result.
+// The page's own code. The converter form behaves as the dialog does: the
+// From list only shows the expected format and a description, Enter or
+// "Calculate" converts, and a failure shows the engine's message in place and
+// empties the result.
 // Under it, the same moment in all six notations follows the typing, and an
 // empty input ticks with the clock. The input and the To choice live in the
 // address, so a link or a reload shows the same conversion.
+import { convert, convertAll, dialogForm } from "./engine.js";
+
 const form = dialogForm();
 const $ = (id) => document.getElementById(id);
 const fields = {

@@ -1,0 +1,25 @@
+# Cross build for WebAssembly (wasm32-wasi) with Debian's clang 14 and its
+# wasi-libc and libc++ for wasm32 (packages clang, lld-14, wasi-libc,
+# libc++-14-dev-wasm32, libc++abi-14-dev-wasm32, libclang-rt-14-dev-wasm32).
+# The web front end builds the engine and its bindings with this file, from
+# the same targets and with the same warnings as every other build.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+
+find_program(CMAKE_CXX_COMPILER NAMES clang++-14 clang++ REQUIRED)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+set(TESSARIN_WASI_SYSROOT /usr CACHE PATH "Where include/wasm32-wasi and lib/wasm32-wasi are")
+if(NOT EXISTS ${TESSARIN_WASI_SYSROOT}/lib/wasm32-wasi/libc++.a)
+  message(FATAL_ERROR "No libc++ for wasm32-wasi in ${TESSARIN_WASI_SYSROOT}: install wasi-libc, "
+                      "libc++-14-dev-wasm32, libc++abi-14-dev-wasm32 and libclang-rt-14-dev-wasm32")
+endif()
+set(CMAKE_SYSROOT ${TESSARIN_WASI_SYSROOT})
+
+# No exceptions in WebAssembly here; -O2, which makes a smaller module than -O3.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of the Release build")
+
+set(CMAKE_FIND_ROOT_PATH ${TESSARIN_WASI_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,2 +1,0 @@
-
-export { convert, convertAll, stardatePrecision };
