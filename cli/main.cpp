@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "batch.hpp"
+#include "tessarin/output_keys.hpp"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -76,26 +77,6 @@ constexpr char help_text[] =
     "the reason goes to standard error, after the input's origin: 'TEXT', line\n"
     "N of standard input, or FILE:N. Exit status: 0 if every input converted, 1\n"
     "if any failed or a FILE could not be read, 2 for a usage error.\n";
-
-struct KeyName {
-  std::string_view name;
-  const char* key;
-};
-
-constexpr KeyName key_names[] = {
-    {"s", "s"},          {"s0", "s0"},         {"s1", "s1"},        {"s2", "s2"},
-    {"s3", "s3"},        {"s4", "s4"},         {"s5", "s5"},        {"s6", "s6"},
-    {"g", "g"},          {"q", "q"},           {"j", "j"},          {"u", "u"},
-    {"x", "x"},          {"stardate", "s4"},   {"gregorian", "g"},  {"quadcent", "q"},
-    {"julian", "j"},     {"unix", "u"},        {"unix-hex", "x"},
-};
-
-const char* output_key_for(std::string_view name) {
-  for (const KeyName& entry : key_names) {
-    if (entry.name == name) return entry.key;
-  }
-  return nullptr;
-}
 
 std::string quoted(std::string_view text) {
   std::string result;
@@ -178,7 +159,7 @@ int run(int argc, char** argv) {
     if (answer == -1) break;
     switch (answer) {
       case 't':
-        if ((settings.output_key = output_key_for(optarg)) == nullptr) {
+        if ((settings.output_key = tessarin::output_key_named(optarg)) == nullptr) {
           return usage_error("unknown output notation " + quoted(optarg));
         }
         break;

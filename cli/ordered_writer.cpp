@@ -40,6 +40,15 @@ void Output::write_all(const char* data, std::size_t size) {
   }
 }
 
+namespace {
+// A diagnostic at once: the C runtime of Windows buffers standard error
+// when it is a file, which would put every diagnostic after the output.
+void write_to_standard_error(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+}  // namespace
+
 OrderedWriter::OrderedWriter()
     : out_(platform::standard_output),
       streams_shared_(platform::same_file(platform::standard_output, platform::standard_error)) {}
@@ -54,7 +63,7 @@ void OrderedWriter::write_diagnostic(std::uint64_t line, std::string_view messag
     text.append(": line ").append(std::to_string(line));
   }
   text.append(": ").append(message).append("\n");
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  write_to_standard_error(text);
 }
 
 void OrderedWriter::write_result(const BlockResult& result) {
@@ -74,8 +83,7 @@ void OrderedWriter::write_result(const BlockResult& result) {
 void OrderedWriter::report(const std::string& message) {
   failed_ = true;
   out_.flush();
-  const std::string text = std::string(program) + ": " + message + "\n";
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  write_to_standard_error(std::string(program) + ": " + message + "\n");
 }
 
 int OrderedWriter::finish() {

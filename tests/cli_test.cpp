@@ -30,8 +30,12 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "tessarin/output_keys.hpp"
 
 #ifndef _WIN32
 extern char** environ;
@@ -305,6 +309,52 @@ TEST(Arguments, KeysByLetterAndByName) {
     EXPECT_EQ(run({std::string("--to=") + row.key, "U0x10"}).out, row.out);
     EXPECT_EQ(run({std::string("-t") + row.key, "U0x10"}).out, row.out);
   }
+}
+
+// Every list of the output keys names exactly the names of the one table:
+// the help, both completions, and the web module's types (the keys only).
+TEST(Arguments, EveryListOfKeysIsTheTable) {
+  std::set<std::string> names;
+  std::set<std::string> keys;
+  for (const tessarin::OutputKeyName& entry : tessarin::output_key_names) {
+    names.emplace(entry.name);
+    if (entry.name == entry.key) keys.emplace(entry.name);
+  }
+  const auto matches = [](const std::string& text, const char* pattern) {
+    std::set<std::string> found;
+    const std::regex expression(pattern);
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), expression);
+         match != std::sregex_iterator(); ++match) {
+      found.insert((*match)[1]);
+    }
+    return found;
+  };
+  const auto between = [](const std::string& text, const char* first, const char* last) {
+    const std::size_t begin = text.find(first);
+    const std::size_t end = text.find(last, begin);
+    EXPECT_NE(end, std::string::npos) << first;
+    const std::size_t after = begin + std::strlen(first);
+    return end == std::string::npos ? std::string() : text.substr(after, end - after);
+  };
+  const std::string source = TESSARIN_SOURCE_DIR;
+
+  const std::string bash = read_file(source + "/resources/completion/tessarin-convert.bash");
+  EXPECT_EQ(matches(between(bash, "local keys='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), names);
+  const std::string zsh = read_file(source + "/resources/completion/_tessarin-convert");
+  EXPECT_EQ(matches(between(zsh, "keys=(", "\n)"), R"('([a-z0-9-]+):)"), names);
+  const std::string types = read_file(source + "/web/tessarin.d.ts");
+  EXPECT_EQ(matches(between(types, "export type OutputKey =", ";"), R"re("([a-z0-9-]+)")re"), keys);
+
+  // The help's key column: "s, s0 ... s6, stardate" and one row per notation.
+  std::string column;
+  const std::string help = between(run({"--help"}).out, "--to=KEY", "-a, --all");
+  for (const std::string& line : matches(help, R"(\n {21}(\S+(?:,? \S+)*))")) {
+    column += line + ",";
+  }
+  std::set<std::string> in_help = matches(column, R"(([a-z0-9-]+)(?=,))");
+  for (char digit = '0'; digit <= '6'; ++digit) in_help.insert(std::string("s") + digit);
+  EXPECT_NE(column.find("s0 ... s6,"), std::string::npos) << column;
+  EXPECT_EQ(in_help, names) << column;
 }
 
 TEST(Arguments, AllSixNotations) {

@@ -27,14 +27,14 @@ CConverterDialog::~CConverterDialog() = default;
 
 const MessageMap* CConverterDialog::GetMessageMap() const {
   static const MessageMapEntry entries[] = {
-      on_sys_command(&CConverterDialog::OnSysCommand),
-      on_message(WM_PAINT, &CConverterDialog::OnPaint),
-      on_query_drag_icon(&CConverterDialog::OnQueryDragIcon),
-      on_command(BN_CLICKED, IDC_CALCULATE, &CConverterDialog::OnCalculate),
-      on_command(CBN_CLOSEUP, IDC_FROM, &CConverterDialog::OnListNotification),
-      on_command(CBN_SELCHANGE, IDC_FROM, &CConverterDialog::OnSelchangeFrom),
-      on_command(CBN_SELCHANGE, IDC_TO, &CConverterDialog::OnListNotification),
-      on_message(WM_HELP, &CConverterDialog::OnHelp),
+      on_sys_command<&CConverterDialog::OnSysCommand>(),
+      on_message<&CConverterDialog::OnPaint>(WM_PAINT),
+      on_query_drag_icon<&CConverterDialog::OnQueryDragIcon>(),
+      on_command<&CConverterDialog::OnCalculate>(BN_CLICKED, IDC_CALCULATE),
+      on_command<&CConverterDialog::OnListNotification>(CBN_CLOSEUP, IDC_FROM),
+      on_command<&CConverterDialog::OnSelchangeFrom>(CBN_SELCHANGE, IDC_FROM),
+      on_command<&CConverterDialog::OnListNotification>(CBN_SELCHANGE, IDC_TO),
+      on_message<&CConverterDialog::OnHelp>(WM_HELP),
   };
   static const MessageMap map{entries, std::size(entries)};
   return &map;
@@ -42,7 +42,7 @@ const MessageMap* CConverterDialog::GetMessageMap() const {
 
 void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, IDC_INPUT, m_input);
-  DDV_MaxChars(pDX, m_input, form::max_input_characters);
+  DDV_MaxChars(pDX, IDC_INPUT, m_input, form::max_input_characters);
   DDX_Text(pDX, IDC_OUTPUT, m_output);
   DDX_CBIndex(pDX, IDC_FROM, m_fromIndex);
   DDX_CBIndex(pDX, IDC_TO, m_toIndex);

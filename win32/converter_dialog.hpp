@@ -22,7 +22,10 @@ class CConverterDialog : public CDialog {
   void OnPaint();
   // The picture shown while the minimised window is dragged.
   HCURSOR OnQueryDragIcon();
-  // The notifications that the dialog takes and leaves alone.
+  // The list notifications that need nothing: closing the From list (its
+  // change has its own handler) and a change of To, which Calculate reads.
+  // They are mapped, and answered as handled, so that the map lists every
+  // notification of the lists that the dialog takes.
   void OnListNotification();
   // F1: the program has no help of its own, so the About box stands in.
   void OnHelp();

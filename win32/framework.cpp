@@ -71,7 +71,6 @@ std::wstring LoadResourceString(UINT id) {
 
 namespace {
 HWND control_of(CDataExchange* pDX, int id) {
-  pDX->m_idLastControl = id;
   return GetDlgItem(pDX->m_pDlgWnd->m_hWnd, id);
 }
 
@@ -92,8 +91,8 @@ void DDX_Text(CDataExchange* pDX, int id, std::wstring& value) {
   }
 }
 
-void DDV_MaxChars(CDataExchange* pDX, const std::wstring& value, int count) {
-  HWND control = GetDlgItem(pDX->m_pDlgWnd->m_hWnd, pDX->m_idLastControl);
+void DDV_MaxChars(CDataExchange* pDX, int id, const std::wstring& value, int count) {
+  HWND control = control_of(pDX, id);
   if (!pDX->m_bSaveAndValidate) {
     SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(count), 0);
   } else if (!pDX->m_bFailed && value.size() > static_cast<std::size_t>(count)) {
@@ -201,18 +200,8 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       continue;
     }
     m_default = false;
-    switch (entry.signature) {
-      case MessageMapEntry::Signature::plain:
-        (this->*entry.plain)();
-        break;
-      case MessageMapEntry::Signature::sys_command:
-        (this->*entry.sys_command)(static_cast<UINT>(wParam), lParam);
-        break;
-      case MessageMapEntry::Signature::query_drag_icon:
-        // A dialog procedure answers this message with its result itself.
-        return reinterpret_cast<INT_PTR>((this->*entry.query_drag_icon)());
-    }
-    return m_default ? FALSE : TRUE;
+    const INT_PTR result = entry.forward(*this, wParam, lParam);
+    return m_default ? FALSE : result;
   }
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {

@@ -60,30 +60,31 @@ class CDataExchange {
       : m_bSaveAndValidate(save_and_validate), m_pDlgWnd(dialog) {}
   const bool m_bSaveAndValidate;
   CDialog* const m_pDlgWnd;
-  int m_idLastControl = 0;  // the control the last DDX_ function exchanged
   bool m_bFailed = false;   // a validation failed, after its message
 };
 
 void DDX_Text(CDataExchange* pDX, int id, std::wstring& value);
-// Limits value, the text of the last control exchanged, to count UTF-16
-// units: on saving a longer text is refused with a message; on loading the
-// control is set to take no more than count.
-void DDV_MaxChars(CDataExchange* pDX, const std::wstring& value, int count);
+// Limits value, the text of control id, to count UTF-16 units: on saving a
+// longer text is refused with a message and the control gets the focus; on
+// loading the control is set to take no more than count.
+void DDV_MaxChars(CDataExchange* pDX, int id, const std::wstring& value, int count);
 // The index of a drop-down list's selected item, -1 for none. Loading a
 // selection sends no CBN_SELCHANGE, so it does not count as the user's.
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
 
 // One entry of a dialog's message map: a window message, or for WM_COMMAND a
-// notification code from one control, and the member that handles it.
+// notification code from one control, and the function that hands the
+// message's parameters to the member that handles it. The on_* templates
+// below make that function from the member, so a new shape of handler is a
+// new template and the dispatch stays one look-up and one call.
 struct MessageMapEntry {
-  enum class Signature { plain, sys_command, query_drag_icon };
   UINT message;
   UINT code;  // WM_COMMAND: BN_CLICKED, CBN_SELCHANGE, ...
   UINT id;    // WM_COMMAND: the control
-  Signature signature;
-  void (CDialog::*plain)();
-  void (CDialog::*sys_command)(UINT nID, LPARAM lParam);
-  HCURSOR (CDialog::*query_drag_icon)();
+  // The dialog procedure's answer: TRUE for a handled message, or the
+  // message's own result (WM_QUERYDRAGICON); a handler that calls Default()
+  // gives the message to the platform instead.
+  INT_PTR (*forward)(CDialog& dialog, WPARAM wParam, LPARAM lParam);
 };
 
 struct MessageMap {
@@ -91,26 +92,49 @@ struct MessageMap {
   std::size_t count;
 };
 
-template <class Dialog>
-MessageMapEntry on_command(UINT code, UINT id, void (Dialog::*handler)()) {
-  return {WM_COMMAND, code, id, MessageMapEntry::Signature::plain,
-          static_cast<void (CDialog::*)()>(handler), nullptr, nullptr};
+namespace detail {
+// The dialog class that a handler is a member of.
+template <class Member>
+struct DialogOf;
+template <class Dialog, class Result, class... Parameters>
+struct DialogOf<Result (Dialog::*)(Parameters...)> {
+  using type = Dialog;
+};
+template <auto handler>
+typename DialogOf<decltype(handler)>::type& dialog_of(CDialog& dialog) {
+  return static_cast<typename DialogOf<decltype(handler)>::type&>(dialog);
+}
+}  // namespace detail
+
+// A notification from one control: on_command<&Dialog::OnCalculate>(BN_CLICKED, IDC_CALCULATE).
+template <auto handler>
+MessageMapEntry on_command(UINT code, UINT id) {
+  return {WM_COMMAND, code, id, [](CDialog& dialog, WPARAM, LPARAM) -> INT_PTR {
+            (detail::dialog_of<handler>(dialog).*handler)();
+            return TRUE;
+          }};
 }
 // A window message whose parameters the handler has no use for (WM_PAINT).
-template <class Dialog>
-MessageMapEntry on_message(UINT message, void (Dialog::*handler)()) {
-  return {message, 0, 0, MessageMapEntry::Signature::plain,
-          static_cast<void (CDialog::*)()>(handler), nullptr, nullptr};
+template <auto handler>
+MessageMapEntry on_message(UINT message) {
+  return {message, 0, 0, [](CDialog& dialog, WPARAM, LPARAM) -> INT_PTR {
+            (detail::dialog_of<handler>(dialog).*handler)();
+            return TRUE;
+          }};
 }
-template <class Dialog>
-MessageMapEntry on_sys_command(void (Dialog::*handler)(UINT, LPARAM)) {
-  return {WM_SYSCOMMAND, 0, 0, MessageMapEntry::Signature::sys_command, nullptr,
-          static_cast<void (CDialog::*)(UINT, LPARAM)>(handler), nullptr};
+template <auto handler>
+MessageMapEntry on_sys_command() {
+  return {WM_SYSCOMMAND, 0, 0, [](CDialog& dialog, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+            (detail::dialog_of<handler>(dialog).*handler)(static_cast<UINT>(wParam), lParam);
+            return TRUE;
+          }};
 }
-template <class Dialog>
-MessageMapEntry on_query_drag_icon(HCURSOR (Dialog::*handler)()) {
-  return {WM_QUERYDRAGICON, 0, 0, MessageMapEntry::Signature::query_drag_icon, nullptr, nullptr,
-          static_cast<HCURSOR (CDialog::*)()>(handler)};
+// A dialog procedure answers WM_QUERYDRAGICON with the handler's cursor itself.
+template <auto handler>
+MessageMapEntry on_query_drag_icon() {
+  return {WM_QUERYDRAGICON, 0, 0, [](CDialog& dialog, WPARAM, LPARAM) -> INT_PTR {
+            return reinterpret_cast<INT_PTR>((detail::dialog_of<handler>(dialog).*handler)());
+          }};
 }
 
 // A modal dialog from a dialog template: DoModal shows it and runs its loop
