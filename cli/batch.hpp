@@ -12,30 +12,16 @@
 // The parts: lines.hpp converts the lines of a block on one thread,
 // pipeline.hpp runs the threads and keeps the order, producers.hpp cuts the
 // input into blocks, ordered_writer.hpp writes the two streams, and
-// platform.hpp holds what differs between operating systems.
+// platform.hpp holds what differs between operating systems; settings.hpp
+// holds what they all share: the program's name, the line limit and the
+// settings of a run.
 #pragma once
 
-#include <cstddef>
 #include <memory>
-#include <string>
+
+#include "settings.hpp"
 
 namespace tessarin::cli {
-
-inline constexpr const char* program = "tessarin-convert";
-
-// Longest input line accepted, terminator not counted.
-inline constexpr std::size_t max_line_length = std::size_t{1} << 20;
-
-struct Settings {
-  const char* output_key = "s4";  // for convert; unused with all
-  bool all = false;                // every notation, tab-separated
-  unsigned jobs = 1;               // conversion threads for large inputs, >= 1
-  // Bytes of input a thread takes at a time; large inputs are cut into such
-  // blocks at line ends. A block and its output stay in a core's cache
-  // (256 KiB blocks were a third slower on two threads). Tests make it small
-  // to put block ends everywhere.
-  std::size_t block_bytes = 64 * 1024;
-};
 
 // The processors this program may run on, at least 1.
 unsigned available_processors();

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch.hpp"
+#include "settings.hpp"
 
 namespace tessarin::cli {
 

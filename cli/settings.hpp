@@ -1,0 +1,25 @@
+// What every part of the batch converter shares: the program's name for its
+// diagnostics, the longest line it accepts, and the settings of one run.
+#pragma once
+
+#include <cstddef>
+
+namespace tessarin::cli {
+
+inline constexpr const char* program = "tessarin-convert";
+
+// Longest input line accepted, terminator not counted.
+inline constexpr std::size_t max_line_length = std::size_t{1} << 20;
+
+struct Settings {
+  const char* output_key = "s4";  // for convert; unused with all
+  bool all = false;                // every notation, tab-separated
+  unsigned jobs = 1;               // conversion threads for large inputs, >= 1
+  // Bytes of input a thread takes at a time; large inputs are cut into such
+  // blocks at line ends. A block and its output stay in a core's cache
+  // (256 KiB blocks were a third slower on two threads). Tests make it small
+  // to put block ends everywhere.
+  std::size_t block_bytes = 64 * 1024;
+};
+
+}  // namespace tessarin::cli
