@@ -18,6 +18,7 @@
 
 #include "batch.hpp"
 #include "tessarin/output_keys.hpp"
+#include "tessarin/time_zone.hpp"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -51,6 +52,9 @@ constexpr char help_text[] =
     "  2000*01*01T12:30:00      Quadcent calendar\n"
     "  1999=12=19T12:30:00      Julian calendar\n"
     "  U946729800, U0x386d4388  Unix time, decimal or hexadecimal\n"
+    "  2026-12-24T04:01:02.345Z RFC 3339 and ISO 8601: a part of a second,\n"
+    "                           an offset (Z, +01:00) and a zone ([Europe/Berlin])\n"
+    "  JD2451545.25, MJD51544   Julian Day, Modified Julian Day\n"
     "\n"
     "Options:\n"
     "  -t, --to=KEY     output notation (default s4):\n"
@@ -63,6 +67,15 @@ constexpr char help_text[] =
     "                     j, julian                Julian calendar\n"
     "                     u, unix                  Unix time, decimal\n"
     "                     x, unix-hex              Unix time, hexadecimal\n"
+    "                     i, i0 ... i9, rfc3339    RFC 3339 in UTC (iN: N digits\n"
+    "                                              of a second; i = i0)\n"
+    "                     l, l0 ... l9, local      local time with its offset, in\n"
+    "                                              the zone of --zone\n"
+    "                     jd, julian-day           Julian Day\n"
+    "                     mjd, modified-julian-day\n"
+    "                                              Modified Julian Day\n"
+    "  -z, --zone=ZONE  the time zone of local time, such as Europe/Berlin or\n"
+    "                   UTC (default: this computer's)\n"
     "  -a, --all        write all six notations, tab-separated: stardate (four\n"
     "                   digits), Gregorian, Quadcent, Julian, Unix, Unix hex\n"
     "  -f, --file=FILE  convert each line of FILE (\"-\": standard input); may be\n"
@@ -93,13 +106,14 @@ int usage_error(const std::string& message) {
 
 constexpr option long_options[] = {
     {"to", required_argument, nullptr, 't'},   {"all", no_argument, nullptr, 'a'},
+    {"zone", required_argument, nullptr, 'z'},
     {"file", required_argument, nullptr, 'f'}, {"jobs", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, 'h'},       {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument answered with ':'; a leading '-'
 // would stop at the first TEXT, so TEXT and options mix as GNU programs do.
-constexpr char short_options[] = ":t:af:j:hV";
+constexpr char short_options[] = ":t:az:f:j:hV";
 
 // The long options that the word (without "--" and "=...") abbreviates.
 std::vector<const option*> long_matches(std::string_view word) {
@@ -166,6 +180,13 @@ int run(int argc, char** argv) {
       case 'a':
         settings.all = true;
         break;
+      case 'z': {
+        // Local time in this zone, for every thread.
+        const tessarin::TimeZone* zone = tessarin::find_time_zone(optarg);
+        if (zone == nullptr) return usage_error("unknown time zone " + quoted(optarg));
+        tessarin::set_local_time_zone(zone);
+        break;
+      }
       case 'f':
         files.push_back(optarg);
         break;

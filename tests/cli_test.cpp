@@ -352,7 +352,12 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
     column += line + ",";
   }
   std::set<std::string> in_help = matches(column, R"(([a-z0-9-]+)(?=,))");
-  for (char digit = '0'; digit <= '6'; ++digit) in_help.insert(std::string("s") + digit);
+  // "s0 ... s6" stands for each digit between.
+  for (const std::string& run_of_keys : matches(column, R"(([a-z]0 \.\.\. [a-z][0-9]))")) {
+    for (char digit = '0'; digit <= run_of_keys.back(); ++digit) {
+      in_help.insert(std::string(1, run_of_keys[0]) + digit);
+    }
+  }
   EXPECT_NE(column.find("s0 ... s6,"), std::string::npos) << column;
   EXPECT_EQ(in_help, names) << column;
 }
@@ -783,8 +788,10 @@ TEST(Options, ErrorsInGetoptsWording) {
     std::vector<std::string> args;
     std::string first_line;
   } rows[] = {
-      {{"-z"}, "invalid option -- 'z'"},
-      {{"-az", "U0"}, "invalid option -- 'z'"},
+      {{"-y"}, "invalid option -- 'y'"},
+      {{"-ay", "U0"}, "invalid option -- 'y'"},
+      {{"-z"}, "option requires an argument -- 'z'"},
+      {{"-z", "Nowhere/Land", "U0"}, "unknown time zone 'Nowhere/Land'"},
       {{"--bogus", "U0"}, "unrecognized option '--bogus'"},
       {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
       {{"-t"}, "option requires an argument -- 't'"},

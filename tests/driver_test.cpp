@@ -21,10 +21,14 @@ std::string table_keys() {
 }
 
 TEST(FormatTable, RowsInReadingOrder) {
-  EXPECT_EQ(table_keys(), "sjgqux");
+  EXPECT_EQ(table_keys(), "sjgquxildm");
+  // Hexadecimal Unix time, RFC 3339, local time and the Modified Julian Day
+  // are read by the rows of their forms.
+  const std::string written_only = "xilm";
   for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) {
     EXPECT_NE(entry->writer, nullptr) << entry->key;
-    EXPECT_EQ(entry->reader == nullptr, entry->key == 'x') << entry->key;
+    EXPECT_EQ(entry->reader == nullptr, written_only.find(entry->key) != std::string::npos)
+        << entry->key;
   }
 }
 
@@ -167,6 +171,26 @@ TEST_F(Conversions, EmptyInputIsTheCurrentTime) {
   ASSERT_TRUE(read_now(instant));
   EXPECT_EQ(instant.fraction, 0u);
   EXPECT_EQ(run("", "z"), (Outcome{"blad!", {}}));
+}
+
+// A key outside the table goes by its first letter where that is a key of
+// one letter, and writes "blad!" otherwise; the web module refuses it.
+TEST_F(Conversions, KeysOutsideTheTable) {
+  const struct {
+    const char* key;
+    const char* result;
+  } rows[] = {
+      {"z", "blad!"},      {"", "blad!"},     {"gregorian", "1970-01-01T00:00:00"},
+      {"s9", "[-36]9350.00"}, {"ix", "1970-01-01T00:00:00Z"}, {"d", "blad!"},
+      {"jdx", "1969=12=19T00:00:00"}, {"m", "blad!"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(run("U0", row.key), (Outcome{row.result, {}})) << row.key;
+    EXPECT_FALSE(is_output_key(row.key)) << row.key;
+  }
+  for (const char* key : {"s", "s6", "i", "i9", "l0", "jd", "mjd", "x"}) {
+    EXPECT_TRUE(is_output_key(key)) << key;
+  }
 }
 
 TEST_F(Driver, WriteByKey) {

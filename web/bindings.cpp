@@ -13,6 +13,7 @@
 
 #include "converter_form.hpp"
 #include "tessarin/instant.hpp"
+#include "tessarin/output_keys.hpp"
 #include "tessarin/text.hpp"
 
 #define TESSARIN_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -97,12 +98,14 @@ TESSARIN_EXPORT(key_buffer) char16_t* key_buffer(std::size_t units) { return key
 // with the engine's message.
 TESSARIN_EXPORT(convert) int convert(std::size_t input_units, std::size_t key_units) {
   const std::string text = tessarin::to_engine_text(input.text(input_units));
-  const std::string output_key = tessarin::to_engine_text(key.text(key_units));
+  // A key by its name or a long name; any other is refused by name.
+  const char* output_key = tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
+  if (output_key == nullptr) return take_answer(nullptr, tessarin::unknown_output_key_message);
   const char* message = nullptr;
   answer.resize(tessarin::longest_text);
-  return take_answer(tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(),
-                                            answer.data(), message),
-                     message);
+  return take_answer(
+      tessarin::convert_into(text.c_str(), text.size(), output_key, answer.data(), message),
+      message);
 }
 
 // One reading of the input written in all six notations, joined by tabs:

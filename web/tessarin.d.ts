@@ -4,13 +4,25 @@
 /** The notation of a result: "s" (stardate at the current precision), "s0"
  * to "s6" (stardate with that many digits after the point, kept for the
  * conversions after it), "g" Gregorian, "q" Quadcent, "j" Julian, "u" Unix
- * time, "x" Unix time in hexadecimal. */
+ * time, "x" Unix time in hexadecimal, "i" RFC 3339 in UTC ("i0" to "i9":
+ * that many digits of a second; "i3" is the form of toISOString), "l" local
+ * time with its offset (digits as "i"), "jd" the Julian Day, "mjd" the
+ * Modified Julian Day. */
 export type OutputKey =
   | "s" | "s0" | "s1" | "s2" | "s3" | "s4" | "s5" | "s6"
-  | "g" | "q" | "j" | "u" | "x";
+  | "g" | "q" | "j" | "u" | "x"
+  | "i" | "i0" | "i1" | "i2" | "i3" | "i4" | "i5" | "i6" | "i7" | "i8" | "i9"
+  | "l" | "l0" | "l1" | "l2" | "l3" | "l4" | "l5" | "l6" | "l7" | "l8" | "l9"
+  | "jd" | "mjd";
+
+/** The long names that stand for a key: "stardate" is "s4". */
+export type OutputKeyName =
+  | "stardate" | "gregorian" | "quadcent" | "julian" | "unix" | "unix-hex"
+  | "rfc3339" | "local" | "julian-day" | "modified-julian-day";
 
 /** A result, or the engine's one message, such as
- * "Error: day is out of range.". */
+ * "Error: day is out of range.". A key that is none of the above gets a
+ * message that names the keys. */
 export type Conversion = { ok: true; text: string } | { ok: false; message: string };
 
 /** One reading written in all six notations (the stardate with four digits). */
@@ -22,7 +34,7 @@ export type AllNotations =
  * text; the empty text is the current UTC time), into the notation of key.
  * Characters beyond Latin-1 are read as one character that no notation
  * accepts. */
-export function convert(input: string, key: OutputKey): Conversion;
+export function convert(input: string, key: OutputKey | OutputKeyName): Conversion;
 
 /** The same moment in every notation. */
 export function convertAll(input: string): AllNotations;

@@ -19,10 +19,11 @@ struct Field {
     value = detail::read_u32<10>(start, &end, overflowed);
     return end;
   }
-  // Hands the value on when it fits in [low, high]; otherwise shows message.
-  bool accept(std::uint32_t low, std::uint32_t high, const char* message, std::uint32_t& out) const {
+  // Hands the value on when it fits in [low, high]; otherwise sets message.
+  bool accept(std::uint32_t low, std::uint32_t high, const char* why, std::uint32_t& out,
+              const char*& message) const {
     if (overflowed || value < low || value > high) {
-      show_message(message);
+      message = why;
       return false;
     }
     out = value;
@@ -32,7 +33,8 @@ struct Field {
 
 }  // namespace
 
-int parse_calendar_text(CalendarFields& fields, const char* text, char separator) {
+int parse_calendar_fields(CalendarFields& fields, const char* text, const char* end,
+                          char separator, bool space_before_time, const char*& message) {
   // One pass takes the form and the numbers together; the numbers are judged
   // only once the whole text is known to have the form.
   Field month, day, hour, minute, second;
@@ -50,39 +52,42 @@ int parse_calendar_text(CalendarFields& fields, const char* text, char separator
 
   // Year, month and day matched this calendar's separator: from here on the
   // text is this calendar's, and any fault is a malformed time of day.
-  const bool has_time = *p != '\0';
+  const bool has_time = p != end;
   bool has_seconds = false;
   if (has_time) {
-    bool well_formed = (*p == 'T' || *p == 't') && is_decimal_digit(p[1]);
+    bool well_formed =
+        (*p == 'T' || *p == 't' || (space_before_time && *p == ' ')) && is_decimal_digit(p[1]);
     if (well_formed) {
       p = hour.read(p + 1);
       well_formed = *p == ':' && is_decimal_digit(p[1]);
     }
     if (well_formed) {
       p = minute.read(p + 1);
-      has_seconds = *p != '\0';
+      has_seconds = p != end;
       if (has_seconds) {
         well_formed = *p == ':' && is_decimal_digit(p[1]);
         if (well_formed) p = second.read(p + 1);
-        well_formed = well_formed && *p == '\0';
+        well_formed = well_formed && p == end;
       }
     }
     if (!well_formed) {
-      show_message(malformed_time_of_day);
+      message = malformed_time_of_day;
       return read_rejected;
     }
   }
 
-  if (!month.accept(1, 12, "Error: month is out of range.", fields.month) ||
-      !day.accept(1, 31, "Error: day is out of range.", fields.day)) {
+  if (!month.accept(1, 12, "Error: month is out of range.", fields.month, message) ||
+      !day.accept(1, 31, "Error: day is out of range.", fields.day, message)) {
     return read_rejected;
   }
   fields.hour = fields.minute = fields.second = 0;
-  if (has_time && (!hour.accept(0, 23, "Error: hour is out of range.", fields.hour) ||
-                   !minute.accept(0, 59, "Error: minute is out of range.", fields.minute))) {
+  if (has_time &&
+      (!hour.accept(0, 23, "Error: hour is out of range.", fields.hour, message) ||
+       !minute.accept(0, 59, "Error: minute is out of range.", fields.minute, message))) {
     return read_rejected;
   }
-  if (has_seconds && !second.accept(0, 59, "Error: second is out of range.", fields.second)) {
+  if (has_seconds &&
+      !second.accept(0, 59, "Error: second is out of range.", fields.second, message)) {
     return read_rejected;
   }
   // The year's overflow is not this routine's to report: it is handed back
@@ -90,6 +95,20 @@ int parse_calendar_text(CalendarFields& fields, const char* text, char separator
   fields.year = year;
   set_range_error(year_overflowed);
   return read_done;
+}
+
+int parse_calendar_text(CalendarFields& fields, const char* text, char separator,
+                        const char*& message) {
+  const char* end = text;
+  while (*end != '\0') ++end;
+  return parse_calendar_fields(fields, text, end, separator, false, message);
+}
+
+int parse_calendar_text(CalendarFields& fields, const char* text, char separator) {
+  const char* message = nullptr;
+  const int answer = parse_calendar_text(fields, text, separator, message);
+  if (answer == read_rejected) show_message(message);
+  return answer;
 }
 
 namespace {
@@ -124,7 +143,7 @@ constexpr std::uint32_t pair_at(U64 pairs, unsigned index) {
 }  // namespace
 
 int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
-                                char separator) {
+                                char separator, const char*& message) {
   // "yyyy-mm-ddThh:mm:ss" in three overlapping loads: bytes 0 to 7
   // "yyyy-mm-", 8 to 15 "ddThh:mm" and 11 to 18 "hh:mm:ss".
   constexpr std::size_t full_form_length = 19;
@@ -154,7 +173,15 @@ int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::s
       return read_done;
     }
   }
-  return parse_calendar_text(fields, text, separator);
+  return parse_calendar_fields(fields, text, text + length, separator, false, message);
+}
+
+int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
+                                char separator) {
+  const char* message = nullptr;
+  const int answer = parse_calendar_text_counted(fields, text, length, separator, message);
+  if (answer == read_rejected) show_message(message);
+  return answer;
 }
 
 const char* format_calendar_text(char separator, bool gregorian, std::uint32_t remainder,

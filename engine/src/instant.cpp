@@ -5,22 +5,30 @@
 #include <ctime>
 #include <iterator>
 
+#include "tessarin/julian_day.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/quadcent.hpp"
 #include "tessarin/stardate.hpp"
+#include "tessarin/timestamp.hpp"
 #include "tessarin/unix_time.hpp"
 
 namespace tessarin {
 
 constexpr FormatEntry format_table[] = {
-    {'s', read_stardate, write_stardate, put_stardate, ignoring_length<read_stardate>},
-    {'j', read_julian, write_julian, put_julian, read_julian_counted},
-    {'g', read_gregorian, write_gregorian, put_gregorian, read_gregorian_counted},
-    {'q', read_quadcent, write_quadcent, put_quadcent, read_quadcent_counted},
-    {'u', read_unix, write_unix, put_unix, read_unix_counted},
+    {'s', "s", read_stardate, write_stardate, put_stardate, ignoring_length<read_stardate>},
+    {'j', "j", read_julian, write_julian, put_julian, read_julian_counted},
+    {'g', "g", read_gregorian, write_gregorian, put_gregorian, read_gregorian_counted},
+    {'q', "q", read_quadcent, write_quadcent, put_quadcent, read_quadcent_counted},
+    {'u', "u", read_unix, write_unix, put_unix, read_unix_counted},
     // Hexadecimal Unix time is read by row "u".
-    {'x', nullptr, write_unix_hex, put_unix_hex, nullptr},
-    {'\0', nullptr, nullptr, nullptr, nullptr},
+    {'x', "x", nullptr, write_unix_hex, put_unix_hex, nullptr},
+    // RFC 3339 and local time are read by the calendar rows; the Modified
+    // Julian Day by the Julian Day's.
+    {'i', "i", nullptr, write_rfc3339, put_rfc3339, nullptr},
+    {'l', "l", nullptr, write_local_time, put_local_time, nullptr},
+    {'d', "jd", read_julian_day, write_julian_day, put_julian_day, read_julian_day_counted},
+    {'m', "mjd", nullptr, write_modified_julian_day, put_modified_julian_day, nullptr},
+    {'\0', nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 namespace {
@@ -31,14 +39,15 @@ constexpr const FormatEntry& julian_row = format_table[1];
 constexpr const FormatEntry& gregorian_row = format_table[2];
 constexpr const FormatEntry& quadcent_row = format_table[3];
 constexpr const FormatEntry& unix_row = format_table[4];
+constexpr const FormatEntry& julian_day_row = format_table[8];
 static_assert(stardate_row.key == 's' && julian_row.key == 'j' && gregorian_row.key == 'g' &&
-              quadcent_row.key == 'q' && unix_row.key == 'u');
+              quadcent_row.key == 'q' && unix_row.key == 'u' && julian_day_row.key == 'd');
 
 // The one row whose reader can answer anything but read_not_mine for text,
 // or nullptr when every reader declines it. Each reader declines a text that
 // does not begin its own way: the stardate with "[", Unix time with "U" or
-// "u", and each calendar with digits and then its own separator, "=", "-" or
-// "*". No two of these overlap, so the walk over the table comes to the same
+// "u", the Julian Day with "J", "j", "M" or "m", and each calendar with
+// digits and then its own separator, "=", "-" or "*". No two of these overlap, so the walk over the table comes to the same
 // answer with this row's reader alone; walk_readers is the walk itself.
 const FormatEntry* reading_row(const char* text) {
   switch (text[0]) {
@@ -47,6 +56,11 @@ const FormatEntry* reading_row(const char* text) {
     case 'U':
     case 'u':
       return &unix_row;
+    case 'J':
+    case 'j':
+    case 'M':
+    case 'm':
+      return &julian_day_row;
     default:
       break;
   }
@@ -120,10 +134,51 @@ void show_message(const char* text) {
 
 int stardate_precision() { return precision; }
 
-void apply_output_key(const char* output_key) {
-  if (output_key[0] == 's' && output_key[1] >= '0' && output_key[1] <= '6') {
-    precision = output_key[1] - '0';
+namespace {
+
+const FormatEntry* row_of_key(char letter);
+
+// The row that output_key chooses, and its digit (-1 for none), or nullptr
+// when it is no key.
+const FormatEntry* row_of_output_key(const char* output_key, int& digit) {
+  digit = -1;
+  for (const FormatEntry* row = format_table; row->key != '\0'; ++row) {
+    const std::size_t length = std::strlen(row->name);
+    if (std::strncmp(output_key, row->name, length) != 0) continue;
+    const char* rest = output_key + length;
+    if (*rest == '\0') return row;
+    // "s0"-"s6", "i0"-"i9", "l0"-"l9".
+    const int highest = row->key == 's' ? 6 : row->key == 'i' || row->key == 'l' ? 9 : -1;
+    if (rest[0] >= '0' && rest[0] <= '0' + highest && rest[1] == '\0') {
+      digit = rest[0] - '0';
+      return row;
+    }
   }
+  return nullptr;
+}
+
+// The letter of the row that writes for output_key: its own row's, or by the
+// first rule of all its first letter, where that is a key of one letter.
+char letter_of_output_key(const char* output_key) {
+  int digit;
+  if (const FormatEntry* row = row_of_output_key(output_key, digit)) return row->key;
+  const FormatEntry* row = row_of_key(output_key[0]);
+  return row != nullptr && row->name[1] == '\0' ? row->key : '\0';
+}
+
+}  // namespace
+
+void apply_output_key(const char* output_key) {
+  int digit;
+  const FormatEntry* row = row_of_output_key(output_key, digit);
+  if (row == nullptr) return;
+  if (row->key == 's' && digit >= 0) precision = digit;
+  if (row->key == 'i' || row->key == 'l') set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
+}
+
+bool is_output_key(const char* output_key) {
+  int digit;
+  return row_of_output_key(output_key, digit) != nullptr;
 }
 
 bool read_now(Instant& instant) {
@@ -259,7 +314,7 @@ const char* convert(const char* input, const char* output_key) {
   apply_output_key(output_key);
   Instant instant;
   if (!read_input(input, instant)) return nullptr;
-  return write_by_key(instant, output_key[0]);
+  return write_by_key(instant, letter_of_output_key(output_key));
 }
 
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out,
@@ -267,7 +322,7 @@ char* convert_into(const char* input, std::size_t length, const char* output_key
   apply_output_key(output_key);
   Instant instant;
   if (!read_counted_input(input, length, instant, message)) return nullptr;
-  return put_by_key(instant, output_key[0], out);
+  return put_by_key(instant, letter_of_output_key(output_key), out);
 }
 
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tessarin/calendar_text.hpp"
+#include "tessarin/timestamp.hpp"
 
 namespace tessarin {
 
@@ -66,7 +67,15 @@ U64 seconds_of(const CalendarFields& fields, int leap, bool gregorian) {
 
 int read_calendar_counted(const char* text, std::size_t length, Instant& instant, bool gregorian) {
   CalendarFields fields;
-  const int parsed = parse_calendar_text_counted(fields, text, length, gregorian ? '-' : '=');
+  const char separator = gregorian ? '-' : '=';
+  const char* message = nullptr;
+  const int parsed = parse_calendar_text_counted(fields, text, length, separator, message);
+  if (parsed == read_rejected) {
+    // A part of a second, an offset or a zone make it a timestamp.
+    const int timestamp = read_timestamp(text, length, separator, instant);
+    if (timestamp != read_not_mine) return timestamp;
+    show_message(message);
+  }
   if (parsed != read_done) return parsed;
   // From here the range error holds the year's overflow; nothing clears it.
 
@@ -89,7 +98,10 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
 char* put_calendar(const Instant& instant, char* out, bool gregorian) {
   const std::uint32_t second_of_day = u64_mod(instant.seconds, seconds_per_day);  // [0, 86399]
   const U64 days = u64_div(instant.seconds, seconds_per_day);  // [0, 213503982334601]
+  return put_calendar_day(out, days + 1, second_of_day, gregorian);
+}
 
+char* put_calendar_day(char* out, U64 day_plus_one, std::uint32_t second_of_day, bool gregorian) {
   // The year is found without counting (Neri and Schneider's Euclidean
   // affine forms), on a reckoning of years that begin on 1 March of year 0
   // of the same calendar: each cycle is then a whole number of such years,
@@ -98,7 +110,7 @@ char* put_calendar(const Instant& instant, char* out, bool gregorian) {
   U64 year;                    // from March; [0, 584554049254]
   std::uint32_t day_of_year;   // from 1 March, [0, 365]
   if (gregorian) {
-    const U64 quarter_days = 4 * (days + 304) + 3;  // < 2^50
+    const U64 quarter_days = 4 * (day_plus_one + 303) + 3;  // < 2^50
     const U64 century = quarter_days / days_in_400_gregorian_years;  // 400 years hold 146097 days
     // [0, 36524], then its own [3, 146099] in quarters.
     const std::uint32_t day_of_century =
@@ -107,13 +119,30 @@ char* put_calendar(const Instant& instant, char* out, bool gregorian) {
     year = 100 * century + (scaled >> 32);  // year of the century [0, 99]
     day_of_year = static_cast<std::uint32_t>(scaled) / 2939745 / 4;
   } else {
-    const U64 quarter_days = 4 * (days + 306) + 3;  // < 2^50
+    const U64 quarter_days = 4 * (day_plus_one + 305) + 3;  // < 2^50
     year = quarter_days / days_in_4_julian_years;
     day_of_year = u64_mod(quarter_days, days_in_4_julian_years) / 4;
   }
   const MonthDay date = month_day_from_march(day_of_year);
   year += is_in_next_year(day_of_year);  // January and February end the year from March
   return put_calendar_text(out, gregorian ? '-' : '=', year, date.month, date.day, second_of_day);
+}
+
+bool calendar_day_plus_one(const CalendarFields& fields, bool gregorian, U64& day_plus_one) {
+  // Years from 1 March, as put_calendar_day counts them: January and
+  // February belong to the year before. Year 0's lie before the epoch.
+  if (fields.year == 0 && fields.month <= 2) return false;
+  const U64 year = fields.year - (fields.month <= 2 ? 1 : 0);
+  const std::uint32_t day_of_year =
+      (153 * (fields.month > 2 ? fields.month - 3 : fields.month + 9) + 2) / 5 + fields.day - 1;  // [0, 365]
+  U64 days = u64_add(u64_mul(year, 365), u64_div(year, 4));
+  if (gregorian) days = days - u64_div(year, 100) + u64_div(year, 400);
+  days = u64_add(days, day_of_year);
+  // The day before the epoch is day 303 from Gregorian 0000-03-01, 305 from Julian.
+  const std::uint32_t day_before_epoch = gregorian ? 303 : 305;
+  if (days < day_before_epoch) return false;
+  day_plus_one = days - day_before_epoch;
+  return true;
 }
 
 const char* write_calendar(const Instant& instant, bool gregorian) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tessarin/calendar_text.hpp"
+#include "tessarin/timestamp.hpp"
 
 namespace tessarin {
 
@@ -24,10 +25,20 @@ int read_quadcent(const char* text, Instant& instant) {
 
 int read_quadcent_counted(const char* text, std::size_t length, Instant& instant) {
   CalendarFields fields;
-  const int parsed = parse_calendar_text_counted(fields, text, length, '*');
+  const char* message = nullptr;
+  const int parsed = parse_calendar_text_counted(fields, text, length, '*', message);
+  if (parsed == read_rejected) {
+    // A part of a second makes it a timestamp.
+    const int timestamp = read_timestamp(text, length, '*', instant);
+    if (timestamp != read_not_mine) return timestamp;
+    show_message(message);
+  }
   if (parsed != read_done) return parsed;
-  // From here the range error holds the year's overflow; nothing clears it.
+  return read_quadcent_fields(fields, instant);
+}
 
+int read_quadcent_fields(const CalendarFields& fields, Instant& instant) {
+  // From here the range error holds the year's overflow; nothing clears it.
   const std::uint32_t* lengths = month_lengths[0];  // no leap years
   if (fields.day > lengths[fields.month - 1]) {
     show_message("Error: day is out of range.");

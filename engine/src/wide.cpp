@@ -128,4 +128,28 @@ const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits) {
   return digit_text;
 }
 
+U64 scaled_decimal_fraction(const char* digits, std::size_t count, U64 scale, bool round_up) {
+  // From the last digit: carry = (digit * scale + carry) / 10, the digit of
+  // the product left behind being (digit * scale + carry) mod 10. The carry
+  // stays below scale, the sum below 10 * scale + scale < 2^63.
+  U64 carry = 0;
+  bool below_point = false;  // a digit of the product below the point is not 0
+  for (std::size_t i = count; i > 0; --i) {
+    const U64 sum = U64{static_cast<unsigned char>(digits[i - 1]) - 48u} * scale + carry;
+    below_point = below_point || sum % 10 != 0;
+    carry = sum / 10;
+  }
+  return carry + (below_point && round_up ? 1 : 0);
+}
+
+char* put_fraction_digits(char* out, U64 numerator, U64 denominator, unsigned digits) {
+  // One digit at a time: numerator < denominator < 2^59, so 10 * numerator fits.
+  for (unsigned i = 0; i < digits; ++i) {
+    numerator *= 10;
+    *out++ = static_cast<char>('0' + numerator / denominator);
+    numerator %= denominator;
+  }
+  return out;
+}
+
 }  // namespace tessarin

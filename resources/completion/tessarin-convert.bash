@@ -1,12 +1,24 @@
 # bash completion for tessarin-convert: its options, the output notations
-# after -t/--to, and file names after -f/--file.
+# after -t/--to, the zone names after -z/--zone, and file names after
+# -f/--file.
+# The zone names of the system's database: its own list, where it has one.
+_tessarin_convert_zones() {
+  local folder=${TZDIR:-/usr/share/zoneinfo}
+  echo UTC
+  if [[ -r $folder/tzdata.zi ]]; then
+    awk '$1 == "Z" { print $2 } $1 == "L" { print $3 }' "$folder/tzdata.zi"
+  elif [[ -r $folder/zone1970.tab ]]; then
+    cut -f3 "$folder/zone1970.tab" | grep -v '^#'
+  fi
+}
+
 _tessarin_convert() {
   local cur prev words cword
   _init_completion -s 2>/dev/null || {
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD - 1]}
   }
-  local keys='s s0 s1 s2 s3 s4 s5 s6 g q j u x stardate gregorian quadcent julian unix unix-hex'
+  local keys='s s0 s1 s2 s3 s4 s5 s6 g q j u x i i0 i1 i2 i3 i4 i5 i6 i7 i8 i9 l l0 l1 l2 l3 l4 l5 l6 l7 l8 l9 jd mjd stardate gregorian quadcent julian unix unix-hex rfc3339 local julian-day modified-julian-day'
   case $prev in
     -t | --to)
       COMPREPLY=($(compgen -W "$keys" -- "$cur"))
@@ -14,6 +26,10 @@ _tessarin_convert() {
       ;;
     -f | --file)
       COMPREPLY=($(compgen -f -- "$cur"))
+      return
+      ;;
+    -z | --zone)
+      COMPREPLY=($(compgen -W "$(_tessarin_convert_zones)" -- "$cur"))
       return
       ;;
     -j | --jobs)
@@ -26,8 +42,12 @@ _tessarin_convert() {
       COMPREPLY=($(compgen -W "$keys" -- "${cur#--to=}"))
       return
       ;;
+    --zone=*)
+      COMPREPLY=($(compgen -W "$(_tessarin_convert_zones)" -- "${cur#--zone=}"))
+      return
+      ;;
     -*)
-      COMPREPLY=($(compgen -W '-t --to= -a --all -f --file= -j --jobs= -h --help -V --version' -- "$cur"))
+      COMPREPLY=($(compgen -W '-t --to= -a --all -z --zone= -f --file= -j --jobs= -h --help -V --version' -- "$cur"))
       [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
       return
       ;;

@@ -59,12 +59,23 @@ constexpr int is_leap_year(std::uint32_t remainder, bool gregorian) {
 //   read_rejected: the date part matched, but the time of day is malformed
 //     or a field is out of its range; one message is shown.
 int parse_calendar_text(CalendarFields& fields, const char* text, char separator);
+// As parse_calendar_text, showing nothing: read_rejected sets message.
+int parse_calendar_text(CalendarFields& fields, const char* text, char separator,
+                        const char*& message);
+// The same form ending at end instead of a character 0, showing nothing;
+// with space_before_time, one space may stand for "T". The bytes at end and
+// after it are not digits (the text goes on there, or ends).
+int parse_calendar_fields(CalendarFields& fields, const char* text, const char* end,
+                          char separator, bool space_before_time, const char*& message);
 
 // As parse_calendar_text for a text of known length: text[length] is its
 // terminator. The full form with a four-digit year, "yyyy-mm-ddThh:mm:ss",
 // is taken in a few loads; any other text goes to parse_calendar_text.
 int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
                                 char separator);
+// As parse_calendar_text_counted, showing nothing: read_rejected sets message.
+int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
+                                char separator, const char*& message);
 
 struct MonthDay {
   std::uint32_t month;  // [1, 12]

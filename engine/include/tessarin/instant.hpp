@@ -59,9 +59,11 @@ int ignoring_length(const char* text, std::size_t, Instant& instant) {
 // it raises is looked at by nobody.
 using Writer = const char* (*)(const Instant& instant);
 
-// The longest text any writer gives: a calendar text with a 20-digit year,
-// "18446744073709551615-01-01T00:00:00".
-inline constexpr std::size_t longest_text = 35;
+// The longest text any writer gives: a local time with nine digits of a
+// second and an offset with seconds in the last year of the range,
+// "584554049254-11-07T07:00:15.999999999+23:59:59". (The calendar writers'
+// own longest is 35 characters, for a 20-digit year.)
+inline constexpr std::size_t longest_text = 46;
 
 // The same text written at out, which has room for longest_text characters,
 // without a terminator; returns the position after it. For callers that
@@ -70,6 +72,7 @@ using TextWriter = char* (*)(const Instant& instant, char* out);
 
 struct FormatEntry {
   char key;                     // one-letter name of the notation; '\0' ends the table
+  const char* name;             // the output key that chooses its writer alone, without a digit
   Reader reader;                // nullptr: the notation is written but not read
   Writer writer;
   TextWriter put;               // the writer's text at the caller's out
@@ -109,8 +112,19 @@ void show_message(const char* text);
 int stardate_precision();
 
 // The first step of convert: an output key "s0" to "s6" sets the stardate
-// precision to its digit; any other key leaves it as it was.
+// precision to its digit; any other key leaves it as it was. A key of "i"
+// or "l" sets the digits of a second that they write: its digit, or 0.
 void apply_output_key(const char* output_key);
+
+// Whether output_key is one of the keys: "s", "s0"-"s6", "g", "q", "j", "u",
+// "x", "i", "i0"-"i9", "l", "l0"-"l9", "jd" or "mjd". convert takes any
+// other key by its first letter, and writes "blad!" for a letter no row has.
+bool is_output_key(const char* output_key);
+
+// The message for a key that is none of them, which names them.
+inline constexpr char unknown_output_key_message[] =
+    "Error: unknown output key; the keys are s, s0-s6, g, q, j, u, x, i, i0-i9, l, l0-l9, jd and "
+    "mjd.";
 
 // Fills instant with the current UTC time in whole seconds. Answers false,
 // having shown "Error: the current time is not available.", when the
@@ -160,7 +174,7 @@ bool read_input(const char* input, std::size_t length, Instant& instant, const c
 int walk_readers(const char* input, Instant& instant);
 
 // Converts input (any length, ended by a character 0) into the notation that
-// output_key names: "s", "s0"-"s6", "j", "g", "q", "u" or "x". Returns the
+// output_key names (is_output_key). Returns the
 // result text (valid until the next conversion), or nullptr when the
 // conversion failed, after exactly one message.
 const char* convert(const char* input, const char* output_key);

@@ -7,6 +7,7 @@
 // 584542046091=08=18T07:00:15 / 584554049254-11-07T07:00:15.
 #pragma once
 
+#include "tessarin/calendar_text.hpp"
 #include "tessarin/instant.hpp"
 
 namespace tessarin {
@@ -36,5 +37,16 @@ const char* write_calendar(const Instant& instant, bool gregorian);
 char* put_julian(const Instant& instant, char* out);
 char* put_gregorian(const Instant& instant, char* out);
 char* put_calendar(const Instant& instant, char* out, bool gregorian);
+
+// Local times reach a day beyond the instant's range either way, so these
+// count days from the day before the epoch: day_plus_one 0 is Julian
+// 0000=12=31 and Gregorian 0000-12-29, 1 the epoch.
+//
+// The calendar text of day_plus_one (at most one past the day of 2^64 - 1 s)
+// and second_of_day ([0, 86399]), at out, as put_calendar writes it.
+char* put_calendar_day(char* out, U64 day_plus_one, std::uint32_t second_of_day, bool gregorian);
+// The day of fields' date (in range for its month); false when it is before
+// day 0. A year too large raises the range error.
+bool calendar_day_plus_one(const CalendarFields& fields, bool gregorian, U64& day_plus_one);
 
 }  // namespace tessarin

@@ -14,11 +14,18 @@ struct OutputKeyName {
 };
 
 inline constexpr OutputKeyName output_key_names[] = {
-    {"s", "s"},          {"s0", "s0"},        {"s1", "s1"},       {"s2", "s2"},
-    {"s3", "s3"},        {"s4", "s4"},        {"s5", "s5"},       {"s6", "s6"},
-    {"g", "g"},          {"q", "q"},          {"j", "j"},         {"u", "u"},
-    {"x", "x"},          {"stardate", "s4"},  {"gregorian", "g"}, {"quadcent", "q"},
-    {"julian", "j"},     {"unix", "u"},       {"unix-hex", "x"},
+    {"s", "s"},        {"s0", "s0"},       {"s1", "s1"},          {"s2", "s2"},
+    {"s3", "s3"},      {"s4", "s4"},       {"s5", "s5"},          {"s6", "s6"},
+    {"g", "g"},        {"q", "q"},         {"j", "j"},            {"u", "u"},
+    {"x", "x"},        {"i", "i"},         {"i0", "i0"},          {"i1", "i1"},
+    {"i2", "i2"},      {"i3", "i3"},       {"i4", "i4"},          {"i5", "i5"},
+    {"i6", "i6"},      {"i7", "i7"},       {"i8", "i8"},          {"i9", "i9"},
+    {"l", "l"},        {"l0", "l0"},       {"l1", "l1"},          {"l2", "l2"},
+    {"l3", "l3"},      {"l4", "l4"},       {"l5", "l5"},          {"l6", "l6"},
+    {"l7", "l7"},      {"l8", "l8"},       {"l9", "l9"},          {"jd", "jd"},
+    {"mjd", "mjd"},    {"stardate", "s4"}, {"gregorian", "g"},    {"quadcent", "q"},
+    {"julian", "j"},   {"unix", "u"},      {"unix-hex", "x"},     {"rfc3339", "i"},
+    {"local", "l"},    {"julian-day", "jd"}, {"modified-julian-day", "mjd"},
 };
 
 // The driver's key that name stands for, or nullptr when it names none.

@@ -10,6 +10,7 @@
 // at or after the reckoning epoch) to 584554049254*11*08T07:37:13.
 #pragma once
 
+#include "tessarin/calendar_text.hpp"
 #include "tessarin/instant.hpp"
 
 namespace tessarin {
@@ -27,6 +28,9 @@ inline constexpr U64 four_centuries = 12622780800;
 int read_quadcent(const char* text, Instant& instant);
 // The same for a text of known length: text[length] is its terminator.
 int read_quadcent_counted(const char* text, std::size_t length, Instant& instant);
+// The same from the text's fields, as parse_calendar_text gives them with
+// the range error holding the year's overflow.
+int read_quadcent_fields(const CalendarFields& fields, Instant& instant);
 
 // Writes the Quadcent second that holds the instant, in full form. Never
 // raises the range error; the year is never below 0.

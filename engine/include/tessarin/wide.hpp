@@ -11,6 +11,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -151,6 +152,18 @@ char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits);
 // room for 20 characters, the most a U64 has: up to seven past the text's
 // end may be written.
 char* put_decimal(char* out, U64 a);
+
+// ceil(0.d1d2...dn * scale), or floor when round_up is false: the decimal
+// fraction of the count digits at digits (each "0"-"9"), of any length,
+// times scale (< 2^59). Exact: the product is formed digit by digit from the
+// last, and any digit of it left below the point rounds up.
+U64 scaled_decimal_fraction(const char* digits, std::size_t count, U64 scale,
+                            bool round_up = true);
+
+// floor(numerator * 10^digits / denominator) as digits decimal digits at
+// out, with leading zeros; numerator < denominator < 2^59, digits [0, 9].
+// Returns the position after them.
+char* put_fraction_digits(char* out, U64 numerator, U64 denominator, unsigned digits);
 
 // Reads digits of base 10 or 16 from the very start of text (nothing is
 // skipped) up to the first character that is not a digit of the base, which

@@ -1,0 +1,497 @@
+#include "tessarin/time_zone.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#if !defined(_WIN32) && !defined(__wasi__)
+#include <unistd.h>
+#define TESSARIN_SYSTEM_ZONE_DATABASE 1
+#endif
+
+#include "tessarin/instant.hpp"
+
+namespace tessarin {
+
+namespace {
+
+constexpr std::int64_t seconds_per_day = 86400;
+// Days from the reckoning epoch to 1970-01-01, plus one for the day before
+// the epoch (the days of this file count from there).
+constexpr std::int64_t unix_epoch_day = 719164 + 1;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a - floor_div(a, b) * b; }
+
+// Days from 1970-01-01 to the Gregorian date (proleptic; any year an int64
+// of seconds can hold), by Hinnant's count of 400-year eras from 1 March.
+std::int64_t days_from_civil(std::int64_t year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = floor_div(year, 400);
+  const std::int64_t year_of_era = year - era * 400;                          // [0, 399]
+  const std::int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;  // [0, 365]
+  const std::int64_t day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;  // [0, 146096]
+  return era * days_in_gregorian_cycle + day_of_era - 719468;
+}
+
+// The Gregorian year that holds day (days from 1970-01-01).
+std::int64_t year_of_day(std::int64_t day) {
+  const std::int64_t from_march = day + 719468;
+  const std::int64_t era = floor_div(from_march, days_in_gregorian_cycle);
+  const std::int64_t day_of_era = from_march - era * days_in_gregorian_cycle;  // [0, 146096]
+  const std::int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;  // [0, 399]
+  const std::int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // [0, 365]
+  const std::int64_t month_index = (5 * day_of_year + 2) / 153;               // [0, 11], March first
+  return year_of_era + era * 400 + (month_index >= 10 ? 1 : 0);
+}
+
+bool is_gregorian_leap(std::int64_t year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int month_length(std::int64_t year, int month) {
+  static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_gregorian_leap(year) ? 29 : lengths[month - 1];
+}
+
+// ---------------------------------------------------------------- POSIX rules
+
+// A reader over the rule's text.
+struct RuleText {
+  std::string_view text;
+  std::size_t at = 0;
+
+  bool done() const { return at == text.size(); }
+  char peek() const { return done() ? '\0' : text[at]; }
+  bool take(char c) {
+    if (peek() != c) return false;
+    ++at;
+    return true;
+  }
+  bool number(int low, int high, int& value) {
+    const std::size_t start = at;
+    value = 0;
+    while (is_decimal_digit(peek()) && at - start < 3) value = value * 10 + (text[at++] - '0');
+    return at > start && value >= low && value <= high;
+  }
+  // "<+0330>" or three or more letters.
+  bool name() {
+    if (take('<')) {
+      const std::size_t close = text.find('>', at);
+      if (close == std::string_view::npos || close - at < 3) return false;
+      at = close + 1;
+      return true;
+    }
+    const std::size_t start = at;
+    while (!done() && ((text[at] >= 'A' && text[at] <= 'Z') || (text[at] >= 'a' && text[at] <= 'z'))) {
+      ++at;
+    }
+    return at - start >= 3;
+  }
+  // [+-]hh[:mm[:ss]], hours up to max_hours; the value as written.
+  bool clock(int max_hours, std::int32_t& seconds) {
+    const bool negative = take('-');
+    if (!negative) take('+');
+    int hours = 0, minutes = 0, rest = 0;
+    if (!number(0, max_hours, hours)) return false;
+    if (take(':') && (!number(0, 59, minutes) || (take(':') && !number(0, 59, rest)))) return false;
+    seconds = hours * 3600 + minutes * 60 + rest;
+    if (negative) seconds = -seconds;
+    return true;
+  }
+  bool date(PosixRule::Date& date) {
+    if (take('J')) {
+      date.kind = PosixRule::Date::julian_day;
+      if (!number(1, 365, date.day)) return false;
+    } else if (take('M')) {
+      date.kind = PosixRule::Date::month_week_day;
+      if (!number(1, 12, date.month) || !take('.') || !number(1, 5, date.week) || !take('.') ||
+          !number(0, 6, date.day)) {
+        return false;
+      }
+    } else {
+      date.kind = PosixRule::Date::zero_based_day;
+      if (!number(0, 365, date.day)) return false;
+    }
+    date.time = 7200;
+    return !take('/') || clock(167, date.time);
+  }
+};
+
+// The UTC moment of date's local time in year, for a clock at offset.
+std::int64_t moment_in_year(const PosixRule::Date& date, std::int64_t year, std::int32_t offset) {
+  std::int64_t day;  // from 1970-01-01
+  switch (date.kind) {
+    case PosixRule::Date::julian_day:
+      day = days_from_civil(year, 1, 1) + date.day - 1 +
+            (is_gregorian_leap(year) && date.day >= 60 ? 1 : 0);
+      break;
+    case PosixRule::Date::zero_based_day:
+      day = days_from_civil(year, 1, 1) + date.day;
+      break;
+    case PosixRule::Date::month_week_day:
+    default: {
+      const std::int64_t first = days_from_civil(year, date.month, 1);
+      // 1970-01-01 was a Thursday.
+      const int weekday = static_cast<int>(floor_mod(first + 4, 7));  // 0 = Sunday
+      int day_of_month = 1 + (date.day - weekday + 7) % 7 + (date.week - 1) * 7;
+      while (day_of_month > month_length(year, date.month)) day_of_month -= 7;
+      day = first + day_of_month - 1;
+      break;
+    }
+  }
+  return day * seconds_per_day + date.time - offset;
+}
+
+}  // namespace
+
+bool PosixRule::parse(std::string_view text) {
+  RuleText reader{text};
+  std::int32_t west = 0;
+  if (!reader.name() || !reader.clock(24, west)) return false;
+  standard_offset = -west;
+  has_daylight = !reader.done() && reader.peek() != ',';
+  if (!has_daylight) return reader.done();
+  if (!reader.name()) return false;
+  daylight_offset = standard_offset + 3600;
+  if (!reader.done() && reader.peek() != ',') {
+    if (!reader.clock(24, west)) return false;
+    daylight_offset = -west;
+  }
+  if (reader.done()) {
+    // No dates: the rule of the United States since 2007, as the C library takes it.
+    start = {Date::month_week_day, 0, 2, 3, 7200};
+    end = {Date::month_week_day, 0, 1, 11, 7200};
+    return true;
+  }
+  return reader.take(',') && reader.date(start) && reader.take(',') && reader.date(end) &&
+         reader.done();
+}
+
+std::int32_t PosixRule::offset_at(std::int64_t t) const {
+  if (!has_daylight) return standard_offset;
+  // The year as standard time counts it: its changes fall within it.
+  const std::int64_t year = year_of_day(floor_div(t + standard_offset, seconds_per_day));
+  const std::int64_t starts = moment_in_year(start, year, standard_offset);
+  const std::int64_t ends = moment_in_year(end, year, daylight_offset);
+  const bool daylight = starts < ends ? (t >= starts && t < ends) : !(t >= ends && t < starts);
+  return daylight ? daylight_offset : standard_offset;
+}
+
+// ---------------------------------------------------------------- zones
+
+namespace {
+
+std::uint32_t big_endian_32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+std::int64_t big_endian_64(const unsigned char* p) {
+  return static_cast<std::int64_t>((std::uint64_t{big_endian_32(p)} << 32) | big_endian_32(p + 4));
+}
+
+// An offset this engine can apply: less than a day either way.
+bool is_usable_offset(std::int64_t offset) { return offset > -seconds_per_day && offset < seconds_per_day; }
+
+}  // namespace
+
+std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned char* data,
+                                              std::size_t size) {
+  // Header: "TZif", the version, 15 bytes unused, then six counts.
+  constexpr std::size_t header_size = 44;
+  const unsigned char* const end = data + size;
+  const auto counts_at = [&](const unsigned char* header, std::uint32_t counts[6]) {
+    if (static_cast<std::size_t>(end - header) < header_size || header[0] != 'T' ||
+        header[1] != 'Z' || header[2] != 'i' || header[3] != 'f') {
+      return false;
+    }
+    for (int i = 0; i < 6; ++i) counts[i] = big_endian_32(header + 20 + 4 * i);
+    return true;
+  };
+  // isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt
+  std::uint32_t counts[6];
+  if (!counts_at(data, counts)) return nullptr;
+  const unsigned char version = data[4];
+  const auto block_size = [&counts](std::size_t time_size) {
+    return std::size_t{counts[3]} * (time_size + 1) + std::size_t{counts[4]} * 6 + counts[5] +
+           std::size_t{counts[2]} * (time_size + 4) + counts[1] + counts[0];
+  };
+  const unsigned char* block = data + header_size;
+  std::size_t time_size = 4;
+  if (version >= '2') {
+    // The 64-bit data follow the 32-bit block with a header of their own.
+    const std::size_t first = block_size(4);
+    if (static_cast<std::size_t>(end - block) < first || !counts_at(block + first, counts)) {
+      return nullptr;
+    }
+    block += first + header_size;
+    time_size = 8;
+  }
+  const std::size_t data_size = block_size(time_size);
+  if (counts[4] == 0 || static_cast<std::size_t>(end - block) < data_size) return nullptr;
+
+  std::unique_ptr<TimeZone> zone(new TimeZone);
+  zone->name_ = std::move(name);
+  const unsigned char* times = block;
+  const unsigned char* indices = times + std::size_t{counts[3]} * time_size;
+  const unsigned char* types = indices + counts[3];
+  std::vector<std::int32_t> type_offsets(counts[4]);
+  for (std::uint32_t i = 0; i < counts[4]; ++i) {
+    const auto offset = static_cast<std::int32_t>(big_endian_32(types + 6 * i));
+    if (!is_usable_offset(offset)) return nullptr;
+    type_offsets[i] = offset;
+  }
+  zone->first_offset_ = type_offsets[0];
+  for (std::uint32_t i = 0; i < counts[3]; ++i) {
+    const std::int64_t at = time_size == 8 ? big_endian_64(times + 8 * i)
+                                           : static_cast<std::int32_t>(big_endian_32(times + 4 * i));
+    if (indices[i] >= counts[4] || (i > 0 && at <= zone->transitions_.back())) return nullptr;
+    zone->transitions_.push_back(at);
+    zone->offsets_.push_back(type_offsets[indices[i]]);
+  }
+  if (time_size == 8) {
+    // The footer: the rule after the last transition between two newlines.
+    const unsigned char* footer = block + data_size;
+    if (footer < end && *footer == '\n') {
+      const auto* text = reinterpret_cast<const char*>(footer + 1);
+      const auto* close = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - footer - 1)));
+      if (close != nullptr && close > text) {
+        if (!zone->rule_.parse(std::string_view(text, static_cast<std::size_t>(close - text))) ||
+            !is_usable_offset(zone->rule_.standard_offset) ||
+            !is_usable_offset(zone->rule_.daylight_offset)) {
+          return nullptr;
+        }
+        zone->has_rule_ = true;
+      }
+    }
+  }
+  // Three days after the last transition, or after the epoch of Unix time:
+  // the probes a day either side of a moment then stay on the rule's side.
+  const std::int64_t last = zone->transitions_.empty() ? 0 : zone->transitions_.back();
+  zone->periodic_from_day_ =
+      static_cast<U64>(std::max<std::int64_t>(floor_div(last, seconds_per_day), 0) + unix_epoch_day + 3);
+  return zone;
+}
+
+std::unique_ptr<TimeZone> TimeZone::from_posix_rule(std::string name, std::string_view rule) {
+  std::unique_ptr<TimeZone> zone(new TimeZone);
+  if (!zone->rule_.parse(rule) || !is_usable_offset(zone->rule_.standard_offset) ||
+      !is_usable_offset(zone->rule_.daylight_offset)) {
+    return nullptr;
+  }
+  zone->name_ = std::move(name);
+  zone->has_rule_ = true;
+  zone->first_offset_ = zone->rule_.standard_offset;
+  zone->periodic_from_day_ = unix_epoch_day + 3;
+  return zone;
+}
+
+std::int32_t TimeZone::offset_at_unix(std::int64_t t) const {
+  if (transitions_.empty()) return has_rule_ ? rule_.offset_at(t) : first_offset_;
+  if (t < transitions_.front()) return first_offset_;
+  const auto after = std::upper_bound(transitions_.begin(), transitions_.end(), t);
+  const auto index = static_cast<std::size_t>(after - transitions_.begin()) - 1;
+  if (index + 1 == transitions_.size() && has_rule_) return rule_.offset_at(t);
+  return offsets_[index];
+}
+
+std::int32_t TimeZone::offset_at_day(U64 day, std::int64_t second_of_day) const {
+  // Far ahead, the same moment of the cycle after the last transition.
+  if (day >= periodic_from_day_ + days_in_gregorian_cycle) {
+    day = periodic_from_day_ + (day - periodic_from_day_) % days_in_gregorian_cycle;
+  }
+  const std::int64_t unix_day = static_cast<std::int64_t>(day) - unix_epoch_day;
+  return offset_at_unix(unix_day * seconds_per_day + second_of_day);
+}
+
+std::int32_t TimeZone::offset_at(U64 seconds) const {
+  return offset_at_day(seconds / 86400 + 1, static_cast<std::int64_t>(seconds % 86400));
+}
+
+TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_of_day) const {
+  // The offsets a day before and a day after, taken as if local time were
+  // UTC: zones change their offsets by less than a day, months apart. Each
+  // is one of this local time's when its UTC moment has it.
+  const std::int32_t before = offset_at_day(day > 0 ? day - 1 : 0, second_of_day);
+  const std::int32_t after = offset_at_day(day + 1, second_of_day);
+  LocalOffsets answer;
+  answer.skipped_offset = before;
+  for (const std::int32_t offset : {before, after}) {
+    if (answer.count == 1 && answer.offsets[0] == offset) continue;
+    if (offset_at_day(day, std::int64_t{second_of_day} - offset) == offset) {
+      answer.offsets[answer.count++] = offset;
+    }
+  }
+  if (answer.count == 2 && answer.offsets[1] > answer.offsets[0]) {
+    std::swap(answer.offsets[0], answer.offsets[1]);
+  }
+  return answer;
+}
+
+// ---------------------------------------------------------------- the database
+
+namespace {
+
+#ifdef TESSARIN_SYSTEM_ZONE_DATABASE
+bool read_file(const std::string& path, std::vector<unsigned char>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bytes.clear();
+  unsigned char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes.insert(bytes.end(), buffer, buffer + got);
+    if (bytes.size() > (1u << 20)) break;  // no zone file is this large
+  }
+  std::fclose(file);
+  return bytes.size() <= (1u << 20);
+}
+
+std::string system_database() {
+  const char* folder = std::getenv("TZDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/usr/share/zoneinfo";
+}
+
+bool read_system_zone(std::string_view name, std::vector<unsigned char>& bytes) {
+  return read_file(system_database() + "/" + std::string(name), bytes);
+}
+#else
+bool read_system_zone(std::string_view, std::vector<unsigned char>&) { return false; }
+#endif
+
+std::atomic<ZoneSource> zone_source{read_system_zone};
+
+#ifdef __wasi__
+// WebAssembly here runs on one thread, and its C++ library has no mutex.
+struct NoLock {
+  void lock() {}
+  void unlock() {}
+};
+using RegistryLock = NoLock;
+#else
+using RegistryLock = std::mutex;
+#endif
+
+struct Registry {
+  RegistryLock lock;
+  std::map<std::string, std::unique_ptr<TimeZone>, std::less<>> zones;  // nullptr: no such zone
+};
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+const TimeZone* utc_zone() {
+  static const std::unique_ptr<TimeZone> zone = TimeZone::from_posix_rule("UTC", "UTC0");
+  return zone.get();
+}
+
+std::atomic<const TimeZone*> chosen_local_zone{nullptr};
+
+}  // namespace
+
+void set_zone_source(ZoneSource source) { zone_source = source != nullptr ? source : read_system_zone; }
+
+bool is_zone_name(std::string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t stop = name.find('/', start);
+    if (stop == std::string_view::npos) stop = name.size();
+    const std::string_view segment = name.substr(start, stop - start);
+    if (segment.empty() || segment == "." || segment == ".." || segment[0] == '-') return false;
+    for (const char c : segment) {
+      if (!is_ascii_alnum(c) && c != '.' && c != '_' && c != '-' && c != '+') return false;
+    }
+    start = stop + 1;
+  }
+  return true;
+}
+
+const TimeZone* find_time_zone(std::string_view name) {
+  if (name == "UTC") return utc_zone();
+  if (!is_zone_name(name)) return nullptr;
+  // Each thread remembers the zone it found last: a batch names one zone
+  // on line after line.
+  thread_local const TimeZone* last_zone = nullptr;
+  if (last_zone != nullptr && name == last_zone->name()) return last_zone;
+
+  Registry& zones = registry();
+  zones.lock.lock();
+  struct Unlock {
+    RegistryLock& lock;
+    ~Unlock() { lock.unlock(); }
+  } const unlock{zones.lock};
+  auto found = zones.zones.find(name);
+  if (found == zones.zones.end()) {
+    std::vector<unsigned char> bytes;
+    std::unique_ptr<TimeZone> zone;
+    if (zone_source.load()(name, bytes)) zone = TimeZone::from_tzif(std::string(name), bytes.data(), bytes.size());
+    found = zones.zones.emplace(std::string(name), std::move(zone)).first;
+  }
+  if (found->second != nullptr) last_zone = found->second.get();
+  return found->second.get();
+}
+
+namespace {
+
+// The zone that TZ or /etc/localtime names.
+const TimeZone* system_local_zone() {
+#ifdef TESSARIN_SYSTEM_ZONE_DATABASE
+  static const TimeZone* const zone = []() -> const TimeZone* {
+    static std::unique_ptr<TimeZone> own;  // a zone read from a path, or a rule
+    const auto from_path = [](const std::string& path) -> const TimeZone* {
+      // A path into the database is that zone, by its name.
+      const std::string database = system_database() + "/";
+      if (path.compare(0, database.size(), database) == 0) {
+        if (const TimeZone* named = find_time_zone(path.substr(database.size()))) return named;
+      }
+      std::vector<unsigned char> bytes;
+      if (!read_file(path, bytes)) return nullptr;
+      own = TimeZone::from_tzif(path, bytes.data(), bytes.size());
+      return own.get();
+    };
+    if (const char* tz = std::getenv("TZ")) {
+      std::string text = tz;
+      if (text.empty()) return utc_zone();
+      if (text[0] == ':') text.erase(0, 1);
+      if (text[0] == '/') return from_path(text);
+      if (const TimeZone* named = find_time_zone(text)) return named;
+      own = TimeZone::from_posix_rule(text, text);
+      return own.get();
+    }
+    char target[4096];
+    const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
+    if (length > 0) {
+      const std::string link(target, static_cast<std::size_t>(length));
+      const std::size_t at = link.find("zoneinfo/");
+      if (at != std::string::npos) {
+        if (const TimeZone* named = find_time_zone(link.substr(at + 9))) return named;
+      }
+    }
+    return from_path("/etc/localtime");
+  }();
+  return zone != nullptr ? zone : utc_zone();
+#else
+  return utc_zone();
+#endif
+}
+
+}  // namespace
+
+const TimeZone* local_time_zone() {
+  const TimeZone* chosen = chosen_local_zone.load();
+  return chosen != nullptr ? chosen : system_local_zone();
+}
+
+void set_local_time_zone(const TimeZone* zone) { chosen_local_zone = zone; }
+
+}  // namespace tessarin

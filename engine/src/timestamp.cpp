@@ -1,0 +1,268 @@
+#include "tessarin/timestamp.hpp"
+
+#include <string_view>
+
+#include "tessarin/calendar_text.hpp"
+#include "tessarin/julian_gregorian.hpp"
+#include "tessarin/quadcent.hpp"
+#include "tessarin/time_zone.hpp"
+
+namespace tessarin {
+
+namespace {
+
+constexpr std::uint32_t seconds_per_day = 86400;
+constexpr U64 units_per_second = U64{1} << 32;
+
+thread_local unsigned fraction_digits = 0;  // [0, 9]
+
+// What follows the time of day of a timestamp.
+struct Tail {
+  const char* fraction = nullptr;  // its digits, or nullptr
+  std::size_t fraction_length = 0;  // [1, 9]
+  bool has_offset = false;          // a designator; "Z" is offset 0
+  bool utc = false;                 // the designator is "Z"
+  std::int32_t offset = 0;          // seconds, [-86340, 86340]
+  std::string_view zone;            // the bracketed name, or empty
+};
+
+// Two decimal digits at p, [0, 99], or -1.
+int two_digits(const char* p) {
+  return is_decimal_digit(p[0]) && is_decimal_digit(p[1]) ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
+}
+
+// Where the core of a timestamp ends: after "date", then "T", "t" or " " and
+// "hh:mm" or "hh:mm:ss" (fields of digit runs), or nullptr when text has no
+// such beginning. has_seconds tells whether the seconds are there; the
+// byte after the date is in time_separator.
+const char* core_end(const char* text, char separator, bool& has_seconds, char& time_separator) {
+  const char* p = text;
+  for (int field = 0; field < 3; ++field) {
+    if (!is_decimal_digit(*p)) return nullptr;
+    while (is_decimal_digit(*p)) ++p;
+    if (field < 2 && *p++ != separator) return nullptr;
+  }
+  time_separator = *p;
+  if (*p != 'T' && *p != 't' && *p != ' ') return nullptr;
+  ++p;
+  for (int field = 0; field < 3; ++field) {
+    if (!is_decimal_digit(*p)) return nullptr;
+    while (is_decimal_digit(*p)) ++p;
+    has_seconds = field == 2;
+    if (field == 2 || *p != ':' || (field == 1 && !is_decimal_digit(p[1]))) break;
+    ++p;
+  }
+  return p;
+}
+
+// The tail from p to end, whole, or false. A Quadcent text has a fraction only.
+bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_only, Tail& tail) {
+  if (has_seconds && p != end && (*p == '.' || *p == ',')) {
+    const char* digits = ++p;
+    while (p != end && is_decimal_digit(*p)) ++p;
+    tail.fraction_length = static_cast<std::size_t>(p - digits);
+    if (tail.fraction_length < 1 || tail.fraction_length > 9) return false;
+    tail.fraction = digits;
+  }
+  if (fraction_only) return p == end;
+  if (p != end && (*p == 'Z' || *p == 'z')) {
+    tail.has_offset = tail.utc = true;
+    ++p;
+  } else if (p != end && (*p == '+' || *p == '-')) {
+    const bool west = *p == '-';
+    const int hours = two_digits(p + 1);
+    if (hours < 0 || hours > 23) return false;
+    p += 3;
+    int minutes = 0;
+    if (p != end && *p == ':') {
+      minutes = two_digits(p + 1);
+      if (minutes < 0) return false;
+      p += 3;
+    } else if (p != end && is_decimal_digit(*p)) {
+      minutes = two_digits(p);
+      if (minutes < 0) return false;
+      p += 2;
+    }
+    if (minutes > 59) return false;
+    tail.has_offset = true;
+    tail.offset = (hours * 3600 + minutes * 60) * (west ? -1 : 1);
+  }
+  if (p != end && *p == '[') {
+    ++p;
+    if (p != end && *p == '!') ++p;  // critical, as every zone here is
+    const char* name = p;
+    while (p != end && *p != ']') ++p;
+    if (p == end || p == name) return false;
+    tail.zone = std::string_view(name, static_cast<std::size_t>(p - name));
+    if (tail.zone != "UTC" && !is_zone_name(tail.zone)) return false;
+    ++p;
+  }
+  return p == end;
+}
+
+// The instant of local day and second (and units of 2^-32 s) at offset:
+// false with the range error raised when it is outside the range.
+bool instant_at(U64 day_plus_one, std::int64_t second_of_day, std::int32_t offset,
+                Instant& instant) {
+  std::int64_t second = second_of_day - offset;  // (-86400, 172800)
+  U64 day = day_plus_one;
+  if (second < 0) {
+    second += seconds_per_day;
+  } else {
+    ++day;
+    if (second >= seconds_per_day) {
+      second -= seconds_per_day;
+      ++day;
+    }
+  }
+  // day counts from two days before the epoch now.
+  if (day < 2) {
+    raise_range_error();
+    return false;
+  }
+  instant.seconds = u64_add(u64_mul(day - 2, seconds_per_day), static_cast<U64>(second));
+  return !range_error_raised();
+}
+
+constexpr char unknown_zone[] = "Error: unknown time zone.";
+constexpr char offset_not_the_zones[] = "Error: offset does not match the time zone.";
+
+// A Quadcent text with a fraction: the start of its Quadcent second, moved
+// on by the fraction of a Quadcent second (146097/146000 s), rounded up.
+int read_quadcent_timestamp(const char* text, const char* core, const Tail& tail,
+                            Instant& instant) {
+  const char* message = nullptr;
+  CalendarFields fields;
+  if (parse_calendar_fields(fields, text, core, '*', false, message) != read_done ||
+      fields.day > month_lengths[0][fields.month - 1]) {
+    return read_not_mine;
+  }
+  Instant start;
+  read_quadcent_fields(fields, start);
+  const U64 units = scaled_decimal_fraction(tail.fraction, tail.fraction_length,
+                                            units_per_second * 146097);  // < 2^50
+  const U64 total = U64{start.fraction} + (units + 145999) / 146000;     // < 2^34
+  instant.seconds = u64_add(start.seconds, total >> 32);
+  instant.fraction = static_cast<std::uint32_t>(total);
+  return read_done;
+}
+
+}  // namespace
+
+int read_timestamp(const char* text, std::size_t length, char separator, Instant& instant) {
+  const char* const end = text + length;
+  bool has_seconds = false;
+  char time_separator = 'T';
+  const char* core = core_end(text, separator, has_seconds, time_separator);
+  Tail tail;
+  const bool quadcent = separator == '*';
+  if (core == nullptr || (quadcent && time_separator == ' ') ||
+      !parse_tail(core, end, has_seconds, quadcent, tail)) {
+    return read_not_mine;
+  }
+  // A text the calendar reader refused for its fields is left to it.
+  if (core == end && time_separator != ' ') return read_not_mine;
+  if (quadcent) return read_quadcent_timestamp(text, core, tail, instant);
+
+  const char* message = nullptr;
+  CalendarFields fields;
+  if (parse_calendar_fields(fields, text, core, separator, true, message) != read_done) {
+    return read_not_mine;
+  }
+  const bool gregorian = separator == '-';
+  const int leap = is_leap_year(u64_mod(fields.year, 400), gregorian);
+  if (fields.day > month_lengths[leap][fields.month - 1]) return read_not_mine;
+
+  const TimeZone* zone = nullptr;
+  if (!tail.zone.empty() && (zone = find_time_zone(tail.zone)) == nullptr) {
+    show_message(unknown_zone);
+    return read_rejected;
+  }
+  const bool year_overflowed = range_error_raised();
+  U64 day = 0;
+  if (!calendar_day_plus_one(fields, gregorian, day) || year_overflowed || range_error_raised()) {
+    raise_range_error();
+    return read_done;
+  }
+  const std::uint32_t second_of_day =
+      fields.hour * 3600 + fields.minute * 60 + fields.second;  // [0, 86399]
+  instant.fraction =
+      tail.fraction != nullptr
+          ? static_cast<std::uint32_t>(
+                scaled_decimal_fraction(tail.fraction, tail.fraction_length, units_per_second))
+          : 0;  // < 2^32 for up to 9 digits
+
+  std::int32_t offset = tail.offset;
+  if (zone != nullptr && !tail.has_offset) {
+    const TimeZone::LocalOffsets local = zone->offsets_at_local(day, second_of_day);
+    offset = local.count > 0 ? local.offsets[0] : local.skipped_offset;
+  }
+  if (!instant_at(day, second_of_day, offset, instant)) return read_done;
+  // "Z" is UTC and names no local time; any other offset with a zone must
+  // be the zone's at that moment.
+  if (zone != nullptr && tail.has_offset && !tail.utc && zone->offset_at(instant.seconds) != offset) {
+    show_message(offset_not_the_zones);
+    return read_rejected;
+  }
+  return read_done;
+}
+
+void set_fraction_digits(unsigned digits) { fraction_digits = digits <= 9 ? digits : 9; }
+
+namespace {
+
+thread_local char timestamp_text[longest_text + 1];
+
+char* put_fraction(char* out, std::uint32_t fraction) {
+  if (fraction_digits == 0) return out;
+  *out++ = '.';
+  return put_fraction_digits(out, fraction, units_per_second, fraction_digits);
+}
+
+}  // namespace
+
+char* put_rfc3339(const Instant& instant, char* out) {
+  out = put_fraction(put_gregorian(instant, out), instant.fraction);
+  *out++ = 'Z';
+  return out;
+}
+
+const char* write_rfc3339(const Instant& instant) {
+  return write_in_buffer(timestamp_text, put_rfc3339, instant);
+}
+
+char* put_local_time_in(const Instant& instant, const TimeZone& zone, char* out) {
+  const std::int32_t offset = zone.offset_at(instant.seconds);
+  // The local day and second, a day either side of the instant's.
+  U64 day = instant.seconds / seconds_per_day + 1;
+  std::int64_t second = static_cast<std::int64_t>(instant.seconds % seconds_per_day) + offset;
+  if (second < 0) {
+    second += seconds_per_day;
+    --day;
+  } else if (second >= seconds_per_day) {
+    second -= seconds_per_day;
+    ++day;
+  }
+  out = put_calendar_day(out, day, static_cast<std::uint32_t>(second), true);
+  out = put_fraction(out, instant.fraction);
+  *out++ = offset < 0 ? '-' : '+';
+  const std::uint32_t size = static_cast<std::uint32_t>(offset < 0 ? -offset : offset);  // [0, 86399]
+  out = put_two_digits(out, size / 3600);
+  *out++ = ':';
+  out = put_two_digits(out, size / 60 % 60);
+  if (size % 60 != 0) {
+    *out++ = ':';
+    out = put_two_digits(out, size % 60);
+  }
+  return out;
+}
+
+char* put_local_time(const Instant& instant, char* out) {
+  return put_local_time_in(instant, *local_time_zone(), out);
+}
+
+const char* write_local_time(const Instant& instant) {
+  return write_in_buffer(timestamp_text, put_local_time, instant);
+}
+
+}  // namespace tessarin
