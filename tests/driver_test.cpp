@@ -8,6 +8,7 @@
 
 #include "engine_fixture.hpp"
 #include "tessarin/instant.hpp"
+#include "tessarin/time_zone.hpp"
 
 namespace tessarin {
 namespace {
@@ -71,22 +72,32 @@ std::string unescaped(const std::string& field) {
   return text;
 }
 
-std::vector<ConversionCase> read_conversion_cases() {
-  std::ifstream file(TESSARIN_CASES_DIR "/conversions.tsv", std::ios::binary);
-  EXPECT_TRUE(file.good()) << "no " TESSARIN_CASES_DIR "/conversions.tsv";
-  std::vector<ConversionCase> cases;
+// The rows of a table in tests/cases, each of columns fields.
+std::vector<std::vector<std::string>> read_case_rows(const std::string& name, std::size_t columns) {
+  const std::string path = std::string(TESSARIN_CASES_DIR "/") + name;
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file.good()) << "no " << path;
+  std::vector<std::vector<std::string>> rows;
   for (std::string line; std::getline(file, line);) {
     if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
+    std::vector<std::string> fields{line};  // the row as written first, for traces
     for (std::size_t start = 0;;) {
       const std::size_t tab = line.find('\t', start);
       fields.push_back(unescaped(line.substr(start, tab - start)));
       if (tab == std::string::npos) break;
       start = tab + 1;
     }
-    EXPECT_EQ(fields.size(), 4u) << line;
-    fields.resize(4);
-    cases.push_back({line, fields[0], fields[1], fields[2], fields[3]});
+    EXPECT_EQ(fields.size(), columns + 1) << line;
+    fields.resize(columns + 1);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+std::vector<ConversionCase> read_conversion_cases() {
+  std::vector<ConversionCase> cases;
+  for (const auto& fields : read_case_rows("conversions.tsv", 4)) {
+    cases.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
   }
   return cases;
 }
@@ -110,6 +121,23 @@ TEST_F(Conversions, OneResultOrOneMessage) {
         row.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.message};
     EXPECT_EQ(run(row.input.c_str(), row.key.c_str()), (Outcome{row.result, shown}));
   }
+}
+
+// Local time in zones (tests/cases/zones.tsv), with each row's zone chosen
+// as the zone of local time.
+TEST_F(Conversions, LocalTimeInZones) {
+  const auto rows = read_case_rows("zones.tsv", 5);
+  ASSERT_GT(rows.size(), 20u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0]);
+    const TimeZone* zone = find_time_zone(row[3]);
+    ASSERT_NE(zone, nullptr) << row[3];
+    set_local_time_zone(zone);
+    const std::vector<std::string> shown =
+        row[5].empty() ? std::vector<std::string>{} : std::vector<std::string>{row[5]};
+    EXPECT_EQ(run(row[1].c_str(), row[2].c_str()), (Outcome{row[4], shown}));
+  }
+  set_local_time_zone(nullptr);
 }
 
 // The walk clears the range error before every row, so a flag left raised
