@@ -141,18 +141,23 @@ const FormatEntry* row_of_key(char letter);
 // The row that output_key chooses, and its digit (-1 for none), or nullptr
 // when it is no key.
 const FormatEntry* row_of_output_key(const char* output_key, int& digit) {
+  // Looked at for every conversion: a key of one letter, or one and a
+  // digit, is found by its letter.
   digit = -1;
-  for (const FormatEntry* row = format_table; row->key != '\0'; ++row) {
-    const std::size_t length = std::strlen(row->name);
-    if (std::strncmp(output_key, row->name, length) != 0) continue;
-    const char* rest = output_key + length;
-    if (*rest == '\0') return row;
+  if (output_key[0] == '\0') return nullptr;
+  const FormatEntry* row = row_of_key(output_key[0]);
+  const bool one_letter = row != nullptr && row->name[1] == '\0';
+  if (output_key[1] == '\0') return one_letter ? row : nullptr;
+  if (one_letter && output_key[2] == '\0') {
     // "s0"-"s6", "i0"-"i9", "l0"-"l9".
-    const int highest = row->key == 's' ? 6 : row->key == 'i' || row->key == 'l' ? 9 : -1;
-    if (rest[0] >= '0' && rest[0] <= '0' + highest && rest[1] == '\0') {
-      digit = rest[0] - '0';
+    const char highest = row->key == 's' ? '6' : row->key == 'i' || row->key == 'l' ? '9' : '\0';
+    if (output_key[1] >= '0' && output_key[1] <= highest) {
+      digit = output_key[1] - '0';
       return row;
     }
+  }
+  for (row = format_table; row->key != '\0'; ++row) {
+    if (row->name[1] != '\0' && std::strcmp(output_key, row->name) == 0) return row;
   }
   return nullptr;
 }

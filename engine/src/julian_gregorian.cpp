@@ -68,6 +68,15 @@ U64 seconds_of(const CalendarFields& fields, int leap, bool gregorian) {
 int read_calendar_counted(const char* text, std::size_t length, Instant& instant, bool gregorian) {
   CalendarFields fields;
   const char separator = gregorian ? '-' : '=';
+  // The full form and a part of a second or a zone designator: as common as
+  // the full form alone, where timestamps come from other programs.
+  if (length > 19) {
+    const char next = text[19];
+    if (next == '.' || next == ',' || next == 'Z' || next == 'z' || next == '+' || next == '-') {
+      const int timestamp = read_timestamp(text, length, separator, instant);
+      if (timestamp != read_not_mine) return timestamp;
+    }
+  }
   const char* message = nullptr;
   const int parsed = parse_calendar_text_counted(fields, text, length, separator, message);
   if (parsed == read_rejected) {

@@ -273,12 +273,40 @@ std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned c
       }
     }
   }
-  // Three days after the last transition, or after the epoch of Unix time:
-  // the probes a day either side of a moment then stay on the rule's side.
-  const std::int64_t last = zone->transitions_.empty() ? 0 : zone->transitions_.back();
-  zone->periodic_from_day_ =
-      static_cast<U64>(std::max<std::int64_t>(floor_div(last, seconds_per_day), 0) + unix_epoch_day + 3);
+  zone->unroll_rule();
   return zone;
+}
+
+void TimeZone::unroll_rule() {
+  // The rule's changes over the first cycle after the last transition become
+  // transitions too: every offset is then one search away, and beyond the
+  // cycle the days are folded back into it.
+  const std::int64_t last = transitions_.empty() ? 0 : transitions_.back();
+  const std::int64_t last_day = floor_div(last, seconds_per_day);
+  periodic_from_day_ = static_cast<U64>(std::max<std::int64_t>(last_day, 0) + unix_epoch_day + 3);
+  // A zone of a rule alone keeps it for every year, before 1970 too.
+  if (!has_rule_ || transitions_.empty()) return;
+  if (rule_.has_daylight) {
+    const std::int64_t first_year = year_of_day(std::max<std::int64_t>(last_day, 0)) - 1;
+    for (std::int64_t year = first_year; year <= first_year + 402; ++year) {
+      std::int64_t changes[2] = {moment_in_year(rule_.start, year, rule_.standard_offset),
+                                 moment_in_year(rule_.end, year, rule_.daylight_offset)};
+      std::int32_t after[2] = {rule_.daylight_offset, rule_.standard_offset};
+      if (changes[1] < changes[0]) {
+        std::swap(changes[0], changes[1]);
+        std::swap(after[0], after[1]);
+      }
+      for (int i = 0; i < 2; ++i) {
+        if (!transitions_.empty() && changes[i] <= transitions_.back()) continue;
+        transitions_.push_back(changes[i]);
+        offsets_.push_back(after[i]);
+      }
+    }
+  } else if (!transitions_.empty() && offsets_.back() != rule_.standard_offset) {
+    transitions_.push_back(last + 1);
+    offsets_.push_back(rule_.standard_offset);
+  }
+  has_rule_ = false;
 }
 
 std::unique_ptr<TimeZone> TimeZone::from_posix_rule(std::string name, std::string_view rule) {
@@ -290,7 +318,7 @@ std::unique_ptr<TimeZone> TimeZone::from_posix_rule(std::string name, std::strin
   zone->name_ = std::move(name);
   zone->has_rule_ = true;
   zone->first_offset_ = zone->rule_.standard_offset;
-  zone->periodic_from_day_ = unix_epoch_day + 3;
+  zone->unroll_rule();
   return zone;
 }
 

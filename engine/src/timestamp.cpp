@@ -166,7 +166,10 @@ int read_timestamp(const char* text, std::size_t length, char separator, Instant
 
   const char* message = nullptr;
   CalendarFields fields;
-  if (parse_calendar_fields(fields, text, core, separator, true, message) != read_done) {
+  // The full form "yyyy-mm-ddThh:mm:ss" in a few loads.
+  const bool full_form = core == text + 19 && time_separator != ' ';
+  if ((full_form ? parse_calendar_text_counted(fields, text, 19, separator, message)
+                 : parse_calendar_fields(fields, text, core, separator, true, message)) != read_done) {
     return read_not_mine;
   }
   const bool gregorian = separator == '-';

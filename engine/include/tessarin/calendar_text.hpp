@@ -74,6 +74,8 @@ int parse_calendar_fields(CalendarFields& fields, const char* text, const char* 
 int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
                                 char separator);
 // As parse_calendar_text_counted, showing nothing: read_rejected sets message.
+// Only the length's bytes are read, so text may go on after them with a
+// byte that is not a digit.
 int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
                                 char separator, const char*& message);
 

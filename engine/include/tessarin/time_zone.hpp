@@ -88,6 +88,9 @@ class TimeZone {
   // The offset at the day (plus one, as above) and second of the day of UTC.
   std::int32_t offset_at_day(U64 day, std::int64_t second_of_day) const;
   std::int32_t offset_at_unix(std::int64_t t) const;
+  // Sets periodic_from_day_, and turns the rule's changes over the cycle
+  // after the last transition into transitions.
+  void unroll_rule();
 
   std::string name_;
   std::vector<std::int64_t> transitions_;  // ascending, seconds since 1970 UTC
@@ -95,8 +98,9 @@ class TimeZone {
   std::int32_t first_offset_ = 0;          // before the first transition
   bool has_rule_ = false;                  // the footer's rule follows the last transition
   PosixRule rule_;
-  // Days (plus one) from which the rules repeat every 146097 days: a few
-  // days after the last transition.
+  // Days (plus one) from which the rules repeat every 146097 days: three
+  // days after the last transition of the file (the probes a day either side
+  // of a moment then stay on the rule's side), or after 1970.
   U64 periodic_from_day_ = 0;
 };
 
