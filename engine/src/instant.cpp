@@ -49,7 +49,7 @@ static_assert(stardate_row.key == 's' && julian_row.key == 'j' && gregorian_row.
 // "u", the Julian Day with "J", "j", "M" or "m", and each calendar with
 // digits and then its own separator, "=", "-" or "*". No two of these overlap, so the walk over the table comes to the same
 // answer with this row's reader alone; walk_readers is the walk itself.
-const FormatEntry* reading_row(const char* text) {
+[[gnu::always_inline]] inline const FormatEntry* reading_row(const char* text) {
   switch (text[0]) {
     case '[':
       return &stardate_row;
@@ -140,7 +140,8 @@ const FormatEntry* row_of_key(char letter);
 
 // The row that output_key chooses, and its digit (-1 for none), or nullptr
 // when it is no key.
-const FormatEntry* row_of_output_key(const char* output_key, int& digit) {
+[[gnu::always_inline]] inline const FormatEntry* row_of_output_key(const char* output_key,
+                                                                   int& digit) {
   // Looked at for every conversion: a key of one letter, or one and a
   // digit, is found by its letter.
   digit = -1;
@@ -162,24 +163,42 @@ const FormatEntry* row_of_output_key(const char* output_key, int& digit) {
   return nullptr;
 }
 
-// The letter of the row that writes for output_key: its own row's, or by the
-// first rule of all its first letter, where that is a key of one letter.
-char letter_of_output_key(const char* output_key) {
+
+}  // namespace
+
+namespace {
+
+// What apply_output_key does, for the row and digit of the key; the letter
+// of the row that writes for it.
+char apply_row(const FormatEntry* row, int digit, const char* output_key) {
+  if (row == nullptr) {
+    // By the first rule of all, the first letter, where that is a key of one letter.
+    const FormatEntry* first = row_of_key(output_key[0]);
+    return first != nullptr && first->name[1] == '\0' ? first->key : '\0';
+  }
+  if (row->key == 's' && digit >= 0) precision = digit;
+  if (row->key == 'i' || row->key == 'l') {
+    set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
+  }
+  return row->key;
+}
+
+[[gnu::always_inline]] inline char apply_key(const char* output_key) {
+  // A key of one letter, as most conversions have, in a few steps.
+  if (output_key[0] != '\0' && output_key[1] == '\0') {
+    const FormatEntry* row = row_of_key(output_key[0]);
+    if (row == nullptr || row->name[1] != '\0') return '\0';
+    if (row->key == 'i' || row->key == 'l') set_fraction_digits(0);
+    return row->key;
+  }
   int digit;
-  if (const FormatEntry* row = row_of_output_key(output_key, digit)) return row->key;
-  const FormatEntry* row = row_of_key(output_key[0]);
-  return row != nullptr && row->name[1] == '\0' ? row->key : '\0';
+  const FormatEntry* row = row_of_output_key(output_key, digit);
+  return apply_row(row, digit, output_key);
 }
 
 }  // namespace
 
-void apply_output_key(const char* output_key) {
-  int digit;
-  const FormatEntry* row = row_of_output_key(output_key, digit);
-  if (row == nullptr) return;
-  if (row->key == 's' && digit >= 0) precision = digit;
-  if (row->key == 'i' || row->key == 'l') set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
-}
+void apply_output_key(const char* output_key) { apply_key(output_key); }
 
 bool is_output_key(const char* output_key) {
   int digit;
@@ -316,18 +335,18 @@ bool read_input(const char* input, std::size_t length, Instant& instant) {
 }
 
 const char* convert(const char* input, const char* output_key) {
-  apply_output_key(output_key);
+  const char letter = apply_key(output_key);
   Instant instant;
   if (!read_input(input, instant)) return nullptr;
-  return write_by_key(instant, letter_of_output_key(output_key));
+  return write_by_key(instant, letter);
 }
 
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out,
                    const char*& message) {
-  apply_output_key(output_key);
+  const char letter = apply_key(output_key);
   Instant instant;
   if (!read_counted_input(input, length, instant, message)) return nullptr;
-  return put_by_key(instant, letter_of_output_key(output_key), out);
+  return put_by_key(instant, letter, out);
 }
 
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out) {

@@ -35,7 +35,7 @@ constexpr U64 last_year_in_plain_arithmetic = 0xFFFFFFFF;
 
 // The seconds of the fields' moment, the day checked against its month.
 template <bool checked>
-U64 seconds_of(const CalendarFields& fields, int leap, bool gregorian) {
+[[gnu::always_inline]] inline U64 seconds_of(const CalendarFields& fields, int leap, bool gregorian) {
   using Wide = Arithmetic<checked>;
   // Whole years before this one. The Gregorian year 0 is counted as year 400
   // and moved back by one 400-year cycle below; the Julian year 0 lies
@@ -73,6 +73,17 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
   if (length > 19) {
     const char next = text[19];
     if (next == '.' || next == ',' || next == 'Z' || next == 'z' || next == '+' || next == '-') {
+      // The moment as UTC, then the part of a second and the offset: what
+      // read_timestamp comes to, for a four-digit year and no zone name.
+      const char* message = nullptr;
+      if (parse_calendar_text_counted(fields, text, 19, separator, message) == read_done &&
+          fields.year >= 1 && fields.year <= 9999 &&
+          fields.day <= month_lengths[is_leap_year(u64_mod(fields.year, 400), gregorian)][fields.month - 1]) {
+        const int leap = is_leap_year(u64_mod(fields.year, 400), gregorian);
+        instant.seconds = seconds_of<false>(fields, leap, gregorian);
+        instant.fraction = 0;
+        if (apply_second_and_offset(text + 19, text + length, instant)) return read_done;
+      }
       const int timestamp = read_timestamp(text, length, separator, instant);
       if (timestamp != read_not_mine) return timestamp;
     }

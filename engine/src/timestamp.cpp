@@ -26,6 +26,18 @@ struct Tail {
   std::string_view zone;            // the bracketed name, or empty
 };
 
+// The tail's fraction of a second in units, rounded up: ceil(f * 2^32 / 10^n)
+// for its n digits f, < 2^32 for up to 9 digits.
+std::uint32_t second_fraction(const Tail& tail) {
+  U64 value = 0;     // [0, 10^9 - 1]
+  U64 power = 1;     // 10^n, [10, 10^9]
+  for (std::size_t i = 0; i < tail.fraction_length; ++i) {
+    value = value * 10 + static_cast<unsigned char>(tail.fraction[i] - '0');
+    power *= 10;
+  }
+  return static_cast<std::uint32_t>(((value << 32) + power - 1) / power);  // value << 32 < 2^62
+}
+
 // Two decimal digits at p, [0, 99], or -1.
 int two_digits(const char* p) {
   return is_decimal_digit(p[0]) && is_decimal_digit(p[1]) ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
@@ -153,7 +165,15 @@ int read_timestamp(const char* text, std::size_t length, char separator, Instant
   const char* const end = text + length;
   bool has_seconds = false;
   char time_separator = 'T';
-  const char* core = core_end(text, separator, has_seconds, time_separator);
+  CalendarFields fields;
+  const char* message = nullptr;
+  // The full form "yyyy-mm-ddThh:mm:ss" comes first, in a few loads.
+  const bool full_form = length > 19 && text[4] == separator && text[7] == separator &&
+                         (text[10] == 'T' || text[10] == 't') && text[13] == ':' &&
+                         text[16] == ':' && !is_decimal_digit(text[19]) &&
+                         parse_calendar_text_counted(fields, text, 19, separator, message) == read_done;
+  const char* core = full_form ? text + 19 : core_end(text, separator, has_seconds, time_separator);
+  has_seconds = has_seconds || full_form;
   Tail tail;
   const bool quadcent = separator == '*';
   if (core == nullptr || (quadcent && time_separator == ' ') ||
@@ -164,12 +184,8 @@ int read_timestamp(const char* text, std::size_t length, char separator, Instant
   if (core == end && time_separator != ' ') return read_not_mine;
   if (quadcent) return read_quadcent_timestamp(text, core, tail, instant);
 
-  const char* message = nullptr;
-  CalendarFields fields;
-  // The full form "yyyy-mm-ddThh:mm:ss" in a few loads.
-  const bool full_form = core == text + 19 && time_separator != ' ';
-  if ((full_form ? parse_calendar_text_counted(fields, text, 19, separator, message)
-                 : parse_calendar_fields(fields, text, core, separator, true, message)) != read_done) {
+  if (!full_form &&
+      parse_calendar_fields(fields, text, core, separator, true, message) != read_done) {
     return read_not_mine;
   }
   const bool gregorian = separator == '-';
@@ -189,11 +205,7 @@ int read_timestamp(const char* text, std::size_t length, char separator, Instant
   }
   const std::uint32_t second_of_day =
       fields.hour * 3600 + fields.minute * 60 + fields.second;  // [0, 86399]
-  instant.fraction =
-      tail.fraction != nullptr
-          ? static_cast<std::uint32_t>(
-                scaled_decimal_fraction(tail.fraction, tail.fraction_length, units_per_second))
-          : 0;  // < 2^32 for up to 9 digits
+  instant.fraction = tail.fraction != nullptr ? second_fraction(tail) : 0;
 
   std::int32_t offset = tail.offset;
   if (zone != nullptr && !tail.has_offset) {
@@ -208,6 +220,22 @@ int read_timestamp(const char* text, std::size_t length, char separator, Instant
     return read_rejected;
   }
   return read_done;
+}
+
+bool apply_second_and_offset(const char* tail_start, const char* end, Instant& instant) {
+  Tail tail;
+  if (!parse_tail(tail_start, end, true, false, tail) || !tail.zone.empty()) return false;
+  if (tail.fraction != nullptr) instant.fraction = second_fraction(tail);
+  // Within the range by more than a day either way: the offset cannot leave it.
+  if (instant.seconds < seconds_per_day || instant.seconds > u64_all_ones - seconds_per_day) {
+    return false;
+  }
+  if (tail.offset >= 0) {
+    instant.seconds -= static_cast<U64>(tail.offset);
+  } else {
+    instant.seconds += static_cast<U64>(-static_cast<std::int64_t>(tail.offset));
+  }
+  return true;
 }
 
 void set_fraction_digits(unsigned digits) { fraction_digits = digits <= 9 ? digits : 9; }

@@ -35,6 +35,13 @@ class TimeZone;
 // error raised when the moment is outside the range.
 int read_timestamp(const char* text, std::size_t length, char separator, Instant& instant);
 
+// The part of a second and the zone designator that follow a time of day
+// with seconds, from tail to end, applied to instant (the moment read as
+// UTC). True when the tail is those alone (no zone name) and the moment
+// stays in range; false leaves the text to read_timestamp, and instant
+// undefined.
+bool apply_second_and_offset(const char* tail, const char* end, Instant& instant);
+
 // The digits written after the seconds by put_rfc3339 and put_local_time,
 // [0, 9]; every conversion sets them from its output key ("i3": 3), 0 for a
 // key without a digit.
