@@ -25,7 +25,9 @@ CConverterDialog::CConverterDialog(QWidget* parent)
       m_icon(LoadProgramIcon()) {
   m_ui->setupUi(this);
   for (const form::FromListItem& row : form::from_list) m_ui->fromList->addItem(to_qstring(row.item));
-  for (const form::ToListItem& row : form::to_list) m_ui->toList->addItem(to_qstring(row.item));
+  for (const form::ToListItem& row : form::to_list) {
+    m_ui->toList->addItem(to_qstring(form::to_list_text(row)));
+  }
   // A main window with a task-bar entry: it can be minimised, not maximised.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -5,6 +5,7 @@
 
 #include "tessarin/instant.hpp"
 #include "tessarin/text.hpp"
+#include "tessarin/time_zone.hpp"
 
 namespace tessarin::form {
 
@@ -19,6 +20,14 @@ std::u16string too_many_characters(int count) {
   std::u16string text = u"Enter no more than ";
   for (const char digit : std::to_string(count)) text += static_cast<char16_t>(digit);
   return text + u" characters.";
+}
+
+std::u16string to_list_text(const ToListItem& row) {
+  std::u16string text(row.item);
+  if (std::string_view(row.output_key) == "l") {
+    text += u" (" + tessarin::from_engine_text(tessarin::local_time_zone()->name()) + u")";
+  }
+  return text;
 }
 
 const FromListItem* from_list_row(int from_index) {

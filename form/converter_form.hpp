@@ -27,10 +27,15 @@ inline constexpr FromListItem from_list[] = {
     {u"the Julian calendar", u" yyyy=mm=dd(Thh:mm(:ss))", u" Julius Caesar's solar calendar"},
     {u"traditional Unix time", u" U(-)nnnnnnnnnn", u" seconds since 1.01.1970"},
     {u"traditional Unix time (hex)", u" U(-)0xnnnnnnnnnn", u" seconds since 1.01.1970, (hex)"},
+    // Forms of other programs, beyond the six notations.
+    {u"RFC 3339 / ISO 8601", u" yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)",
+     u" as programs write it, with an offset or a [time zone]"},
+    {u"Julian Day", u" JDnnnnnnn(.dddddd)", u" days since noon of 1 January 4713 BC (JD or MJD)"},
 };
 
 // A row of the To list: its item and the output key it converts to. The two
-// lists hold the same six notations in different orders.
+// lists hold the same six notations in different orders, and then the forms
+// of other programs.
 struct ToListItem {
   std::u16string_view item;
   const char* output_key;
@@ -43,16 +48,24 @@ inline constexpr ToListItem to_list[] = {
     {u"the Julian calendar", "j"},
     {u"traditional Unix time", "u"},
     {u"traditional Unix time (hex)", "x"},
+    {u"RFC 3339 (UTC)", "i"},
+    {u"local time", "l"},
+    {u"Julian Day", "jd"},
 };
+
+// The text that the To list shows for row: its item, and for local time
+// the name of the zone it is in, "local time (Europe/Berlin)".
+std::u16string to_list_text(const ToListItem& row);
 
 // The hint shown at start: that of the From list's first item.
 inline constexpr std::u16string_view initial_hint = from_list[0].hint;
 
-// The input field takes at most this many UTF-16 code units.
-inline constexpr int max_input_characters = 20;
+// The input field takes at most this many UTF-16 code units: room for a
+// timestamp with nine digits of a second, an offset and a zone's name.
+inline constexpr int max_input_characters = 64;
 
 // What a data exchange says when a text is longer than its field allows:
-// "Enter no more than 20 characters.".
+// "Enter no more than 64 characters.".
 std::u16string too_many_characters(int count);
 
 // OnSelchangeFrom's step: the row that from_index chooses, or nullptr for any

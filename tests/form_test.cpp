@@ -5,6 +5,8 @@
 #include <string>
 
 #include "converter_form.hpp"
+#include "tessarin/instant.hpp"
+#include "tessarin/time_zone.hpp"
 #include "engine_fixture.hpp"
 
 namespace {
@@ -12,13 +14,18 @@ namespace {
 namespace form = tessarin::form;
 using FormTest = tessarin::testing::EngineTest;
 
-TEST(Lists, EveryToItemIsAFromItemAndKeysAreDistinct) {
-  ASSERT_EQ(std::size(form::from_list), std::size(form::to_list));
-  for (const form::ToListItem& to : form::to_list) {
+// The six notations in both lists, then the forms of other programs: two
+// more to read, three more to write.
+TEST(Lists, TheSixNotationsInBothListsThenTheOtherForms) {
+  ASSERT_EQ(std::size(form::from_list), 8u);
+  ASSERT_EQ(std::size(form::to_list), 9u);
+  for (std::size_t index = 0; index < std::size(form::to_list); ++index) {
+    const form::ToListItem& to = form::to_list[index];
     SCOPED_TRACE(to.output_key);
+    EXPECT_TRUE(tessarin::is_output_key(to.output_key));
     int found = 0;
-    for (const form::FromListItem& from : form::from_list) found += from.item == to.item;
-    EXPECT_EQ(found, 1);
+    for (std::size_t from = 0; from < 6; ++from) found += form::from_list[from].item == to.item;
+    EXPECT_EQ(found, index < 6 ? 1 : 0);
     for (const form::ToListItem& other : form::to_list) {
       if (&other != &to) {
         EXPECT_STRNE(other.output_key, to.output_key);
@@ -26,9 +33,16 @@ TEST(Lists, EveryToItemIsAFromItemAndKeysAreDistinct) {
     }
   }
   EXPECT_EQ(form::from_list_row(-1), nullptr);
-  EXPECT_EQ(form::from_list_row(6), nullptr);
+  EXPECT_EQ(form::from_list_row(8), nullptr);
   EXPECT_EQ(form::from_list_row(4)->hint, u" U(-)nnnnnnnnnn");
-  EXPECT_EQ(form::too_many_characters(20), u"Enter no more than 20 characters.");
+  EXPECT_EQ(form::from_list_row(6)->hint, u" yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)");
+  EXPECT_EQ(form::from_list_row(7)->hint, u" JDnnnnnnn(.dddddd)");
+  EXPECT_EQ(form::too_many_characters(64), u"Enter no more than 64 characters.");
+  // Local time names its zone.
+  tessarin::set_local_time_zone(tessarin::find_time_zone("UTC"));
+  EXPECT_EQ(form::to_list_text(form::to_list[7]), u"local time (UTC)");
+  EXPECT_EQ(form::to_list_text(form::to_list[6]), u"RFC 3339 (UTC)");
+  tessarin::set_local_time_zone(nullptr);
 }
 
 TEST_F(FormTest, CalculateConvertsOrGivesTheEmptyTextAfterOneMessage) {

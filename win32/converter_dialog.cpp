@@ -55,7 +55,9 @@ BOOL CConverterDialog::OnInitDialog() {
   for (const form::FromListItem& row : form::from_list) {
     add_item(GetDlgItem(m_hWnd, IDC_FROM), row.item);
   }
-  for (const form::ToListItem& row : form::to_list) add_item(GetDlgItem(m_hWnd, IDC_TO), row.item);
+  for (const form::ToListItem& row : form::to_list) {
+    add_item(GetDlgItem(m_hWnd, IDC_TO), form::to_list_text(row));
+  }
   CDialog::OnInitDialog();
 
   if (HMENU system_menu = GetSystemMenu(m_hWnd, FALSE)) {

@@ -12,6 +12,16 @@
 #include <unistd.h>
 #define TESSARIN_SYSTEM_ZONE_DATABASE 1
 #endif
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+#ifdef TESSARIN_PACKED_ZONES
+#include "packed_zones.hpp"
+#endif
 
 #include "tessarin/instant.hpp"
 
@@ -391,6 +401,17 @@ std::string system_database() {
 bool read_system_zone(std::string_view name, std::vector<unsigned char>& bytes) {
   return read_file(system_database() + "/" + std::string(name), bytes);
 }
+#elif defined(TESSARIN_PACKED_ZONES)
+// The database packed into the program, by name.
+bool read_system_zone(std::string_view name, std::vector<unsigned char>& bytes) {
+  const packed::Zone* const first = packed::zones;
+  const packed::Zone* const last = packed::zones + packed::zone_count;
+  const packed::Zone* found = std::lower_bound(
+      first, last, name, [](const packed::Zone& zone, std::string_view key) { return key.compare(zone.name) > 0; });
+  if (found == last || name != found->name) return false;
+  bytes.assign(found->bytes, found->bytes + found->size);
+  return true;
+}
 #else
 bool read_system_zone(std::string_view, std::vector<unsigned char>&) { return false; }
 #endif
@@ -506,6 +527,23 @@ const TimeZone* system_local_zone() {
       }
     }
     return from_path("/etc/localtime");
+  }();
+  return zone != nullptr ? zone : utc_zone();
+#elif defined(_WIN32) && defined(TESSARIN_PACKED_ZONES)
+  // The system's setting is a Windows zone name; CLDR gives its IANA zone.
+  static const TimeZone* const zone = []() -> const TimeZone* {
+    DYNAMIC_TIME_ZONE_INFORMATION information{};
+    if (GetDynamicTimeZoneInformation(&information) == TIME_ZONE_ID_INVALID) return nullptr;
+    std::string windows;
+    for (const wchar_t* c = information.TimeZoneKeyName; *c != L'\0' && *c < 0x80; ++c) {
+      windows += static_cast<char>(*c);
+    }
+    for (std::size_t i = 0; i < packed::windows_name_count; ++i) {
+      if (windows == packed::windows_names[i].windows) {
+        return find_time_zone(packed::windows_names[i].zone);
+      }
+    }
+    return nullptr;
   }();
   return zone != nullptr ? zone : utc_zone();
 #else

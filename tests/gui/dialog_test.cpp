@@ -176,7 +176,7 @@ class DialogTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), fromList());
     QVERIFY(calculate()->isDefault());
     for (QLineEdit* field : {result(), hint(), description()}) QVERIFY(field->isReadOnly());
-    QCOMPARE(input()->maxLength(), 20);
+    QCOMPARE(input()->maxLength(), 64);
     QVERIFY(!dialog->windowIcon().isNull());
 
     const QStringList items = {"Stardate", "the Gregorian calendar", "the Quadcent calendar",
@@ -187,6 +187,14 @@ class DialogTest : public QObject {
       QCOMPARE(toList()->itemText(i), items[i]);
       QCOMPARE(fromList()->itemText(i), fromOrder[i]);
     }
+    // Then the forms of other programs; local time names its zone.
+    QCOMPARE(fromList()->count(), 8);
+    QCOMPARE(fromList()->itemText(6), QStringLiteral("RFC 3339 / ISO 8601"));
+    QCOMPARE(fromList()->itemText(7), QStringLiteral("Julian Day"));
+    QCOMPARE(toList()->count(), 9);
+    QCOMPARE(toList()->itemText(6), QStringLiteral("RFC 3339 (UTC)"));
+    QVERIFY(toList()->itemText(7).startsWith(QStringLiteral("local time (")));
+    QCOMPARE(toList()->itemText(8), QStringLiteral("Julian Day"));
   }
 
   void tabOrderAndAccessibleNames() {
@@ -299,19 +307,20 @@ class DialogTest : public QObject {
   }
 
   void inputsReachTheEngineWhole() {
-    typeInput(QStringLiteral("U0000000000000000001"));  // 20 characters
+    typeInput(QStringLiteral("U") + QString(62, QLatin1Char('0')) + QStringLiteral("1"));  // 64 characters
     choose(toList(), 4);
     QVERIFY(clickCalculate().isEmpty());
     QCOMPARE(result()->text(), QStringLiteral("U1"));
   }
 
-  void theInputTakesAtMostTwentyCharacters() {
-    typeInput(QStringLiteral("U00000000000000000001234"));
-    QCOMPARE(input()->text(), QStringLiteral("U0000000000000000000"));
+  void theInputTakesAtMost64Characters() {
+    typeInput(QStringLiteral("U") + QString(63, QLatin1Char('0')) + QStringLiteral("1234"));
+    QCOMPARE(input()->text(), QStringLiteral("U") + QString(63, QLatin1Char('0')));
     input()->clear();
-    QApplication::clipboard()->setText(QStringLiteral("U123456789012345678901234"));
+    QApplication::clipboard()->setText(QStringLiteral("U") + QString(62, QLatin1Char('0')) +
+                                       QStringLiteral("123456"));
     QTest::keyClick(input(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(input()->text(), QStringLiteral("U1234567890123456789"));
+    QCOMPARE(input()->text(), QStringLiteral("U") + QString(62, QLatin1Char('0')) + QStringLiteral("1"));
   }
 
   void theResultIsReadOnlyButCanBeCopied() {

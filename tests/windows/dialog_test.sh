@@ -65,13 +65,13 @@ xdotool key Return
 wait_windows Tessarin 1
 echo "one message box, closed by Enter"
 
-# The focus is back in the input, which takes 20 characters and no more
+# The focus is back in the input, which takes 64 characters and no more
 # (Tab away and back selects its text, which the typing replaces).
 xdotool key Tab shift+Tab
-xdotool type "U$(printf '%024d' 0)"
+xdotool type "U$(printf '%068d' 0)"
 xdotool key Tab shift+Tab
-copied=$(copy_until "U$(printf '%019d' 0)") || fail "the input holds '$copied'"
-echo "the input took 20 of 25 characters"
+copied=$(copy_until "U$(printf '%063d' 0)") || fail "the input holds '$copied'"
+echo "the input took 64 of 69 characters"
 
 # The From list changes the hint: to "traditional Unix time", then back
 # past the description to the hint, and copy it.

@@ -1,0 +1,29 @@
+// The zone files of a tz database and the CLDR table of Windows zone names,
+// packed into the program at build time (cmake/PackZones.cmake) where the
+// platform has no zone database of its own.
+#pragma once
+
+#include <cstddef>
+
+namespace tessarin::packed {
+
+struct Zone {
+  const char* name;  // in ascending order of bytes
+  const unsigned char* bytes;
+  std::size_t size;
+};
+
+// A Windows zone's name ("W. Europe Standard Time") and the IANA zone of
+// its territory 001 ("Europe/Berlin").
+struct WindowsName {
+  const char* windows;
+  const char* zone;
+};
+
+extern const char* const tzdata_version;
+extern const Zone zones[];
+extern const std::size_t zone_count;
+extern const WindowsName windows_names[];
+extern const std::size_t windows_name_count;
+
+}  // namespace tessarin::packed
