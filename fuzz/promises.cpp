@@ -4,9 +4,11 @@
 #include <string>
 
 #include "tessarin/instant.hpp"
+#include "tessarin/julian_day.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/quadcent.hpp"
 #include "tessarin/stardate.hpp"
+#include "tessarin/time_zone.hpp"
 #include "tessarin/unix_time.hpp"
 
 namespace tessarin::fuzz {
@@ -51,7 +53,10 @@ const char* check_written(char key, const Instant& instant) {
   if (!read_back(text.c_str(), back)) {
     return key == 'q' && text == first_quadcent_second ? nullptr : "a written text does not read back";
   }
-  if (key == 's' || key == 'q') {
+  if (key == 'i' || key == 'l' || key == 'd' || key == 'm') {
+    // Rounded down to their digits: the moment read back writes the same text.
+    if (write_by_key(back, key) != text) return "a timestamp or day count reads back to another text";
+  } else if (key == 's' || key == 'q') {
     if (as_count(back) > as_count(instant)) return "a text reads back later than the instant";
     if (key == 'q' && (as_count(instant) - as_count(back)) * 146000 >= Count{146097} << 32) {
       return "a Quadcent text reads back more than a Quadcent second early";
@@ -68,14 +73,31 @@ const char* check_written(char key, const Instant& instant) {
   return nullptr;
 }
 
-constexpr const char* output_keys[] = {"s", "s0", "s1", "s2", "s3", "s4", "s5",
-                                       "s6", "g", "q", "j", "u", "x"};
+// Each key and the letter of the row that writes it.
+constexpr struct {
+  const char* key;
+  char letter;
+} output_keys[] = {{"s", 's'},  {"s0", 's'}, {"s1", 's'}, {"s2", 's'},  {"s3", 's'},
+                   {"s4", 's'}, {"s5", 's'}, {"s6", 's'}, {"g", 'g'},   {"q", 'q'},
+                   {"j", 'j'},  {"u", 'u'},  {"x", 'x'},  {"i", 'i'},   {"i3", 'i'},
+                   {"i9", 'i'}, {"l", 'l'},  {"l9", 'l'}, {"jd", 'd'},  {"mjd", 'm'}};
+
+// Local time in a zone that changes its offset, where the database has it.
+void choose_local_zone() {
+  static const bool chosen = [] {
+    if (const TimeZone* zone = find_time_zone("Europe/Berlin")) set_local_time_zone(zone);
+    return true;
+  }();
+  static_cast<void>(chosen);
+}
 
 }  // namespace
 
 const char* check_convert(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return nullptr;
-  const char* key = output_keys[data[0] % std::size(output_keys)];
+  choose_local_zone();
+  const char* key = output_keys[data[0] % std::size(output_keys)].key;
+  const char letter = output_keys[data[0] % std::size(output_keys)].letter;
   // The engine reads up to the first character 0, as it does from the dialog.
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
   // An empty text (also one that starts with the character 0) is the
@@ -108,7 +130,7 @@ const char* check_convert(const std::uint8_t* data, std::size_t size) {
     Instant walked;
     const int answer = walk_readers(input.c_str(), walked);
     if ((answer == read_done && !range_error_raised()) != converted ||
-        (converted && write_by_key(walked, key[0]) != result)) {
+        (converted && write_by_key(walked, letter) != result)) {
       return "the driver and the reader walk disagree";
     }
   }
@@ -116,8 +138,8 @@ const char* check_convert(const std::uint8_t* data, std::size_t size) {
   // The result is the writer's text for what was read, and reads back so.
   Instant instant;
   if (!read_back(input.c_str(), instant)) return "an input converts once but not twice";
-  if (write_by_key(instant, key[0]) != result) return "one input converts to two results";
-  return check_written(key[0], instant);
+  if (write_by_key(instant, letter) != result) return "one input converts to two results";
+  return check_written(letter, instant);
 }
 
 const char* check_reader(const std::uint8_t* data, std::size_t size) {
@@ -125,8 +147,8 @@ const char* check_reader(const std::uint8_t* data, std::size_t size) {
   static constexpr struct {
     char key;
     Reader reader;
-  } readers[] = {{'s', read_stardate}, {'j', read_julian}, {'g', read_gregorian},
-                 {'q', read_quadcent}, {'u', read_unix}};
+  } readers[] = {{'s', read_stardate}, {'j', read_julian},   {'g', read_gregorian},
+                 {'q', read_quadcent}, {'u', read_unix},     {'d', read_julian_day}};
   const auto& chosen = readers[data[0] % std::size(readers)];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   Instant instant;
@@ -141,7 +163,7 @@ const char* check_reader(const std::uint8_t* data, std::size_t size) {
     }
   }
   if (answer != read_done || range_error_raised()) return nullptr;
-  if (instant.fraction != 0 && chosen.key != 's' && chosen.key != 'q') {
+  if (instant.fraction != 0 && chosen.key == 'u') {
     return "a whole-second notation read a part of a second";
   }
   apply_output_key("s6");
@@ -155,12 +177,15 @@ const char* check_round_trip(const std::uint8_t* data, std::size_t size) {
   Instant instant;
   std::memcpy(&instant.seconds, data, 8);
   std::memcpy(&instant.fraction, data + 8, 4);
+  choose_local_zone();
   apply_output_key("s6");
+  apply_output_key("i9");  // the digits of "l" too
   const char* broken = nullptr;
-  for (const char key : {'s', 'g', 'q', 'j', 'u', 'x'}) {
+  for (const char key : {'s', 'g', 'q', 'j', 'u', 'x', 'i', 'l', 'd', 'm'}) {
     if ((broken = check_written(key, instant)) != nullptr) break;
   }
   apply_output_key("s2");
+  apply_output_key("i");
   return broken;
 }
 

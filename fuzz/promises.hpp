@@ -21,7 +21,9 @@ const char* check_reader(const std::uint8_t* data, std::size_t size);
 // Twelve bytes make an Instant (seconds, then fraction): written in every
 // notation and read back through the reader walk, the calendars and Unix
 // time give its whole second, the stardate and Quadcent the start of the
-// millionth or Quadcent second holding it, which writes the same text.
+// millionth or Quadcent second holding it, which writes the same text; RFC
+// 3339 and local time with nine digits, the Julian and Modified Julian Day
+// give a moment that writes the same text.
 const char* check_round_trip(const std::uint8_t* data, std::size_t size);
 
 }  // namespace tessarin::fuzz

@@ -80,9 +80,16 @@ int read_julian_day_counted(const char* text, std::size_t length, Instant& insta
   const U64 seconds_into_day = day.units >> 32;  // [0, 86399]
   const auto fraction = static_cast<std::uint32_t>(day.units);
   if (!modified) {
-    // (days - 1721423) days less half a day, then the fraction.
-    const U64 seconds = u64_add(u64_mul(day.days, seconds_per_day), seconds_into_day);
-    instant.seconds = u64_sub(seconds, epoch_julian_day * seconds_per_day + seconds_per_day / 2);
+    // (days - 1721423) days less half a day, then the fraction: the days
+    // since the epoch's noon first, so that the last days of the range fit.
+    U64 days = u64_sub(day.days, epoch_julian_day);
+    U64 second = seconds_into_day + seconds_per_day / 2;  // [43200, 129599]
+    if (second >= seconds_per_day) {
+      second -= seconds_per_day;
+    } else {
+      days = u64_dec(days);  // before the epoch's noon: the day before
+    }
+    instant.seconds = u64_add(u64_mul(days, seconds_per_day), second);
     instant.fraction = fraction;
   } else if (!day.before_zero) {
     const U64 seconds = u64_add(u64_mul(day.days, seconds_per_day), seconds_into_day);

@@ -22,7 +22,7 @@ struct Tail {
   std::size_t fraction_length = 0;  // [1, 9]
   bool has_offset = false;          // a designator; "Z" is offset 0
   bool utc = false;                 // the designator is "Z"
-  std::int32_t offset = 0;          // seconds, [-86340, 86340]
+  std::int32_t offset = 0;          // seconds, [-86399, 86399]
   std::string_view zone;            // the bracketed name, or empty
 };
 
@@ -86,10 +86,17 @@ bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_
     if (hours < 0 || hours > 23) return false;
     p += 3;
     int minutes = 0;
+    int seconds = 0;
     if (p != end && *p == ':') {
       minutes = two_digits(p + 1);
       if (minutes < 0) return false;
       p += 3;
+      // Seconds, as local mean time has them and put_local_time writes them.
+      if (p != end && *p == ':') {
+        seconds = two_digits(p + 1);
+        if (seconds < 0 || seconds > 59) return false;
+        p += 3;
+      }
     } else if (p != end && is_decimal_digit(*p)) {
       minutes = two_digits(p);
       if (minutes < 0) return false;
@@ -97,7 +104,7 @@ bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_
     }
     if (minutes > 59) return false;
     tail.has_offset = true;
-    tail.offset = (hours * 3600 + minutes * 60) * (west ? -1 : 1);
+    tail.offset = (hours * 3600 + minutes * 60 + seconds) * (west ? -1 : 1);
   }
   if (p != end && *p == '[') {
     ++p;

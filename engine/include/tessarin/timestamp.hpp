@@ -5,7 +5,8 @@
 // A timestamp is a Gregorian ("-") or Julian ("=") calendar text whose time
 // of day follows "T", "t" or one space, whose seconds may carry a fraction
 // ("." or "," and 1 to 9 digits), and which may end in a zone designator
-// ("Z", "z", "+hh:mm", "+hhmm", "+hh", or "-" for "+"; up to 23:59) and then
+// ("Z", "z", "+hh:mm", "+hhmm", "+hh", or "-" for "+"; up to 23:59, and
+// "+hh:mm:ss" as local mean time is written) and then
 // a zone name in brackets ("[Europe/Berlin]", "[!UTC]"). A Quadcent ("*")
 // text may carry the fraction only: its seconds are not the clock's. A text
 // without a designator or a zone is UTC, as every calendar text is.
