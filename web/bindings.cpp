@@ -15,8 +15,16 @@
 #include "tessarin/instant.hpp"
 #include "tessarin/output_keys.hpp"
 #include "tessarin/text.hpp"
+#include "tessarin/time_zone.hpp"
+#include "tessarin/timestamp.hpp"
 
 #define TESSARIN_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+// The browser's zone rules, as TZif bytes that JavaScript makes from Intl:
+// it writes the zone's name into zone_bytes_buffer's room first, and answers
+// the length of the bytes it wrote there in its place, or -1 for no zone.
+extern "C" __attribute__((import_module("tessarin"), import_name("zone_rules"))) int
+zone_rules(std::size_t name_length);
 
 namespace {
 
@@ -33,7 +41,17 @@ struct Utf16Buffer {
 };
 Utf16Buffer input;
 Utf16Buffer key;
+Utf16Buffer zone_name;
 std::string answer;  // the last answer
+std::vector<unsigned char> zone_bytes;  // the name, then the rules, of a zone being found
+
+bool browser_zone(std::string_view name, std::vector<unsigned char>& bytes) {
+  zone_bytes.assign(name.begin(), name.end());
+  const int length = zone_rules(name.size());
+  if (length < 0) return false;
+  bytes.assign(zone_bytes.begin(), zone_bytes.begin() + length);
+  return true;
+}
 
 // The answer of a conversion that wrote from answer.data() to end, or failed
 // with message.
@@ -93,6 +111,32 @@ TESSARIN_EXPORT(input_buffer) char16_t* input_buffer(std::size_t units) { return
 // Room for an output key of units UTF-16 code units.
 TESSARIN_EXPORT(key_buffer) char16_t* key_buffer(std::size_t units) { return key.room(units); }
 
+// Room for JavaScript to write size bytes: a zone's name, then its rules.
+TESSARIN_EXPORT(zone_bytes_buffer) unsigned char* zone_bytes_buffer(std::size_t size) {
+  if (zone_bytes.size() < size) zone_bytes.resize(size);
+  return zone_bytes.data();
+}
+
+// Room for a zone's name of units UTF-16 code units.
+TESSARIN_EXPORT(zone_buffer) char16_t* zone_buffer(std::size_t units) { return zone_name.room(units); }
+
+// Chooses the zone of local time by its name's first units code units; the
+// empty name is the browser's own, which JavaScript names at start. Answers 1, or 0 with the engine's
+// message for an unknown zone.
+TESSARIN_EXPORT(choose_zone) int choose_zone(std::size_t units) {
+  static bool installed = (tessarin::set_zone_source(browser_zone), true);
+  static_cast<void>(installed);
+  const std::string name = tessarin::to_engine_text(zone_name.text(units));
+  const tessarin::TimeZone* zone = tessarin::find_time_zone(name);
+  if (zone == nullptr) {
+    answer = "Error: unknown time zone.";
+    return 0;
+  }
+  tessarin::set_local_time_zone(zone);
+  answer = zone->name();
+  return 1;
+}
+
 // Converts the input's first input_units code units into the notation of
 // the key's first key_units. Answers 1 with the result as the answer, or 0
 // with the engine's message.
@@ -110,13 +154,24 @@ TESSARIN_EXPORT(convert) int convert(std::size_t input_units, std::size_t key_un
 
 // One reading of the input written in all six notations, joined by tabs:
 // stardate with four digits (the precision stays as it was), Gregorian,
-// Quadcent, Julian, Unix, Unix hex. Answers as convert does.
+// Quadcent, Julian, Unix, Unix hex; then RFC 3339, local time (whole
+// seconds), the Julian Day and the Modified Julian Day. Answers as convert does.
 TESSARIN_EXPORT(convert_all) int convert_all(std::size_t input_units) {
   const std::string text = tessarin::to_engine_text(input.text(input_units));
   const char* message = nullptr;
-  answer.resize(tessarin::longest_all_notations_text);
-  return take_answer(tessarin::convert_all_into(text.c_str(), text.size(), answer.data(), message),
-                     message);
+  tessarin::Instant instant;
+  if (!tessarin::read_input(text.c_str(), text.size(), instant, message)) {
+    answer = message;
+    return 0;
+  }
+  answer.resize(tessarin::longest_all_notations_text + 4 * (tessarin::longest_text + 1));
+  char* end = tessarin::put_all_notations(instant, answer.data());
+  tessarin::set_fraction_digits(0);
+  for (const char letter : {'i', 'l', 'd', 'm'}) {
+    *end++ = '\t';
+    end = tessarin::put_by_key(instant, letter, end);
+  }
+  return take_answer(end, nullptr);
 }
 
 TESSARIN_EXPORT(stardate_precision) int stardate_precision() {

@@ -2,30 +2,44 @@
 // From list only shows the expected format and a description, Enter or
 // "Calculate" converts, and a failure shows the engine's message in place and
 // empties the result.
-// Under it, the same moment in all six notations follows the typing, and an
-// empty input ticks with the clock. The input and the To choice live in the
+// Under it, the same moment in every notation follows the typing, and an
+// empty input ticks with the clock. Local time is in the chosen zone, the
+// browser's own at first. The input, the To choice and the zone live in the
 // address, so a link or a reload shows the same conversion.
-import { convert, convertAll, dialogForm } from "./engine.js";
+import { convert, convertAll, dialogForm, ownZone } from "./engine.js";
 
 const form = dialogForm();
 const $ = (id) => document.getElementById(id);
 const fields = {
   form: $("converter"), hint: $("hint"), from: $("from"), input: $("input"), to: $("to"),
   result: $("result"), description: $("description"), message: $("message"),
-  rows: $("all-rows"), status: $("all-status"),
+  rows: $("all-rows"), status: $("all-status"), zone: $("zone"),
 };
 
 // The table's rows, in convertAll's order, named as the To list names them.
-const notations = ["s", "g", "q", "j", "u", "x"].map((key) => ({
+const notations = ["s", "g", "q", "j", "u", "x", "i", "l", "jd"].map((key) => ({
   key,
-  name: form.to.find((row) => row.key[0] === key).item,
+  name: form.to.find((row) => row.key === key || row.key === `${key}4`).item,
 }));
+
+// Every zone the browser knows, and UTC; the browser's own chosen.
+const zones = new Set(Intl.supportedValuesOf?.("timeZone") ?? []);
+zones.add("UTC").add(ownZone);
+for (const zone of [...zones].sort()) fields.zone.add(new Option(zone));
+fields.zone.value = ownZone;
+const options = () => ({ zone: fields.zone.value });
+// "local time (Europe/Berlin)", as the dialogs name it.
+const withZone = (key, name) => (key === "l" ? `${name} (${fields.zone.value})` : name);
 
 function fillList(select, rows) {
   for (const row of rows) select.add(new Option(row.item));
 }
 fillList(fields.from, form.from);
 fillList(fields.to, form.to);
+function nameZoneItems() {
+  form.to.forEach((row, index) => (fields.to.options[index].text = withZone(row.key, row.item)));
+}
+nameZoneItems();
 fields.input.maxLength = form.maxInputCharacters;
 
 function showInputFormat() {
@@ -41,7 +55,7 @@ for (const { key, name } of notations) {
   const row = fields.rows.insertRow();
   const header = document.createElement("th");
   header.scope = "row";
-  header.textContent = name;
+  header.textContent = withZone(key, name);
   row.append(header);
   const text = row.insertCell();
   text.className = "text";
@@ -51,10 +65,10 @@ for (const { key, name } of notations) {
   copy.type = "button";
   copy.className = "copy";
   copy.textContent = "Copy";
-  copy.setAttribute("aria-label", `Copy ${name}`);
+  copy.setAttribute("aria-label", `Copy ${withZone(key, name)}`);
   copy.addEventListener("click", () => copyText(text.textContent, copy));
   copyCell.append(copy);
-  cells.set(key, { text, copy });
+  cells.set(key, { text, copy, header, name });
 }
 
 async function copyText(text, button) {
@@ -75,7 +89,7 @@ async function copyText(text, button) {
 }
 
 function showAll() {
-  const all = convertAll(fields.input.value);
+  const all = convertAll(fields.input.value, options());
   for (const [key, { text, copy }] of cells) {
     text.textContent = all.ok ? all.texts[key] : "";
     copy.disabled = !all.ok;
@@ -87,7 +101,7 @@ function showAll() {
 
 function calculate() {
   const key = form.to[fields.to.selectedIndex]?.key ?? "";
-  const outcome = convert(fields.input.value, key);
+  const outcome = convert(fields.input.value, key, options());
   fields.result.value = outcome.ok ? outcome.text : "";
   fields.message.textContent = outcome.ok ? "" : outcome.message;
 }
@@ -98,6 +112,7 @@ function saveAddress() {
   if (fields.input.value !== "") state.set("in", fields.input.value);
   const key = form.to[fields.to.selectedIndex]?.key;
   if (key && fields.to.selectedIndex !== 0) state.set("to", key);
+  if (fields.zone.value !== ownZone) state.set("zone", fields.zone.value);
   const hash = state.toString();
   const address = location.href.split("#")[0] + (hash ? `#${hash}` : "");
   if (address !== location.href) history.replaceState(null, "", address);
@@ -108,8 +123,10 @@ function loadAddress() {
   fields.input.value = (state.get("in") ?? "").slice(0, form.maxInputCharacters);
   const index = form.to.findIndex((row) => row.key === state.get("to"));
   fields.to.selectedIndex = index >= 0 ? index : 0;
-  showAll();
-  if (state.has("in") || state.has("to")) calculate();
+  const zone = state.get("zone");
+  fields.zone.value = zone && zones.has(zone) ? zone : ownZone;
+  showZone();
+  if (state.has("in") || state.has("to") || state.has("zone")) calculate();
 }
 
 // ---------------------------------------------------------------- events
@@ -124,6 +141,20 @@ fields.input.addEventListener("input", () => {
   saveAddress();
 });
 fields.to.addEventListener("change", saveAddress);
+// A new zone renames local time and converts again.
+function showZone() {
+  nameZoneItems();
+  for (const [key, { header, copy, name }] of cells) {
+    header.textContent = withZone(key, name);
+    copy.setAttribute("aria-label", `Copy ${withZone(key, name)}`);
+  }
+  showAll();
+}
+fields.zone.addEventListener("change", () => {
+  showZone();
+  if (fields.result.value !== "" || fields.message.textContent !== "") calculate();
+  saveAddress();
+});
 window.addEventListener("hashchange", loadAddress);
 
 // The clock: an empty input shows now, on the second.

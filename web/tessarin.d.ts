@@ -1,5 +1,6 @@
 // Tessarin: exact conversion of one moment between stardates, the Gregorian,
-// Julian and Quadcent calendars, and Unix time in decimal and hexadecimal.
+// Julian and Quadcent calendars, Unix time in decimal and hexadecimal, RFC
+// 3339 and ISO 8601 with offsets and zones, the Julian Day, and local time.
 
 /** The notation of a result: "s" (stardate at the current precision), "s0"
  * to "s6" (stardate with that many digits after the point, kept for the
@@ -25,19 +26,36 @@ export type OutputKeyName =
  * message that names the keys. */
 export type Conversion = { ok: true; text: string } | { ok: false; message: string };
 
-/** One reading written in all six notations (the stardate with four digits). */
+/** One reading written in all six notations (the stardate with four
+ * digits), then in RFC 3339 (UTC), local time (whole seconds), the Julian Day
+ * and the Modified Julian Day. */
 export type AllNotations =
-  | { ok: true; texts: { s: string; g: string; q: string; j: string; u: string; x: string } }
+  | {
+      ok: true;
+      texts: {
+        s: string; g: string; q: string; j: string; u: string; x: string;
+        i: string; l: string; jd: string; mjd: string;
+      };
+    }
   | { ok: false; message: string };
+
+/** Where local time is: a zone of the IANA database that the platform's Intl
+ * knows, such as "Europe/Berlin", or "UTC"; by default the platform's own
+ * (ownZone). An unknown zone gives { ok: false, message:
+ * "Error: unknown time zone." }. */
+export type Options = { zone?: string };
+
+/** The zone that the platform (the browser, Node) reports as its own. */
+export const ownZone: string;
 
 /** Converts input, a text of any length in any notation (recognised from the
  * text; the empty text is the current UTC time), into the notation of key.
  * Characters beyond Latin-1 are read as one character that no notation
  * accepts. */
-export function convert(input: string, key: OutputKey | OutputKeyName): Conversion;
+export function convert(input: string, key: OutputKey | OutputKeyName, options?: Options): Conversion;
 
 /** The same moment in every notation. */
-export function convertAll(input: string): AllNotations;
+export function convertAll(input: string, options?: Options): AllNotations;
 
 /** Digits after the point in a stardate written with key "s": 2 at first,
  * then the digit of the last "sN" key. */

@@ -1,3 +1,3 @@
 // The npm package's module: the engine's interface, without the page's own
 // use of the dialog's form.
-export { convert, convertAll, stardatePrecision } from "./engine.js";
+export { convert, convertAll, stardatePrecision, ownZone } from "./engine.js";

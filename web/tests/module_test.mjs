@@ -12,7 +12,10 @@ import { pathToFileURL } from "node:url";
 const { convert, convertAll, stardatePrecision } = await import(
   pathToFileURL(process.env.TESSARIN_MODULE).href
 );
-const keys = ["s", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "g", "q", "j", "u", "x"];
+const keys = ["s", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "g", "q", "j", "u", "x",
+              "i", "i3", "i9", "l", "l9", "jd", "mjd"];
+// Local time in a zone with daylight time and far history, in both engines.
+const zone = "Europe/Berlin";
 
 // "\xHH" is the byte HH, "\\" a backslash: as a string, one character each.
 const unescape = (field) =>
@@ -49,8 +52,11 @@ function makeInputs(count, seed) {
     "2000-01-01", "2000-02-29T23:59:59", "1999=12=19T12:30:00", "0323*01*01", "2000*02*28T1:2:3",
     "[19]7340.5", "[21]00000", "[-36]9350.0000", "[5845540490]31852.924705", "[20]5006",
     "[0]0000.000001", "0000-01-01T00:00:00", "584554049254-11-07T07:00:15", "12345", "U1.5",
+    "2026-12-24T04:01:02.345Z", "2026-12-24 04:01:02+05:30", "2026-03-29T02:30[Europe/Berlin]",
+    "2026-10-25T02:30:00+01:00[Europe/Berlin]", "JD2451545.25", "mjd 51544.5", "MJD-1.5",
   ];
   const pieces = ["0", "9", "-", "=", "*", ":", "T", "[", "]", "U", "u", "x", ".", " ", "\t",
+                  "Z", "+01:00", ",5", "[UTC]", "[Europe/Berlin]", "JD", "MJD",
                   "\xe9", "\x1a", "\xff", "\u0661", "\u{1F600}", "0x", "00000000"];
   const inputs = [];
   while (inputs.length < count) {
@@ -93,10 +99,10 @@ const inputs = makeInputs(100000, 20261222);
 test("100,000 inputs over every key, as the native engine converts them", () => {
   let compared = 0;
   for (const key of keys) {
-    const expected = native(["-t", key], inputs);
+    const expected = native(["-z", zone, "-t", key], inputs);
     if (key === "s") convert("U0", "s2");  // the native run starts at precision 2
     for (let i = 0; i < inputs.length; i++) {
-      const got = convert(inputs[i], key);
+      const got = convert(inputs[i], key, { zone });
       if (got.ok !== expected[i].ok || (got.ok ? got.text !== expected[i].text : got.message !== expected[i].message)) {
         assert.fail(`${JSON.stringify(inputs[i])} -> ${key}: ${JSON.stringify(got)}, native ${JSON.stringify(expected[i])}`);
       }
@@ -104,10 +110,17 @@ test("100,000 inputs over every key, as the native engine converts them", () => 
     }
   }
   const all = native(["--all"], inputs);
+  const more = ["i", "l", "jd", "mjd"].map((key) => [key, native(["-z", zone, "-t", key], inputs)]);
   for (let i = 0; i < inputs.length; i++) {
-    const got = convertAll(inputs[i]);
+    const got = convertAll(inputs[i], { zone });
     const want = all[i].ok
-      ? { ok: true, texts: Object.fromEntries(all[i].text.split("\t").map((t, j) => ["sgqjux"[j], t])) }
+      ? {
+          ok: true,
+          texts: Object.fromEntries([
+            ...all[i].text.split("\t").map((t, j) => ["sgqjux"[j], t]),
+            ...more.map(([key, outcomes]) => [key, outcomes[i].text]),
+          ]),
+        }
       : all[i];
     assert.deepEqual(got, want, JSON.stringify(inputs[i]));
     compared++;

@@ -100,16 +100,18 @@ class Page(unittest.TestCase):
     def test_the_table_follows_the_typing_and_the_clock(self):
         table = self.browser.find_element(By.TAG_NAME, "table")
         self.assertEqual(table.find_element(By.TAG_NAME, "caption").text,
-                         "The same moment in all six notations")
+                         "The same moment in every notation")
         cells = lambda: [c.text for c in table.find_elements(By.CSS_SELECTOR, "td.text")]
         first = cells()
-        self.assertEqual(len(first), 6)
+        self.assertEqual(len(first), 9)
         self.assertTrue(first[4].startswith("U"))
         time.sleep(1.2)
         self.assertNotEqual(cells()[4], first[4], "the empty input's moment ticks")
+        Select(self.named("Time zone:")).select_by_visible_text("Europe/Berlin")
         self.named("Input").send_keys("U0")
         self.assertEqual(cells(), ["[-36]9350.0000", "1970-01-01T00:00:00", "1970*01*01T14:27:01",
-                                   "1969=12=19T00:00:00", "U0", "U0x0"])
+                                   "1969=12=19T00:00:00", "U0", "U0x0", "1970-01-01T00:00:00Z",
+                                   "1970-01-01T01:00:00+01:00", "JD2440587.500000"])
         copies = [b for b in table.find_elements(By.TAG_NAME, "button")]
         self.assertEqual([b.accessible_name for b in copies][:2], ["Copy Stardate", "Copy the Gregorian calendar"])
 
@@ -123,10 +125,16 @@ class Page(unittest.TestCase):
         self.assertEqual(Select(self.named("To:")).first_selected_option.text, "the Quadcent calendar")
         self.assertEqual(self.named("Result").get_attribute("value"), "2323*01*01T00:00:00")
 
-    def test_the_input_takes_twenty_characters(self):
+    def test_the_input_takes_64_characters(self):
         field = self.named("Input")
-        field.send_keys("U" + "0" * 24)
-        self.assertEqual(field.get_attribute("value"), "U" + "0" * 19)
+        field.send_keys("U" + "0" * 68)
+        self.assertEqual(field.get_attribute("value"), "U" + "0" * 63)
+
+    def test_a_timestamp_in_a_zone(self):
+        Select(self.named("Time zone:")).select_by_visible_text("America/New_York")
+        result, _ = self.calculate("2026-12-24T04:01:02.345Z", "local time (America/New_York)")
+        self.assertEqual(result, "2026-12-23T23:01:02-05:00")
+        self.assertIn("zone=America%2FNew_York", self.browser.current_url)
 
     def test_keyboard_alone(self):
         self.named("Input").send_keys("U0")
