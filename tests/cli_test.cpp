@@ -362,6 +362,16 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
   EXPECT_EQ(in_help, names) << column;
 }
 
+// Local time in the zone of --zone, from the packed database on Windows.
+TEST(Arguments, LocalTimeInTheChosenZone) {
+  EXPECT_EQ(run({"-z", "Europe/Berlin", "-t", "l", "U0", "2026-03-29T02:30[Europe/Berlin]"}).out,
+            "1970-01-01T01:00:00+01:00\n2026-03-29T03:30:00+02:00\n");
+  EXPECT_EQ(run({"--zone=America/New_York", "-t", "local", "-j", "2", "U-5000000000"}).out,
+            "1811-07-23T10:10:38-04:56:02\n");
+  EXPECT_EQ(run({"-t", "i3", "JD 2451545.25", "2026-12-24 04:01:02,5-01:00"}).out,
+            "2000-01-01T18:00:00.000Z\n2026-12-24T05:01:02.500Z\n");
+}
+
 TEST(Arguments, AllSixNotations) {
   const Finished result = run({"--all", "U0", "[19]7340.5", "U0x"});
   EXPECT_EQ(result.status, 1);

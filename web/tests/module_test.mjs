@@ -35,6 +35,19 @@ test("the shared table of conversions", () => {
   convert("U0", "s2");  // the precision as a fresh engine has it
 });
 
+// The zones' table of the engine's tests, with the zone rules of Intl.
+test("the shared table of local times", () => {
+  const rows = readFileSync(process.env.TESSARIN_CASES.replace(/conversions\.tsv$/, "zones.tsv"), "latin1")
+    .split("\n")
+    .filter((line) => line !== "" && !line.startsWith("#"));
+  assert.ok(rows.length > 20);
+  for (const row of rows) {
+    const [input, key, zone, result, message] = row.split("\t").map(unescape);
+    const expected = result === "(none)" ? { ok: false, message } : { ok: true, text: result };
+    assert.deepEqual(convert(input, key, { zone }), expected, row);
+  }
+});
+
 // ---------------------------------------------------------------- differential
 
 // Random and mutated inputs: texts of every notation, then characters put
