@@ -18,7 +18,8 @@ unsigned available_processors() { return platform::processors(); }
 // Everything the batch is made of, all of it the main thread's but for what
 // the pipeline shares with its workers (pipeline.hpp).
 struct Batch::State {
-  explicit State(const Settings& s) : settings(s), converter(s), pipeline(s, writer, converter) {}
+  explicit State(const Settings& s)
+      : settings(s), writer(s.line_buffered), converter(s), pipeline(s, writer, converter) {}
 
   const Settings settings;
   OrderedWriter writer;
@@ -31,9 +32,9 @@ Batch::Batch(const Settings& settings) : state_(std::make_unique<State>(settings
 
 Batch::~Batch() = default;
 
-void Batch::convert_argument(const char* text) {
+void Batch::convert_argument(const char* text, const char* shown) {
   State& s = *state_;
-  s.writer.begin({text, nullptr, 0});
+  s.writer.begin({shown, nullptr, 0});
   s.argument_result.clear();
   s.converter.convert(text, std::strlen(text), s.argument_result);
   s.writer.write_result(s.argument_result);

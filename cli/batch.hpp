@@ -33,8 +33,9 @@ class Batch {
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 
-  // Converts one argument (ended by a character 0).
-  void convert_argument(const char* text);
+  // Converts one argument (ended by a character 0); a diagnostic quotes it
+  // as shown, the user's own text.
+  void convert_argument(const char* text, const char* shown);
 
   // Converts each line of standard input (name nullptr) or of the file
   // name ("-" is standard input too). A file that cannot be read gets one

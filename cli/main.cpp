@@ -9,6 +9,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "batch.hpp"
+#include "platform.hpp"
+#include "quoting.hpp"
 #include "tessarin/output_keys.hpp"
 #include "tessarin/time_zone.hpp"
 #ifdef _WIN32
@@ -29,6 +32,7 @@
 namespace {
 
 using tessarin::cli::program;
+using tessarin::cli::quoted;
 
 constexpr int exit_converted = 0;
 constexpr int exit_failed = 1;
@@ -37,6 +41,12 @@ constexpr int exit_usage = 2;
 // More threads than this gain nothing here: the output is written by one.
 constexpr unsigned default_jobs_cap = 8;
 constexpr unsigned max_jobs = 256;
+
+#ifdef _WIN32
+constexpr char end_of_input_keys[] = "Ctrl+Z, Enter";
+#else
+constexpr char end_of_input_keys[] = "Ctrl+D";
+#endif
 
 constexpr char help_text[] =
     "Usage: tessarin-convert [OPTION]... [TEXT]...\n"
@@ -51,10 +61,10 @@ constexpr char help_text[] =
     "  2000-01-01T12:30:00      Gregorian calendar (time of day optional)\n"
     "  2000*01*01T12:30:00      Quadcent calendar\n"
     "  1999=12=19T12:30:00      Julian calendar\n"
-    "  U946729800, U0x386d4388  Unix time, decimal or hexadecimal\n"
+    "  U946729800, U0x386df348  Unix time, decimal or hexadecimal\n"
     "  2026-12-24T04:01:02.345Z RFC 3339 and ISO 8601: a part of a second,\n"
     "                           an offset (Z, +01:00) and a zone ([Europe/Berlin])\n"
-    "  JD2451545.25, MJD51544   Julian Day, Modified Julian Day\n"
+    "  JD2451545.5, MJD51545    Julian Day, Modified Julian Day\n"
     "\n"
     "Options:\n"
     "  -t, --to=KEY     output notation (default s4):\n"
@@ -80,6 +90,9 @@ constexpr char help_text[] =
     "                   digits), Gregorian, Quadcent, Julian, Unix, Unix hex\n"
     "  -f, --file=FILE  convert each line of FILE (\"-\": standard input); may be\n"
     "                   given more than once, and the files are read in order\n"
+    "      --line-buffered\n"
+    "                   write each result as soon as its line is converted (it\n"
+    "                   always is on a terminal, and whenever the input waits)\n"
     "  -j, --jobs=N     convert large inputs on N threads (default: the\n"
     "                   processors this program may use, at most 8); the\n"
     "                   output is the same for every N\n"
@@ -91,12 +104,6 @@ constexpr char help_text[] =
     "N of standard input, or FILE:N. Exit status: 0 if every input converted, 1\n"
     "if any failed or a FILE could not be read, 2 for a usage error.\n";
 
-std::string quoted(std::string_view text) {
-  std::string result;
-  result.reserve(text.size() + 2);
-  result.append("'").append(text).append("'");
-  return result;
-}
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program,
@@ -107,6 +114,7 @@ int usage_error(const std::string& message) {
 constexpr option long_options[] = {
     {"to", required_argument, nullptr, 't'},   {"all", no_argument, nullptr, 'a'},
     {"zone", required_argument, nullptr, 'z'},
+    {"line-buffered", no_argument, nullptr, 'L'},
     {"file", required_argument, nullptr, 'f'}, {"jobs", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, 'h'},       {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -159,8 +167,9 @@ std::size_t block_bytes_from_environment(std::size_t fallback) {
   return static_cast<std::size_t>(std::clamp<unsigned long long>(value, 1, tessarin::cli::max_line_length));
 }
 
-// The program, on arguments in the engine's 8-bit text.
-int run(int argc, char** argv) {
+// The program, on arguments in the engine's 8-bit text; shown holds them as
+// the user's text, for diagnostics (UTF-8 on Windows, the same on Linux).
+int run(int argc, char** argv, char** shown) {
   tessarin::cli::Settings settings;
   settings.jobs = std::min(tessarin::cli::available_processors(), default_jobs_cap);
   settings.block_bytes = block_bytes_from_environment(settings.block_bytes);
@@ -189,6 +198,9 @@ int run(int argc, char** argv) {
       }
       case 'f':
         files.push_back(optarg);
+        break;
+      case 'L':
+        settings.line_buffered = true;
         break;
       case 'j': {
         char* end = nullptr;
@@ -221,8 +233,13 @@ int run(int argc, char** argv) {
 
   tessarin::cli::Batch batch(settings);
   if (first_text < argc) {
-    for (int i = first_text; i < argc; ++i) batch.convert_argument(argv[i]);
+    for (int i = first_text; i < argc; ++i) batch.convert_argument(argv[i], shown[i]);
   } else if (files.empty()) {
+    // A user at a terminal is told what the silence means.
+    if (tessarin::cli::platform::is_terminal(tessarin::cli::platform::standard_input)) {
+      std::fprintf(stderr, "%s: reading moments from standard input, one a line, until end of input (%s)\n",
+                   program, end_of_input_keys);
+    }
     batch.convert_lines(nullptr);
   } else {
     for (const char* file : files) batch.convert_lines(file);
@@ -233,6 +250,35 @@ int run(int argc, char** argv) {
 }  // namespace
 
 #ifdef _WIN32
+// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+std::string as_utf8(const wchar_t* text) {
+  std::string bytes;
+  for (const wchar_t* p = text; *p != L'\0'; ++p) {
+    auto code = static_cast<std::uint32_t>(*p);
+    if (code >= 0xD800 && code <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<std::uint32_t>(*++p) - 0xDC00);
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = 0xFFFD;
+    }
+    if (code < 0x80) {
+      bytes += static_cast<char>(code);
+    } else if (code < 0x800) {
+      bytes += static_cast<char>(0xC0 | (code >> 6));
+      bytes += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      bytes += static_cast<char>(0xE0 | (code >> 12));
+      bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xF0 | (code >> 18));
+      bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return bytes;
+}
+
 // Windows hands the arguments over as UTF-16. They become the engine's text
 // by the engine's Latin-1 rule, never through the console's code page, and
 // every stream is binary: LF is written as LF, and a CR read is the line's.
@@ -247,8 +293,15 @@ int wmain(int argc, wchar_t** wide_argv) {
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
-  return run(argc, argv.data());
+  // Diagnostics show an argument's UTF-8 bytes, as on Linux.
+  std::vector<std::string> utf8;
+  utf8.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) utf8.push_back(as_utf8(wide_argv[i]));
+  std::vector<char*> shown;
+  for (std::string& text : utf8) shown.push_back(text.data());
+  shown.push_back(nullptr);
+  return run(argc, argv.data(), shown.data());
 }
 #else
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) { return run(argc, argv, argv); }
 #endif

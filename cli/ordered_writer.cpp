@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "platform.hpp"
+#include "quoting.hpp"
 
 namespace tessarin::cli {
 
-Output::Output(int fd) : fd_(fd), line_buffered_(platform::is_terminal(fd)) {}
+Output::Output(int fd, bool line_buffered)
+    : fd_(fd), line_buffered_(line_buffered || platform::is_terminal(fd)) {}
 
 void Output::write(const char* data, std::size_t size) {
   if (size > capacity - used_) flush();
@@ -49,14 +51,14 @@ void write_to_standard_error(const std::string& text) {
 }
 }  // namespace
 
-OrderedWriter::OrderedWriter()
-    : out_(platform::standard_output),
+OrderedWriter::OrderedWriter(bool line_buffered)
+    : out_(platform::standard_output, line_buffered),
       streams_shared_(platform::same_file(platform::standard_output, platform::standard_error)) {}
 
 void OrderedWriter::write_diagnostic(std::uint64_t line, std::string_view message) {
   std::string text(program);
   if (origin_.argument != nullptr) {
-    text.append(": '").append(origin_.argument).append("'");
+    text.append(": ").append(quoted(origin_.argument));
   } else if (origin_.file != nullptr) {
     text.append(": ").append(origin_.file).append(":").append(std::to_string(line));
   } else {

@@ -13,11 +13,12 @@
 
 namespace tessarin::cli {
 
-// Buffered writes to a file descriptor; flushed at each write on a terminal,
-// so that a result is seen as soon as its line has been converted.
+// Buffered writes to a file descriptor; flushed at each write on a terminal
+// or when line_buffered, so that a result is seen as soon as its line has
+// been converted.
 class Output {
  public:
-  explicit Output(int fd);
+  Output(int fd, bool line_buffered);
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -49,7 +50,7 @@ struct Origin {
 
 class OrderedWriter {
  public:
-  OrderedWriter();
+  explicit OrderedWriter(bool line_buffered);
 
   // The source of the results that follow; its lines are counted from 1.
   void begin(const Origin& origin) { origin_ = origin; }
@@ -60,6 +61,9 @@ class OrderedWriter {
 
   // A message about the input itself (a file that cannot be read).
   void report(const std::string& message);
+
+  // Writes what is pending now: the input has nothing more waiting.
+  void flush() { out_.flush(); }
 
   // Writes what is pending; 0 when every input converted and every write
   // succeeded, else 1.

@@ -45,8 +45,13 @@ void unmap(const Mapping& mapping);
 void release_pages(const char* begin, const char* end);
 
 // True when more input can be read at once, without waiting; always false
-// on Windows.
+// on Windows, where tells_readable says that the answer means nothing.
 bool readable_now(int fd);
+#ifdef _WIN32
+inline constexpr bool tells_readable = false;
+#else
+inline constexpr bool tells_readable = true;
+#endif
 
 // The last LF in data[0, size), or nullptr.
 const char* last_newline(const char* data, std::size_t size);

@@ -95,7 +95,15 @@ void produce_stream_blocks(int fd, const char* name, std::size_t block_bytes, Pi
     std::size_t scanned = 0;  // no LF in bytes[0, scanned)
     bool has_line = false;
     while (!at_eof && used < goal) {
-      if (has_line && !platform::readable_now(fd)) break;
+      if (!platform::readable_now(fd)) {
+        if (has_line) break;
+        // Nothing more is waiting: what was converted is written before
+        // the read waits, so that a coprocess gets each answer at once.
+        if (platform::tells_readable) {
+          pipeline.drain();
+          writer.flush();
+        }
+      }
       const long got = platform::read_some(fd, bytes + used, goal - used);
       if (got < 0) {
         if (errno == EINTR) continue;

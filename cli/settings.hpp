@@ -20,6 +20,9 @@ struct Settings {
   // (256 KiB blocks were a third slower on two threads). Tests make it small
   // to put block ends everywhere.
   std::size_t block_bytes = 64 * 1024;
+  // Standard output written as each block of lines is converted, as on a
+  // terminal (--line-buffered).
+  bool line_buffered = false;
 };
 
 }  // namespace tessarin::cli

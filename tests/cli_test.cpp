@@ -363,6 +363,16 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
 }
 
 // Local time in the zone of --zone, from the packed database on Windows.
+// A text in a diagnostic never reaches the terminal raw: control bytes,
+// bytes beyond ASCII, backslashes and quotes are written out.
+TEST(Arguments, DiagnosticsShowTheTextsBytesWrittenOut) {
+  const Finished result = run({"U0\x1b]0;owned\x07", "a\\b'c\x7f\xe9\x1a"});
+  EXPECT_EQ(result.out, "\n\n");
+  EXPECT_EQ(result.err,
+            "tessarin-convert: 'U0\\x1b]0;owned\\x07': Error: malformed Unix date.\n"
+            "tessarin-convert: 'a\\\\b\\'c\\x7f\\xe9\\x1a': Error: date format unrecognised.\n");
+}
+
 TEST(Arguments, LocalTimeInTheChosenZone) {
   EXPECT_EQ(run({"-z", "Europe/Berlin", "-t", "l", "U0", "2026-03-29T02:30[Europe/Berlin]"}).out,
             "1970-01-01T01:00:00+01:00\n2026-03-29T03:30:00+02:00\n");
@@ -413,17 +423,11 @@ TEST(Arguments, CharactersBeyondAsciiAreNoDigits) {
   const Finished result = run({"-t", "u", "U\u0661", "U1\u00e9", "U\U0001F600", "U2"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "\n\n\nU2\n");
-#ifdef _WIN32
+  // The diagnostics show the text's UTF-8 bytes written out, on every platform.
   EXPECT_EQ(result.err,
-            "tessarin-convert: 'U\x1a': Error: malformed Unix date.\n"
-            "tessarin-convert: 'U1\xe9': Error: malformed Unix date.\n"
-            "tessarin-convert: 'U\x1a': Error: malformed Unix date.\n");
-#else
-  EXPECT_EQ(result.err,
-            "tessarin-convert: 'U\u0661': Error: malformed Unix date.\n"
-            "tessarin-convert: 'U1\u00e9': Error: malformed Unix date.\n"
-            "tessarin-convert: 'U\U0001F600': Error: malformed Unix date.\n");
-#endif
+            "tessarin-convert: 'U\\xd9\\xa1': Error: malformed Unix date.\n"
+            "tessarin-convert: 'U1\\xc3\\xa9': Error: malformed Unix date.\n"
+            "tessarin-convert: 'U\\xf0\\x9f\\x98\\x80': Error: malformed Unix date.\n");
 }
 
 TEST(Arguments, AnEmptyTextIsTheCurrentTime) {
@@ -784,6 +788,7 @@ TEST(Options, TheGnuForms) {
       {{"U0", "-t", "x", "U16"}, "U0x0\nU0x10\n"},    // options after a TEXT
       {{"-j", "3", "-t", "u", "U0"}, "U0\n"},
       {{"-j", "256", "-t", "u", "U0"}, "U0\n"},    // the most threads
+      {{"--line-buffered", "-tu", "U0"}, "U0\n"},
       {{"--jobs=2", "-tu", "--", "-5"}, "\n"},        // after --, a TEXT
   };
   for (const auto& row : rows) {
@@ -802,6 +807,7 @@ TEST(Options, ErrorsInGetoptsWording) {
       {{"-ay", "U0"}, "invalid option -- 'y'"},
       {{"-z"}, "option requires an argument -- 'z'"},
       {{"-z", "Nowhere/Land", "U0"}, "unknown time zone 'Nowhere/Land'"},
+      {{"-t", "\x1b]0;owned\x07", "U0"}, "unknown output notation '\\x1b]0;owned\\x07'"},
       {{"--bogus", "U0"}, "unrecognized option '--bogus'"},
       {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
       {{"-t"}, "option requires an argument -- 't'"},
@@ -901,14 +907,24 @@ TEST(Pipes, LinesOfExactly1MiBAndOneByteMore) {
 
 // A pseudo-terminal as standard output: each result is there as soon as its
 // line has arrived on the pipe, before the next line is sent.
-TEST(Terminal, EachResultAppearsAsItsLineArrives) {
-  int terminal = -1;
+// Lines sent one at a time, each answer read before the next line is sent:
+// on a terminal, and on a pipe as a coprocess reads it, where the program
+// writes what it has whenever its input waits.
+void exchange_lines_one_by_one(bool terminal) {
+  int reading = -1;  // the test's side of the program's standard output
   int program_side = -1;
-  ASSERT_EQ(openpty(&terminal, &program_side, nullptr, nullptr, nullptr), 0);
-  termios settings{};
-  tcgetattr(program_side, &settings);
-  cfmakeraw(&settings);  // LF stays LF
-  tcsetattr(program_side, TCSANOW, &settings);
+  if (terminal) {
+    ASSERT_EQ(openpty(&reading, &program_side, nullptr, nullptr, nullptr), 0);
+    termios settings{};
+    tcgetattr(program_side, &settings);
+    cfmakeraw(&settings);  // LF stays LF
+    tcsetattr(program_side, TCSANOW, &settings);
+  } else {
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    reading = output[0];
+    program_side = output[1];
+  }
   int input[2];
   ASSERT_EQ(pipe(input), 0);
   posix_spawn_file_actions_t actions;
@@ -916,7 +932,7 @@ TEST(Terminal, EachResultAppearsAsItsLineArrives) {
   posix_spawn_file_actions_adddup2(&actions, input[0], 0);
   posix_spawn_file_actions_adddup2(&actions, program_side, 1);
   posix_spawn_file_actions_adddup2(&actions, program_side, 2);
-  for (const int fd : {input[0], input[1], program_side, terminal}) {
+  for (const int fd : {input[0], input[1], program_side, reading}) {
     posix_spawn_file_actions_addclose(&actions, fd);
   }
   std::string program = TESSARIN_CONVERT;
@@ -942,10 +958,10 @@ TEST(Terminal, EachResultAppearsAsItsLineArrives) {
     write_whole(input[1], exchange.line);
     std::string shown;
     while (shown.size() < std::strlen(exchange.answer)) {
-      pollfd ready{terminal, POLLIN, 0};
+      pollfd ready{reading, POLLIN, 0};
       if (poll(&ready, 1, 10000) != 1) break;  // ten seconds: it never came
       char bytes[256];
-      const ssize_t got = read(terminal, bytes, sizeof bytes);
+      const ssize_t got = read(reading, bytes, sizeof bytes);
       if (got <= 0) break;
       shown.append(bytes, static_cast<std::size_t>(got));
     }
@@ -955,7 +971,12 @@ TEST(Terminal, EachResultAppearsAsItsLineArrives) {
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1);
-  close(terminal);
+  close(reading);
+}
+
+TEST(Terminal, EachResultAppearsAsItsLineArrives) { exchange_lines_one_by_one(true); }
+TEST(Pipes, ACoprocessGetsEachAnswerBeforeItSendsTheNextLine) {
+  exchange_lines_one_by_one(false);
 }
 
 // write may take only part of what it is given, or be interrupted: a shim
