@@ -259,9 +259,29 @@ function chooseZone(zone) {
   return true;
 }
 
+// A moment given as a Date or a count of Unix seconds, as the text that
+// means it; a string as it is, and anything else as its text, which no
+// notation reads.
+function asText(input) {
+  if (typeof input === "string") return input;
+  if (typeof input === "bigint") return `U${input}`;
+  if (typeof input === "number" && Number.isInteger(input)) return `U${BigInt(input)}`;
+  if (input instanceof Date && !Number.isNaN(input.getTime())) {
+    const ms = input.getTime();
+    const year = input.getUTCFullYear();
+    // Before year 0 no calendar text has it, and it is out of range anyway.
+    if (ms % 1000 === 0 || year < 0) return `U${Math.floor(ms / 1000)}`;
+    const two = (n) => String(n).padStart(2, "0");
+    return `${String(year).padStart(4, "0")}-${two(input.getUTCMonth() + 1)}-${two(input.getUTCDate())}` +
+      `T${two(input.getUTCHours())}:${two(input.getUTCMinutes())}:${two(input.getUTCSeconds())}` +
+      `.${String(input.getUTCMilliseconds()).padStart(3, "0")}Z`;
+  }
+  return String(input);
+}
+
 export function convert(input, key, options = {}) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-  const inputUnits = putText(exports_.input_buffer, input);
+  const inputUnits = putText(exports_.input_buffer, asText(input));
   const keyUnits = putText(exports_.key_buffer, key);
   return exports_.convert(inputUnits, keyUnits)
     ? { ok: true, text: answer() }
@@ -270,7 +290,7 @@ export function convert(input, key, options = {}) {
 
 export function convertAll(input, options = {}) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-  const units = putText(exports_.input_buffer, input);
+  const units = putText(exports_.input_buffer, asText(input));
   if (!exports_.convert_all(units)) return { ok: false, message: answer() };
   const parts = answer().split("\t");
   const texts = {};

@@ -48,7 +48,8 @@ function showInputFormat() {
   fields.hint.value = row.hint;
   fields.description.value = row.description;
 }
-fields.hint.value = form.from[0].hint;
+// The selected item's format and description from the start.
+showInputFormat();
 
 const cells = new Map();
 for (const { key, name } of notations) {
@@ -85,7 +86,11 @@ async function copyText(text, button) {
     scratch.remove();
   }
   button.textContent = "Copied";
-  setTimeout(() => (button.textContent = "Copy"), 1200);
+  fields.status.textContent = "Copied.";  // the polite region tells screen readers
+  setTimeout(() => {
+    button.textContent = "Copy";
+    if (fields.status.textContent === "Copied.") showAll();
+  }, 1200);
 }
 
 function showAll() {
@@ -94,9 +99,9 @@ function showAll() {
     text.textContent = all.ok ? all.texts[key] : "";
     copy.disabled = !all.ok;
   }
-  fields.status.textContent = all.ok
-    ? fields.input.value === "" ? "Now, ticking every second." : ""
-    : all.message;
+  // The table follows the typing silently: a message is shown once, where
+  // a conversion puts it.
+  fields.status.textContent = all.ok && fields.input.value === "" ? "Now, ticking every second." : "";
 }
 
 function calculate() {
@@ -104,7 +109,10 @@ function calculate() {
   const outcome = convert(fields.input.value, key, options());
   fields.result.value = outcome.ok ? outcome.text : "";
   fields.message.textContent = outcome.ok ? "" : outcome.message;
+  saveAddress();
 }
+// A result or message on screen is of the input and To choice now shown.
+const showing = () => fields.result.value !== "" || fields.message.textContent !== "";
 
 // ---------------------------------------------------------------- the address
 function saveAddress() {
@@ -134,13 +142,21 @@ fields.from.addEventListener("change", showInputFormat);
 fields.form.addEventListener("submit", (event) => {
   event.preventDefault();
   calculate();
-  saveAddress();
 });
+// The address is written once the typing pauses: browsers ignore a page
+// that rewrites it on every keystroke.
+let addressTimer = 0;
 fields.input.addEventListener("input", () => {
+  // The message was of the text before; the table follows the new one.
+  fields.message.textContent = "";
   showAll();
-  saveAddress();
+  clearTimeout(addressTimer);
+  addressTimer = setTimeout(saveAddress, 400);
 });
-fields.to.addEventListener("change", saveAddress);
+fields.to.addEventListener("change", () => {
+  if (showing()) calculate();
+  else saveAddress();
+});
 // A new zone renames local time and converts again.
 function showZone() {
   nameZoneItems();
@@ -152,8 +168,8 @@ function showZone() {
 }
 fields.zone.addEventListener("change", () => {
   showZone();
-  if (fields.result.value !== "" || fields.message.textContent !== "") calculate();
-  saveAddress();
+  if (showing()) calculate();
+  else saveAddress();
 });
 window.addEventListener("hashchange", loadAddress);
 

@@ -52,10 +52,15 @@ export const ownZone: string;
  * text; the empty text is the current UTC time), into the notation of key.
  * Characters beyond Latin-1 are read as one character that no notation
  * accepts. */
-export function convert(input: string, key: OutputKey | OutputKeyName, options?: Options): Conversion;
+/** A moment: a text in any notation, a Date (its exact moment, to the
+ * millisecond), or a count of Unix seconds (a bigint or an integer number).
+ * Any other value is read as its text, which no notation accepts. */
+export type Moment = string | Date | bigint | number;
+
+export function convert(input: Moment, key: OutputKey | OutputKeyName, options?: Options): Conversion;
 
 /** The same moment in every notation. */
-export function convertAll(input: string, options?: Options): AllNotations;
+export function convertAll(input: Moment, options?: Options): AllNotations;
 
 /** Digits after the point in a stardate written with key "s": 2 at first,
  * then the digit of the last "sN" key. */

@@ -144,6 +144,24 @@ test("100,000 inputs over every key, as the native engine converts them", () => 
   convert("U0", "s2");
 });
 
+test("a Date, a bigint or an integer number is a moment", () => {
+  assert.deepEqual(convert(new Date(Date.UTC(2026, 11, 24, 4, 1, 2, 345)), "i3"),
+                   { ok: true, text: "2026-12-24T04:01:02.345Z" });
+  assert.deepEqual(convert(new Date(0), "g"), { ok: true, text: "1970-01-01T00:00:00" });
+  // The reckoning epoch, and a millisecond before it.
+  assert.deepEqual(convert(new Date(-62135769600000), "g"), { ok: true, text: "0000-12-30T00:00:00" });
+  assert.deepEqual(convert(new Date(-62135769600001), "g"),
+                   { ok: false, message: "Error: date is out of acceptable range." });
+  assert.deepEqual(convert(new Date(8.64e15), "i"), { ok: true, text: "275760-09-13T00:00:00Z" });
+  assert.deepEqual(convert(946729800n, "g"), { ok: true, text: "2000-01-01T12:30:00" });
+  assert.deepEqual(convert(-1, "g"), { ok: true, text: "1969-12-31T23:59:59" });
+  assert.deepEqual(convert(1e21, "x"), convert("U1000000000000000000000", "x"));
+  for (const other of [1.5, NaN, new Date(NaN), true, null, {}]) {
+    assert.equal(convert(other, "g").ok, false, String(other));
+  }
+  assert.equal(convertAll(new Date(0)).texts.u, "U0");
+});
+
 // ---------------------------------------------------------------- state and limits
 
 test("the stardate precision is the engine's state", () => {

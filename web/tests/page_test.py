@@ -90,6 +90,26 @@ class Page(unittest.TestCase):
         self.assertEqual(self.calculate("U0", "traditional Unix time"), ("U0", ""))
         self.assertEqual(self.calculate("U0x", None, press_enter=False), ("", "Error: malformed Unix date."))
 
+    def test_a_change_of_to_converts_again_and_one_message_stands(self):
+        self.calculate("U0", "the Gregorian calendar")
+        Select(self.named("To:")).select_by_visible_text("the Julian calendar")
+        self.assertEqual(self.named("Result").get_attribute("value"), "1969=12=19T00:00:00")
+        self.assertIn("to=j", self.browser.current_url)
+        # A message is of its input: typing another clears it, and the table
+        # below says nothing of its own.
+        self.calculate("2000-02-30")
+        self.named("Input").send_keys(Keys.BACKSPACE, "x")
+        alert = self.browser.find_element(By.XPATH, "//*[@role='alert']")
+        self.assertEqual(alert.text, "")
+        self.assertEqual(self.browser.find_element(By.ID, "all-status").text, "")
+        # The input is described by its expected format; the description
+        # stands from the start.
+        self.assertEqual(self.named("Input").get_attribute("aria-describedby"), "hint")
+        self.browser.get(self.browser.current_url.split("#")[0])
+        WebDriverWait(self.browser, 10).until(
+            lambda b: b.execute_script("return document.documentElement.dataset.ready") == "true")
+        self.assertEqual(self.named("Description").get_attribute("value"), " commonly used in 20. century")
+
     def test_the_from_list_changes_only_the_hint_and_description(self):
         self.assertEqual(self.named("Expected input format:").text.strip(), "yyyy-mm-dd(Thh:mm(:ss))")
         Select(self.named("From:")).select_by_visible_text("traditional Unix time")
