@@ -1,6 +1,6 @@
 # Installation on Windows: both programs, the README and the licence in one
 # folder; a ZIP of it made with CPack, and an NSIS installer.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/windows/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_PACKAGE_NAME Tessarin)
@@ -29,7 +29,7 @@ if(MAKENSIS_PROGRAM AND TESSARIN_BUILD_WIN32_DIALOG AND TESSARIN_BUILD_CLI)
   add_custom_command(OUTPUT ${TESSARIN_INSTALLER}
     COMMAND ${MAKENSIS_PROGRAM} -V2 -NOCD ${PROJECT_BINARY_DIR}/installer.nsi
     DEPENDS tessarin tessarin-convert ${PROJECT_BINARY_DIR}/installer.nsi
-            ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+            ${PROJECT_SOURCE_DIR}/resources/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE
     COMMENT "Making the installer ${package_name}-setup.exe" VERBATIM)
   add_custom_target(installer ALL DEPENDS ${TESSARIN_INSTALLER})
 else()

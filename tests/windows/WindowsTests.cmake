@@ -51,6 +51,6 @@ endif()
 if(TARGET installer)
   tessarin_add_wine_test(windows_installer
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/installer_test.sh ${wine_run} ${TESSARIN_INSTALLER}
-            ${PROJECT_BINARY_DIR})
+            ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(windows_installer PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
 endif()

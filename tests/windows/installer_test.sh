@@ -4,9 +4,9 @@
 # into Program Files, adds the Start-menu entry and registers the
 # uninstaller; the installed converter converts; the silent uninstall
 # removes all of it again.
-# Usage: installer_test.sh WINE_RUN INSTALLER BUILD_DIR   (WINEPREFIX: a ready prefix)
+# Usage: installer_test.sh WINE_RUN INSTALLER BUILD_DIR SOURCE_DIR   (WINEPREFIX: a ready prefix)
 set -euo pipefail
-wine_run=$1 installer=$2 build=$3
+wine_run=$1 installer=$2 build=$3 source=$4
 fail() { echo "FAIL: $*" >&2; exit 1; }
 folder="$WINEPREFIX/drive_c/Program Files/Tessarin"
 entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tessarin.lnk"
@@ -40,5 +40,8 @@ trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -G ZIP -B "$work" >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack"; }
 listing=$(unzip -Z1 "$work"/tessarin-*-windows-x64.zip | sort | tr '\n' ' ')
 [ "$listing" = "LICENSE.txt README.txt tessarin-convert.exe tessarin.exe " ] || fail "the ZIP holds: $listing"
+# Its README is the users' one, not the developers'.
+unzip -p "$work"/tessarin-*-windows-x64.zip README.txt | cmp -s - "$source/resources/windows/README.txt" ||
+  fail "the ZIP's README.txt is not resources/windows/README.txt"
 echo "the ZIP holds: $listing"
 echo "1 passed, 0 failed"
