@@ -4,6 +4,7 @@
 
 bool CConverterApp::InitInstance() {
   auto* dialog = new CConverterDialog();
+  dialog->SetInitialInput(m_lpCmdLine);
   m_pMainWnd = dialog;
   dialog->DoModal();  // every way of closing ends the program alike
   delete dialog;

@@ -41,6 +41,10 @@ CConverterDialog::CConverterDialog(QWidget* parent)
 
 CConverterDialog::~CConverterDialog() { delete m_ui; }
 
+void CConverterDialog::SetInitialInput(const QString& text) {
+  m_input = text.left(form::max_input_characters);
+}
+
 void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, m_ui->inputField, m_input);
   DDV_MaxChars(pDX, m_ui->inputField, m_input, form::max_input_characters);

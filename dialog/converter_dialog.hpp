@@ -25,6 +25,9 @@ class CConverterDialog : public CDialog {
   explicit CConverterDialog(QWidget* parent = nullptr);
   ~CConverterDialog() override;
 
+  // The input field's text at start (the command line's TEXT).
+  void SetInitialInput(const QString& text);
+
   void OnCalculate();
   void OnSelchangeFrom();
   // A command of the window menu: the About entry, minimise or close.

@@ -1,6 +1,7 @@
 #include "framework.hpp"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QComboBox>
 #include <QFile>
 #include <QHash>
@@ -48,6 +49,32 @@ CWinApp::~CWinApp() {
 CWinApp* AfxGetApp() { return the_app; }
 
 int AfxWinMain(int argc, char** argv) {
+  // The usual Qt command line, read before the toolkit needs a display.
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Converts a moment between stardates, calendars, Unix time, RFC 3339, the Julian Day\n"
+      "and local time, in a dialog."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("TEXT"),
+                               QStringLiteral("A moment to put into the input field at start."),
+                               QStringLiteral("[TEXT]"));
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QCoreApplication::setApplicationName(QStringLiteral(TESSARIN_APPLICATION_NAME));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION_TEXT));
+  const bool parsed = parser.parse(arguments);
+  if (parser.isSet(help)) {
+    // Without an application object Qt knows no program name yet.
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("tessarin"));
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::printf("tessarin %s\n", TESSARIN_VERSION_TEXT);
+    return 0;
+  }
   if (!display_available()) {
     std::fputs(
         "tessarin: no display to show the dialog on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
@@ -60,10 +87,21 @@ int AfxWinMain(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION_TEXT));
   QApplication::setDesktopFileName(QStringLiteral(TESSARIN_DESKTOP_ID));
   QApplication application(argc, argv);
+  // Again without the toolkit's own options (-platform, -style), which it took.
+  if (!parser.parse(QApplication::arguments()) || parser.positionalArguments().size() > 1) {
+    std::fprintf(stderr, "tessarin: %s\nTry 'tessarin --help' for more information.\n",
+                 parsed && parser.errorText().isEmpty()
+                     ? "more than one TEXT"
+                     : parser.errorText().toLocal8Bit().constData());
+    return 2;
+  }
   QApplication::setWindowIcon(LoadProgramIcon());
   InstallMessageBox();
 
   CWinApp* app = AfxGetApp();
+  if (app != nullptr && !parser.positionalArguments().isEmpty()) {
+    app->m_lpCmdLine = parser.positionalArguments().first();
+  }
   if (app != nullptr) app->InitInstance();
   tessarin::set_message_handler(nullptr);
   return 0;

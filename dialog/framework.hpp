@@ -28,13 +28,17 @@ class CWinApp {
   virtual bool InitInstance() = 0;
 
   QWidget* m_pMainWnd = nullptr;
+  // The command line's TEXT, or empty: a moment to start with.
+  QString m_lpCmdLine;
 };
 
 // The application object, or nullptr before it is built.
 CWinApp* AfxGetApp();
 
-// The program's start-up: sets up the toolkit, routes the engine's messages
-// to AfxMessageBox, and runs the application object. Returns the exit status.
+// The program's start-up: answers --help and --version on standard output
+// (display or none), sets up the toolkit, takes the optional TEXT into
+// m_lpCmdLine, routes the engine's messages to AfxMessageBox, and runs the
+// application object. Returns the exit status: 2 for a usage error.
 int AfxWinMain(int argc, char** argv);
 
 // Shows text in a modal box titled with the application's name, with one

@@ -366,11 +366,12 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
 // A text in a diagnostic never reaches the terminal raw: control bytes,
 // bytes beyond ASCII, backslashes and quotes are written out.
 TEST(Arguments, DiagnosticsShowTheTextsBytesWrittenOut) {
-  const Finished result = run({"U0\x1b]0;owned\x07", "a\\b'c\x7f\xe9\x1a"});
+  // (Text, not any bytes: Windows takes its arguments as UTF-16.)
+  const Finished result = run({"U0\x1b]0;owned\x07", "a\\b'c\x7f\u00e9\x1a"});
   EXPECT_EQ(result.out, "\n\n");
   EXPECT_EQ(result.err,
             "tessarin-convert: 'U0\\x1b]0;owned\\x07': Error: malformed Unix date.\n"
-            "tessarin-convert: 'a\\\\b\\'c\\x7f\\xe9\\x1a': Error: date format unrecognised.\n");
+            "tessarin-convert: 'a\\\\b\\'c\\x7f\\xc3\\xa9\\x1a': Error: date format unrecognised.\n");
 }
 
 TEST(Arguments, LocalTimeInTheChosenZone) {
