@@ -10,6 +10,7 @@
 #include "pipeline.hpp"
 #include "platform.hpp"
 #include "producers.hpp"
+#include "tessarin/text.hpp"
 
 namespace tessarin::cli {
 
@@ -36,7 +37,8 @@ void Batch::convert_argument(const char* text, const char* shown) {
   State& s = *state_;
   s.writer.begin({shown, nullptr, 0});
   s.argument_result.clear();
-  s.converter.convert(text, std::strlen(text), s.argument_result);
+  const std::string trimmed(tessarin::without_surrounding_blanks(text));
+  s.converter.convert(trimmed.c_str(), trimmed.size(), s.argument_result);
   s.writer.write_result(s.argument_result);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tessarin/instant.hpp"
+#include "tessarin/text.hpp"
 
 namespace tessarin::cli {
 
@@ -56,8 +57,10 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
     } else if (nul < line + length) {
       refuse(result, holds_nul);
     } else {
-      line[length] = '\0';
-      convert(line, length, result);
+      const std::string_view text = without_surrounding_blanks({line, length});
+      char* const start = line + (text.data() - line);
+      start[text.size()] = '\0';
+      convert(start, text.size(), result);
     }
     line = line_end + 1;
     if (nul < line && line < end) nul = find_nul(line);

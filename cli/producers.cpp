@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tessarin/text.hpp"
 
 namespace tessarin::cli {
 
@@ -36,7 +39,9 @@ void produce_mapped_blocks(const platform::Mapping& file, std::size_t block_byte
   const std::size_t size = file.size;
   PageRelease release(base);
   pipeline.on_written([&release](const Block& block) { release.written(block); });
-  std::size_t position = 0;
+  // A byte-order mark at the start is no part of the first line.
+  std::size_t position =
+      std::string_view(base, size).starts_with(utf8_byte_order_mark) ? utf8_byte_order_mark.size() : 0;
   while (position < size) {
     std::size_t target = std::min(position + block_bytes, size);
     std::size_t block_end = size;  // after the block's last line
@@ -81,6 +86,7 @@ void produce_stream_blocks(int fd, const char* name, std::size_t block_bytes, Pi
   std::vector<char> carry;
   bool at_eof = false;
   bool skipping = false;  // inside a refused line, waiting for its LF
+  bool at_start = true;   // the source's first bytes are still to be seen
   while (!at_eof || !carry.empty()) {
     Slot& slot = pipeline.next_slot();
     char* const bytes = slot.reserve(capacity + 1);
@@ -119,6 +125,15 @@ void produce_stream_blocks(int fd, const char* name, std::size_t block_bytes, Pi
         used += static_cast<std::size_t>(got);
         has_line = has_line || std::memchr(bytes + scanned, '\n', used - scanned) != nullptr;
         scanned = used;
+      }
+    }
+    // A byte-order mark at the start is no part of the first line: known
+    // once three bytes, a line end or the end are there.
+    if (at_start && (used >= utf8_byte_order_mark.size() || at_eof || has_line)) {
+      at_start = false;
+      if (std::string_view(bytes, used).starts_with(utf8_byte_order_mark)) {
+        used -= utf8_byte_order_mark.size();
+        std::memmove(bytes, bytes + utf8_byte_order_mark.size(), used);
       }
     }
     if (skipping) {

@@ -36,7 +36,7 @@ const FromListItem* from_list_row(int from_index) {
 
 std::u16string calculate(std::u16string_view input, int to_index) {
   const char* key = in_table(to_list, to_index) ? to_list[to_index].output_key : "";
-  const std::string text = tessarin::to_engine_text(input);
+  const std::string text(tessarin::without_surrounding_blanks(tessarin::to_engine_text(input)));
   char result[tessarin::longest_text];
   const char* message = nullptr;
   const char* end = tessarin::convert_into(text.c_str(), text.size(), key, result, message);

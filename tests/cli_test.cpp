@@ -480,6 +480,25 @@ TEST(StandardInput, LinesWithEitherTerminatorAndNoneAtTheEnd) {
   EXPECT_EQ(result.err, "tessarin-convert: line 3: Error: month is out of range.\n");
 }
 
+// Blanks around a text, and a byte-order mark at the start of each source,
+// are no part of it; a mark elsewhere is.
+TEST(StandardInput, BlanksAndAByteOrderMarkAreDropped) {
+  EXPECT_EQ(run({"-t", "u", " U0", "U1 ", "\tU2\t"}).out, "U0\nU1\nU2\n");
+  const std::string input = "\xEF\xBB\xBFU0\n U1 \r\n\xEF\xBB\xBFU2\n";
+  for (const bool through_pipe : {false, true}) {
+    SCOPED_TRACE(through_pipe ? "pipe" : "file");
+    const Finished result = run({"-t", "u"}, input, {false, through_pipe});
+    EXPECT_EQ(result.out, "U0\nU1\n\n");
+    EXPECT_EQ(result.err, "tessarin-convert: line 3: Error: date format unrecognised.\n");
+  }
+  TemporaryFolder folder;
+  const std::string first = folder.file("first.txt");
+  const std::string second = folder.file("second.txt");
+  std::ofstream(first, std::ios::binary) << "\xEF\xBB\xBFU5\n";
+  std::ofstream(second, std::ios::binary) << "\xEF\xBB\xBF";
+  EXPECT_EQ(run({"-t", "u", "-f", first, "-f", second, "-f", first}).out, "U5\nU5\n");
+}
+
 TEST(StandardInput, NoInputGivesNoOutput) {
   const Finished result = run({});
   EXPECT_EQ(result.status, 0);
@@ -648,7 +667,7 @@ std::string hostile_input(std::size_t lines) {
   const std::size_t limit = std::size_t{1} << 20;
   const std::string kinds[] = {
       "U0", "u-0x10", "1970-01-02T00:00:01", "1969=12=19", "[19]7340.5", "0323*01*01",
-      std::string("U1\0x", 4), std::string("\0", 1), "\xff\xfe", "2000-02-30", "not a date", " ",
+      std::string("U1\0x", 4), std::string("\0", 1), "\xff\xfe", "2000-02-30", "not a date", " bad\t",
       "U" + std::string(300, '0') + "7",
   };
   const std::string long_ones[] = {

@@ -201,6 +201,17 @@ TEST_F(Conversions, EmptyInputIsTheCurrentTime) {
   EXPECT_EQ(run("", "z"), (Outcome{"blad!", {}}));
 }
 
+// The engine reads a text as it stands: the blanks around a user's text are
+// the front ends' to drop (tessarin/text.hpp).
+TEST_F(Conversions, BlanksAreTextNoReaderAccepts) {
+  for (const char* input : {" ", "   ", " U0", "U0 ", "\tU0"}) {
+    const char* message = std::strncmp(input, "U0", 2) == 0 ? "Error: malformed Unix date."
+                                                             : "Error: date format unrecognised.";
+    EXPECT_EQ(run(input, "g"), (Outcome{"(none)", {message}})) << input;
+  }
+  EXPECT_EQ(run("[19]7340 ", "g"), (Outcome{"(none)", {"Error: date format unrecognised."}}));
+}
+
 // A key outside the table goes by its first letter where that is a key of
 // one letter, and writes "blad!" otherwise; the web module refuses it.
 TEST_F(Conversions, KeysOutsideTheTable) {

@@ -47,6 +47,7 @@ TEST(Lists, TheSixNotationsInBothListsThenTheOtherForms) {
 
 TEST_F(FormTest, CalculateConvertsOrGivesTheEmptyTextAfterOneMessage) {
   EXPECT_EQ(form::calculate(u"U0", 1), u"1970-01-01T00:00:00");
+  EXPECT_EQ(form::calculate(u" U0\t", 1), u"1970-01-01T00:00:00");  // as pasted
   EXPECT_EQ(form::calculate(u"U0", 5), u"U0x0");
   EXPECT_EQ(form::calculate(u"U0", 0), u"[-36]9350.0000");
   EXPECT_TRUE(take_messages().empty());

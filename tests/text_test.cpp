@@ -9,6 +9,21 @@
 namespace tessarin {
 namespace {
 
+// Spaces and tabs around a text are dropped, nothing else and nothing inside.
+TEST(Blanks, OnlyThoseAroundTheTextGo) {
+  const struct {
+    const char* text;
+    const char* left;
+  } rows[] = {
+      {"U0", "U0"},       {" U0", "U0"},   {"U0 ", "U0"},          {"\t U0 \t", "U0"},
+      {"2026-12-24 04:01:02", "2026-12-24 04:01:02"}, {"   ", ""}, {"", ""},
+      {"\nU0\r", "\nU0\r"}, {"\xa0U0", "\xa0U0"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(without_surrounding_blanks(row.text), row.left) << row.text;
+  }
+}
+
 TEST(Latin1Rule, OneByteForEachCharacter) {
   const struct {
     const char* name;

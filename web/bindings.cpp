@@ -141,7 +141,8 @@ TESSARIN_EXPORT(choose_zone) int choose_zone(std::size_t units) {
 // the key's first key_units. Answers 1 with the result as the answer, or 0
 // with the engine's message.
 TESSARIN_EXPORT(convert) int convert(std::size_t input_units, std::size_t key_units) {
-  const std::string text = tessarin::to_engine_text(input.text(input_units));
+  const std::string text(
+      tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units))));
   // A key by its name or a long name; any other is refused by name.
   const char* output_key = tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
   if (output_key == nullptr) return take_answer(nullptr, tessarin::unknown_output_key_message);
@@ -157,7 +158,8 @@ TESSARIN_EXPORT(convert) int convert(std::size_t input_units, std::size_t key_un
 // Quadcent, Julian, Unix, Unix hex; then RFC 3339, local time (whole
 // seconds), the Julian Day and the Modified Julian Day. Answers as convert does.
 TESSARIN_EXPORT(convert_all) int convert_all(std::size_t input_units) {
-  const std::string text = tessarin::to_engine_text(input.text(input_units));
+  const std::string text(
+      tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units))));
   const char* message = nullptr;
   tessarin::Instant instant;
   if (!tessarin::read_input(text.c_str(), text.size(), instant, message)) {

@@ -281,7 +281,7 @@ class DialogTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("Unix") << "U1.5" << "Error: malformed Unix date.";
     QTest::newRow("unrecognised") << "12345" << "Error: date format unrecognised.";
-    QTest::newRow("blank") << " " << "Error: date format unrecognised.";
+    QTest::newRow("blank") << " x " << "Error: date format unrecognised.";
     QTest::newRow("day") << "2000-02-30" << "Error: day is out of range.";
     QTest::newRow("range") << "U-62135769601" << "Error: date is out of acceptable range.";
     QTest::newRow("stardate") << "[20]5006" << "Error: integer part is out of range.";

@@ -144,6 +144,11 @@ test("100,000 inputs over every key, as the native engine converts them", () => 
   convert("U0", "s2");
 });
 
+test("blanks around a text are dropped", () => {
+  assert.deepEqual(convert(" U0\t", "u"), { ok: true, text: "U0" });
+  assert.equal(convertAll("  U0 ").texts.x, "U0x0");
+});
+
 test("a Date, a bigint or an integer number is a moment", () => {
   assert.deepEqual(convert(new Date(Date.UTC(2026, 11, 24, 4, 1, 2, 345)), "i3"),
                    { ok: true, text: "2026-12-24T04:01:02.345Z" });

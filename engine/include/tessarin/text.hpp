@@ -1,6 +1,7 @@
 // How a user's text becomes the engine's, for every front end alike. The
 // engine reads 8-bit text, one byte per character: Latin-1. Front ends hold
-// text as UTF-16 (Qt, Win32, JavaScript), and hand it over by this rule.
+// text as UTF-16 (Qt, Win32, JavaScript), and hand it over by this rule,
+// without the blanks around it.
 #pragma once
 
 #include <string>
@@ -20,5 +21,18 @@ std::string to_engine_text(std::u16string_view text);
 
 // The engine's 8-bit text (results, messages) as UTF-16, byte by byte.
 std::u16string from_engine_text(std::string_view text);
+
+// text without the spaces and tabs around it: every front end reads a
+// user's text so, for a pasted text often keeps them. The engine's readers
+// take a text as it stands.
+constexpr std::string_view without_surrounding_blanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The UTF-8 byte-order mark that some editors put at the start of a file,
+// which a front end reading files skips there.
+inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 }  // namespace tessarin
