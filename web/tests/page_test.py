@@ -110,6 +110,22 @@ class Page(unittest.TestCase):
             lambda b: b.execute_script("return document.documentElement.dataset.ready") == "true")
         self.assertEqual(self.named("Description").get_attribute("value"), " commonly used in 20. century")
 
+    def test_the_fields_show_a_calendar_text_whole_at_every_width(self):
+        text = "2000-01-01T12:30:00"
+        try:
+            for width in (320, 480, 577, 600, 700, 780, 1024, 1920):
+                with self.subTest(width=width):
+                    self.browser.set_window_size(width, 900)
+                    self.calculate(text, "the Gregorian calendar")
+                    for name in ("Input", "Result"):
+                        field = self.named(name)
+                        self.assertEqual(field.get_attribute("value"), text)
+                        fits = self.browser.execute_script(
+                            "const f = arguments[0]; return f.scrollWidth <= f.clientWidth;", field)
+                        self.assertTrue(fits, f"{name} cuts the text at {width} px")
+        finally:
+            self.browser.set_window_size(1024, 900)
+
     def test_the_from_list_changes_only_the_hint_and_description(self):
         self.assertEqual(self.named("Expected input format:").text.strip(), "yyyy-mm-dd(Thh:mm(:ss))")
         Select(self.named("From:")).select_by_visible_text("traditional Unix time")
