@@ -120,18 +120,15 @@ TESSARIN_EXPORT(zone_bytes_buffer) unsigned char* zone_bytes_buffer(std::size_t 
 // Room for a zone's name of units UTF-16 code units.
 TESSARIN_EXPORT(zone_buffer) char16_t* zone_buffer(std::size_t units) { return zone_name.room(units); }
 
-// Chooses the zone of local time by its name's first units code units; the
-// empty name is the browser's own, which JavaScript names at start. Answers 1, or 0 with the engine's
-// message for an unknown zone.
+// Chooses the zone of local time by its name's first units code units.
+// Answers 1 with the zone's name, or 0 with the engine's message for an
+// unknown zone.
 TESSARIN_EXPORT(choose_zone) int choose_zone(std::size_t units) {
   static bool installed = (tessarin::set_zone_source(browser_zone), true);
   static_cast<void>(installed);
   const std::string name = tessarin::to_engine_text(zone_name.text(units));
   const tessarin::TimeZone* zone = tessarin::find_time_zone(name);
-  if (zone == nullptr) {
-    answer = "Error: unknown time zone.";
-    return 0;
-  }
+  if (zone == nullptr) return take_answer(nullptr, tessarin::unknown_time_zone_message);
   tessarin::set_local_time_zone(zone);
   answer = zone->name();
   return 1;

@@ -37,7 +37,8 @@ int read_quadcent_counted(const char* text, std::size_t length, Instant& instant
   return read_quadcent_fields(fields, instant);
 }
 
-int read_quadcent_fields(const CalendarFields& fields, Instant& instant) {
+int read_quadcent_fields(const CalendarFields& fields, Instant& instant, const char* fraction,
+                         std::size_t fraction_length) {
   // From here the range error holds the year's overflow; nothing clears it.
   const std::uint32_t* lengths = month_lengths[0];  // no leap years
   if (fields.day > lengths[fields.month - 1]) {
@@ -60,10 +61,21 @@ int read_quadcent_fields(const CalendarFields& fields, Instant& instant) {
   // Raises the range error for a Quadcent second that begins before the epoch.
   if (before) seconds = u64_sub(seconds, four_centuries);
   const std::uint32_t rest = u64_mod(scaled, quadcent_seconds_per_year);  // [0, 31535999]
-  instant.seconds = seconds;
-  // rest / 31536000 of a second, rounded up to the next 2^-32 s: < 2^32.
-  instant.fraction = static_cast<std::uint32_t>(
-      u64_div(u64_make(rest, quadcent_seconds_per_year - 1), quadcent_seconds_per_year));
+  // rest / 31536000 of a second, and the fraction f of the Quadcent second
+  // (31556952 / 31536000 s each), together rounded up to the next 2^-32 s.
+  // In units times 31536000: rest * 2^32 + f * 31556952 * 2^32.
+  const U64 fraction_scale = U64{seconds_per_year} << 32;  // < 2^57
+  U64 part = 0;                                             // floor(f * fraction_scale), < 2^57
+  bool whole = true;                                        // f * fraction_scale has no remainder
+  if (fraction != nullptr) {
+    part = scaled_decimal_fraction(fraction, fraction_length, fraction_scale, false);
+    whole = scaled_decimal_fraction(fraction, fraction_length, fraction_scale, true) == part;
+  }
+  const U64 numerator = (U64{rest} << 32) + part;  // < 2^58
+  const U64 units = whole ? (numerator + quadcent_seconds_per_year - 1) / quadcent_seconds_per_year
+                          : numerator / quadcent_seconds_per_year + 1;  // < 2^33
+  instant.seconds = u64_add(seconds, units >> 32);
+  instant.fraction = static_cast<std::uint32_t>(units);
   return read_done;
 }
 

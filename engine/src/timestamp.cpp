@@ -113,7 +113,7 @@ bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_
     while (p != end && *p != ']') ++p;
     if (p == end || p == name) return false;
     tail.zone = std::string_view(name, static_cast<std::size_t>(p - name));
-    if (tail.zone != "UTC" && !is_zone_name(tail.zone)) return false;
+    if (!is_zone_name(tail.zone)) return false;
     ++p;
   }
   return p == end;
@@ -143,11 +143,9 @@ bool instant_at(U64 day_plus_one, std::int64_t second_of_day, std::int32_t offse
   return !range_error_raised();
 }
 
-constexpr char unknown_zone[] = "Error: unknown time zone.";
 constexpr char offset_not_the_zones[] = "Error: offset does not match the time zone.";
 
-// A Quadcent text with a fraction: the start of its Quadcent second, moved
-// on by the fraction of a Quadcent second (146097/146000 s), rounded up.
+// A Quadcent text with a fraction of its Quadcent second (146097/146000 s).
 int read_quadcent_timestamp(const char* text, const char* core, const Tail& tail,
                             Instant& instant) {
   const char* message = nullptr;
@@ -156,14 +154,7 @@ int read_quadcent_timestamp(const char* text, const char* core, const Tail& tail
       fields.day > month_lengths[0][fields.month - 1]) {
     return read_not_mine;
   }
-  Instant start;
-  read_quadcent_fields(fields, start);
-  const U64 units = scaled_decimal_fraction(tail.fraction, tail.fraction_length,
-                                            units_per_second * 146097);  // < 2^50
-  const U64 total = U64{start.fraction} + (units + 145999) / 146000;     // < 2^34
-  instant.seconds = u64_add(start.seconds, total >> 32);
-  instant.fraction = static_cast<std::uint32_t>(total);
-  return read_done;
+  return read_quadcent_fields(fields, instant, tail.fraction, tail.fraction_length);
 }
 
 }  // namespace
@@ -201,7 +192,7 @@ int read_timestamp(const char* text, std::size_t length, char separator, Instant
 
   const TimeZone* zone = nullptr;
   if (!tail.zone.empty() && (zone = find_time_zone(tail.zone)) == nullptr) {
-    show_message(unknown_zone);
+    show_message(unknown_time_zone_message);
     return read_rejected;
   }
   const bool year_overflowed = range_error_raised();

@@ -29,8 +29,11 @@ int read_quadcent(const char* text, Instant& instant);
 // The same for a text of known length: text[length] is its terminator.
 int read_quadcent_counted(const char* text, std::size_t length, Instant& instant);
 // The same from the text's fields, as parse_calendar_text gives them with
-// the range error holding the year's overflow.
-int read_quadcent_fields(const CalendarFields& fields, Instant& instant);
+// the range error holding the year's overflow; a fraction of the Quadcent
+// second (its fraction_length decimal digits) moves the moment on, and the
+// part of a second is rounded up once, for both together.
+int read_quadcent_fields(const CalendarFields& fields, Instant& instant,
+                         const char* fraction = nullptr, std::size_t fraction_length = 0);
 
 // Writes the Quadcent second that holds the instant, in full form. Never
 // raises the range error; the year is never below 0.

@@ -96,7 +96,9 @@ class TimeZone {
   std::vector<std::int64_t> transitions_;  // ascending, seconds since 1970 UTC
   std::vector<std::int32_t> offsets_;      // after each transition
   std::int32_t first_offset_ = 0;          // before the first transition
-  bool has_rule_ = false;                  // the footer's rule follows the last transition
+  // A rule that gives every offset: a zone of a rule alone. A file's footer
+  // rule becomes transitions (unroll_rule), and this false.
+  bool has_rule_ = false;
   PosixRule rule_;
   // Days (plus one) from which the rules repeat every 146097 days: three
   // days after the last transition of the file (the probes a day either side
@@ -115,6 +117,9 @@ void set_zone_source(ZoneSource source);
 // ".", "_", "-" and "+" joined by "/", none of them "." or "..", and none
 // beginning with "-"; at most 255 characters. Only such names are looked up.
 bool is_zone_name(std::string_view name);
+
+// The message for a zone name that find_time_zone does not know.
+inline constexpr char unknown_time_zone_message[] = "Error: unknown time zone.";
 
 // The zone called name, or nullptr when there is none. Found once, then kept.
 const TimeZone* find_time_zone(std::string_view name);
