@@ -44,17 +44,11 @@ let exports_;
 // the engine reads: every change of offset from 1850 to 2100, found by
 // stepping two weeks at a time and halving, and after it a POSIX rule made
 // from the changes of 2100, which the engine continues for ever.
-const formatters = new Map();
 function formatterOf(zone) {
-  let formatter = formatters.get(zone);
-  if (!formatter) {
-    formatter = new Intl.DateTimeFormat("en-US", {
-      timeZone: zone, hourCycle: "h23", year: "numeric", month: "numeric", day: "numeric",
-      hour: "numeric", minute: "numeric", second: "numeric", era: "short",
-    });
-    formatters.set(zone, formatter);
-  }
-  return formatter;
+  return new Intl.DateTimeFormat("en-US", {
+    timeZone: zone, hourCycle: "h23", year: "numeric", month: "numeric", day: "numeric",
+    hour: "numeric", minute: "numeric", second: "numeric", era: "short",
+  });
 }
 
 // The offset in seconds at the whole second t (seconds since 1970).
@@ -94,12 +88,12 @@ function zoneRulesFromIntl(zone) {
     changes.push([high, after]);
     before = after;
   }
-  return tzif(first, changes, posixRule(formatter, changes, before));
+  return tzif(first, changes, posixRule(changes, before));
 }
 
 // The rule of the last year's changes: "<+01>-1<+02>,M3.5.0/2,M10.5.0/3", or
 // the last offset alone.
-function posixRule(formatter, changes, last) {
+function posixRule(changes, last) {
   const name = (offset) => {
     const size = Math.abs(offset);
     const text = String(Math.floor(size / 3600)).padStart(2, "0") +

@@ -47,8 +47,9 @@ static_assert(stardate_row.key == 's' && julian_row.key == 'j' && gregorian_row.
 // or nullptr when every reader declines it. Each reader declines a text that
 // does not begin its own way: the stardate with "[", Unix time with "U" or
 // "u", the Julian Day with "J", "j", "M" or "m", and each calendar with
-// digits and then its own separator, "=", "-" or "*". No two of these overlap, so the walk over the table comes to the same
-// answer with this row's reader alone; walk_readers is the walk itself.
+// digits and then its own separator, "=", "-" or "*". No two of these
+// overlap, so the walk over the table comes to the same answer with this
+// row's reader alone; walk_readers is the walk itself.
 [[gnu::always_inline]] inline const FormatEntry* reading_row(const char* text) {
   switch (text[0]) {
     case '[':
@@ -163,16 +164,13 @@ const FormatEntry* row_of_key(char letter);
   return nullptr;
 }
 
-
-}  // namespace
-
-namespace {
-
-// What apply_output_key does, for the row and digit of the key; the letter
-// of the row that writes for it.
-char apply_row(const FormatEntry* row, int digit, const char* output_key) {
+// What apply_output_key does; answers the letter of the row that writes for
+// the key: its own row's, or by the first rule of all its first letter,
+// where that is a key of one letter.
+[[gnu::always_inline]] inline char apply_key(const char* output_key) {
+  int digit;
+  const FormatEntry* row = row_of_output_key(output_key, digit);
   if (row == nullptr) {
-    // By the first rule of all, the first letter, where that is a key of one letter.
     const FormatEntry* first = row_of_key(output_key[0]);
     return first != nullptr && first->name[1] == '\0' ? first->key : '\0';
   }
@@ -181,19 +179,6 @@ char apply_row(const FormatEntry* row, int digit, const char* output_key) {
     set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
   }
   return row->key;
-}
-
-[[gnu::always_inline]] inline char apply_key(const char* output_key) {
-  // A key of one letter, as most conversions have, in a few steps.
-  if (output_key[0] != '\0' && output_key[1] == '\0') {
-    const FormatEntry* row = row_of_key(output_key[0]);
-    if (row == nullptr || row->name[1] != '\0') return '\0';
-    if (row->key == 'i' || row->key == 'l') set_fraction_digits(0);
-    return row->key;
-  }
-  int digit;
-  const FormatEntry* row = row_of_output_key(output_key, digit);
-  return apply_row(row, digit, output_key);
 }
 
 }  // namespace

@@ -77,12 +77,13 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
       // read_timestamp comes to, for a four-digit year and no zone name.
       const char* message = nullptr;
       if (parse_calendar_text_counted(fields, text, 19, separator, message) == read_done &&
-          fields.year >= 1 && fields.year <= 9999 &&
-          fields.day <= month_lengths[is_leap_year(u64_mod(fields.year, 400), gregorian)][fields.month - 1]) {
+          fields.year >= 1 && fields.year <= 9999) {
         const int leap = is_leap_year(u64_mod(fields.year, 400), gregorian);
-        instant.seconds = seconds_of<false>(fields, leap, gregorian);
-        instant.fraction = 0;
-        if (apply_second_and_offset(text + 19, text + length, instant)) return read_done;
+        if (fields.day <= month_lengths[leap][fields.month - 1]) {
+          instant.seconds = seconds_of<false>(fields, leap, gregorian);
+          instant.fraction = 0;
+          if (apply_second_and_offset(text + 19, text + length, instant)) return read_done;
+        }
       }
       const int timestamp = read_timestamp(text, length, separator, instant);
       if (timestamp != read_not_mine) return timestamp;

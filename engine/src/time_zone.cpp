@@ -211,6 +211,12 @@ std::int64_t big_endian_64(const unsigned char* p) {
 // An offset this engine can apply: less than a day either way.
 bool is_usable_offset(std::int64_t offset) { return offset > -seconds_per_day && offset < seconds_per_day; }
 
+// rule read from text, its offsets ones the engine can apply.
+bool parse_usable_rule(std::string_view text, PosixRule& rule) {
+  return rule.parse(text) && is_usable_offset(rule.standard_offset) &&
+         is_usable_offset(rule.daylight_offset);
+}
+
 }  // namespace
 
 std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned char* data,
@@ -274,9 +280,7 @@ std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned c
       const auto* text = reinterpret_cast<const char*>(footer + 1);
       const auto* close = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - footer - 1)));
       if (close != nullptr && close > text) {
-        if (!zone->rule_.parse(std::string_view(text, static_cast<std::size_t>(close - text))) ||
-            !is_usable_offset(zone->rule_.standard_offset) ||
-            !is_usable_offset(zone->rule_.daylight_offset)) {
+        if (!parse_usable_rule({text, static_cast<std::size_t>(close - text)}, zone->rule_)) {
           return nullptr;
         }
         zone->has_rule_ = true;
@@ -312,7 +316,7 @@ void TimeZone::unroll_rule() {
         offsets_.push_back(after[i]);
       }
     }
-  } else if (!transitions_.empty() && offsets_.back() != rule_.standard_offset) {
+  } else if (offsets_.back() != rule_.standard_offset) {
     transitions_.push_back(last + 1);
     offsets_.push_back(rule_.standard_offset);
   }
@@ -321,10 +325,7 @@ void TimeZone::unroll_rule() {
 
 std::unique_ptr<TimeZone> TimeZone::from_posix_rule(std::string name, std::string_view rule) {
   std::unique_ptr<TimeZone> zone(new TimeZone);
-  if (!zone->rule_.parse(rule) || !is_usable_offset(zone->rule_.standard_offset) ||
-      !is_usable_offset(zone->rule_.daylight_offset)) {
-    return nullptr;
-  }
+  if (!parse_usable_rule(rule, zone->rule_)) return nullptr;
   zone->name_ = std::move(name);
   zone->has_rule_ = true;
   zone->first_offset_ = zone->rule_.standard_offset;
@@ -337,7 +338,6 @@ std::int32_t TimeZone::offset_at_unix(std::int64_t t) const {
   if (t < transitions_.front()) return first_offset_;
   const auto after = std::upper_bound(transitions_.begin(), transitions_.end(), t);
   const auto index = static_cast<std::size_t>(after - transitions_.begin()) - 1;
-  if (index + 1 == transitions_.size() && has_rule_) return rule_.offset_at(t);
   return offsets_[index];
 }
 
