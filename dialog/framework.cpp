@@ -201,6 +201,10 @@ void CDialog::focus_first_tab_stop() {
     if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
         widget->isVisibleTo(this)) {
       widget->setFocus(Qt::TabFocusReason);
+      // The window is not active yet, so Qt takes this for a programmatic
+      // focus and styles such as Fusion draw no ring until the first Tab.
+      // The dialog is used from the keyboard: show where the focus is now.
+      setAttribute(Qt::WA_KeyboardFocusChange);
       return;
     }
   }

@@ -14,11 +14,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 #include "about_box.hpp"
 #include "converter_app.hpp"
@@ -195,6 +198,31 @@ class DialogTest : public QObject {
     QCOMPARE(toList()->itemText(6), QStringLiteral("RFC 3339 (UTC)"));
     QVERIFY(toList()->itemText(7).startsWith(QStringLiteral("local time (")));
     QCOMPARE(toList()->itemText(8), QStringLiteral("Julian Day"));
+  }
+
+  // The focus starts on the From list, and it shows there before any key is
+  // pressed: in every style, the list looks different with the focus than
+  // without it.
+  void theFocusShowsAtStartInEveryStyle() {
+    const QStringList styles = QStyleFactory::keys();
+    QVERIFY(!styles.isEmpty());
+    for (const QString& name : styles) {
+      std::unique_ptr<QStyle> style(QStyleFactory::create(name));
+      QVERIFY(style != nullptr);
+      CConverterDialog fresh;
+      fresh.setStyle(style.get());
+      for (QWidget* widget : fresh.findChildren<QWidget*>()) widget->setStyle(style.get());
+      fresh.show();
+      fresh.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&fresh));
+      auto* list = fresh.findChild<QComboBox*>(QStringLiteral("fromList"));
+      QCOMPARE(QApplication::focusWidget(), list);
+      const QImage focused = list->grab().toImage();
+      fresh.findChild<QLineEdit*>(QStringLiteral("inputField"))->setFocus(Qt::MouseFocusReason);
+      QTRY_VERIFY(!list->hasFocus());
+      const QImage unfocused = list->grab().toImage();
+      QVERIFY2(focused != unfocused, qPrintable(name + QStringLiteral(": no focus shows on the From list")));
+    }
   }
 
   void tabOrderAndAccessibleNames() {
