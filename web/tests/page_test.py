@@ -1,40 +1,199 @@
 #!/usr/bin/python3
-"""The page in a real browser: Debian's Chromium, headless, through
-WebDriver. Every control is found by its accessible name, as a screen reader
-announces it. The page is opened from disk and must ask for nothing else and
-log no error. Usage: page_test.py TESSARIN_HTML"""
+"""The page in a real browser, the same checks in every engine: Chromium
+(headless, WebDriver), WebKitGTK (WebKitWebDriver's MiniBrowser, under Xvfb
+when there is no display) and Firefox ESR (puppeteer-core over WebDriver BiDi,
+through puppeteer_bridge.mjs). Every control is found by its accessible name,
+as a screen reader announces it. The page is opened from disk and must ask
+for nothing else and raise no error.
+Usage: page_test.py chromium|webkit|firefox TESSARIN_HTML"""
+import json
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import warnings
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import Select, WebDriverWait
+# Selenium 4.8 warns of its own WebKitGTK constructor's arguments.
+warnings.filterwarnings("ignore", category=DeprecationWarning, module="selenium")
 
+ENGINE = sys.argv.pop(1)
 PAGE = os.path.abspath(sys.argv.pop(1))
 URL = "file://" + PAGE
 
+# The controls that carry a name, and the keys the checks press.
+NAMED = "input, select, button, output, [role]"
+KEYS = ("Enter", "Backspace", "Tab", "ArrowDown")
+
+# Collects what the page throws, in every engine; set after each load.
+CATCH_ERRORS = """
+window.tessarinErrors = [];
+addEventListener("error", (event) => tessarinErrors.push(String(event.message)));
+addEventListener("unhandledrejection", (event) => tessarinErrors.push(String(event.reason)));
+"""
+
+
+class SeleniumBrowser:
+    """Chromium or WebKitGTK through Selenium's WebDriver."""
+
+    def __init__(self, engine):
+        from selenium import webdriver
+        from selenium.webdriver.common.keys import Keys
+        self.keys = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB,
+                     "ArrowDown": Keys.ARROW_DOWN}
+        self.engine = engine
+        self.display = None
+        if engine == "chromium":
+            from selenium.webdriver.chrome.service import Service
+            options = webdriver.ChromeOptions()
+            options.binary_location = os.environ.get("TESSARIN_CHROMIUM", "/usr/bin/chromium")
+            for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                         "--disable-background-networking", "--disable-component-update",
+                         "--disable-sync", "--window-size=1024,900"):
+                options.add_argument(flag)
+            options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="tessarin-chromium-"))
+            if hasattr(os, "geteuid") and os.geteuid() == 0:
+                options.add_argument("--no-sandbox")  # Chromium will not start as root otherwise
+            options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+            service = Service(os.environ.get("TESSARIN_CHROMEDRIVER", "/usr/bin/chromedriver"))
+            self.driver = webdriver.Chrome(service=service, options=options)
+        else:
+            # MiniBrowser has no headless mode: it needs a display.
+            if not os.environ.get("DISPLAY"):
+                self.display = start_xvfb()
+            options = webdriver.WebKitGTKOptions()
+            options.binary_location = os.environ["TESSARIN_MINIBROWSER"]
+            options.add_argument("--automation")
+            self.driver = webdriver.WebKitGTK(
+                executable_path=os.environ.get("TESSARIN_WEBKITWEBDRIVER", "/usr/bin/WebKitWebDriver"),
+                options=options)
+            self.driver.set_window_size(1024, 900)
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def url(self):
+        return self.driver.current_url
+
+    def reload(self):
+        self.driver.refresh()
+
+    def named(self, name):
+        from selenium.webdriver.common.by import By
+        return [e for e in self.driver.find_elements(By.CSS_SELECTOR, NAMED) if e.accessible_name == name]
+
+    def all(self, selector):
+        from selenium.webdriver.common.by import By
+        return self.driver.find_elements(By.CSS_SELECTOR, selector)
+
+    def js(self, body, *elements):
+        return self.driver.execute_script(body, *elements)
+
+    def type(self, element, text):
+        element.send_keys(text)
+
+    def clear(self, element):
+        element.clear()
+
+    def press(self, key):
+        from selenium.webdriver import ActionChains
+        ActionChains(self.driver).send_keys(self.keys[key]).perform()
+
+    def send(self, element, key):
+        element.send_keys(self.keys[key])
+
+    def click(self, element):
+        element.click()
+
+    def select(self, element, text):
+        from selenium.webdriver.support.ui import Select
+        Select(element).select_by_visible_text(text)
+
+    def resize(self, width, height):
+        self.driver.set_window_size(width, height)
+
+    def log(self):
+        """The requests and errors the driver saw; None where it cannot tell."""
+        if self.engine != "chromium":
+            return None, None
+        requests = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                requests.append(message["params"]["request"]["url"])
+        errors = [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        return requests, errors
+
+    def quit(self):
+        self.driver.quit()
+        if self.display is not None:
+            self.display.kill()
+            self.display.wait()
+
+
+class BridgedBrowser:
+    """Firefox through puppeteer_bridge.mjs; elements are numbers."""
+
+    def __init__(self):
+        bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "puppeteer_bridge.mjs")
+        self.process = subprocess.Popen(
+            [os.environ.get("TESSARIN_NODE", "node"), bridge,
+             os.environ.get("TESSARIN_FIREFOX", "/usr/bin/firefox-esr"), os.environ["TESSARIN_BROWSER_TOOLS"]],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def call(self, op, *args):
+        self.process.stdin.write(json.dumps({"op": op, "args": list(args)}) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise RuntimeError("the Firefox bridge ended")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise RuntimeError(f"{op}: {answer['error']}")
+        return answer["value"]
+
+    def open(self, url): self.call("open", url)
+    def url(self): return self.call("url")
+    def reload(self): self.call("reload")
+    def named(self, name): return self.call("named", name, NAMED)
+    def all(self, selector): return self.call("all", selector)
+    def js(self, body, *elements): return self.call("js", body, *({"element": e} for e in elements))
+    def type(self, element, text): self.call("type", element, text)
+    def clear(self, element): self.call("clear", element)
+    def press(self, key): self.call("press", key)
+    def send(self, element, key): self.call("send", element, key)
+    def click(self, element): self.call("click", element)
+    def select(self, element, text): self.call("select", element, text)
+    def resize(self, width, height): self.call("resize", width, height)
+
+    def log(self):
+        log = self.call("log")
+        return log["requests"], log["errors"]
+
+    def quit(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=30)
+
+
+def start_xvfb():
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as answer:
+        os.environ["DISPLAY"] = ":" + answer.readline().strip()
+    return server
+
 
 def start_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = os.environ.get("TESSARIN_CHROMIUM", "/usr/bin/chromium")
-    for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1024,900"):
-        options.add_argument(flag)
-    options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="tessarin-chromium-"))
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium will not start as root otherwise
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    service = Service(os.environ.get("TESSARIN_CHROMEDRIVER", "/usr/bin/chromedriver"))
-    return webdriver.Chrome(service=service, options=options)
+    return BridgedBrowser() if ENGINE == "firefox" else SeleniumBrowser(ENGINE)
 
 
 class Page(unittest.TestCase):
+    opened = {URL}  # every page a test opened: the only requests allowed
+
     @classmethod
     def setUpClass(cls):
         cls.browser = start_browser()
@@ -46,30 +205,54 @@ class Page(unittest.TestCase):
     def setUp(self):
         self.open(URL)
 
-    def open(self, url):
-        self.browser.get(url)
-        WebDriverWait(self.browser, 10).until(
-            lambda b: b.execute_script("return document.documentElement.dataset.ready") == "true")
+    def open(self, url=None):
+        if url is None:
+            self.browser.reload()
+        else:
+            Page.opened.add(url)
+            self.browser.open(url)
+        self.wait_until("return document.documentElement.dataset.ready === 'true'")
+        self.browser.js(CATCH_ERRORS)
+
+    def tearDown(self):
+        self.assertEqual(self.browser.js("return window.tessarinErrors"), [])
+
+    def wait_until(self, condition, seconds=10):
+        deadline = time.monotonic() + seconds
+        while not self.browser.js(condition):
+            self.assertLess(time.monotonic(), deadline, f"waited for: {condition}")
+            time.sleep(0.05)
 
     def named(self, name):
         """The one control whose accessible name is name."""
-        found = [e for e in self.browser.find_elements(By.CSS_SELECTOR, "input, select, button, output, [role]")
-                 if e.accessible_name == name]
+        found = self.browser.named(name)
         self.assertEqual(len(found), 1, f"controls named {name!r}: {len(found)}")
         return found[0]
 
-    def calculate(self, text, to=None, press_enter=True):
+    def value(self, name):
+        return self.browser.js("return arguments[0].value", self.named(name))
+
+    def message(self):
+        return self.browser.js("return document.querySelector('[role=alert]').textContent.trim()")
+
+    def choose(self, name, item):
+        self.browser.select(self.named(name), item)
+
+    def enter(self, text):
         field = self.named("Input")
-        field.clear()
-        field.send_keys(text)
+        self.browser.clear(field)
+        self.browser.type(field, text)
+        return field
+
+    def calculate(self, text, to=None, press_enter=True):
+        field = self.enter(text)
         if to is not None:
-            Select(self.named("To:")).select_by_visible_text(to)
+            self.choose("To:", to)
         if press_enter:
-            field.send_keys(Keys.ENTER)
+            self.browser.send(field, "Enter")
         else:
-            self.named("Calculate").click()
-        return self.named("Result").get_attribute("value"), self.named("Result").find_element(
-            By.XPATH, "//*[@role='alert']").text
+            self.browser.click(self.named("Calculate"))
+        return self.value("Result"), self.message()
 
     def test_conversions_of_every_notation_and_bad_inputs(self):
         rows = [
@@ -92,116 +275,133 @@ class Page(unittest.TestCase):
 
     def test_a_change_of_to_converts_again_and_one_message_stands(self):
         self.calculate("U0", "the Gregorian calendar")
-        Select(self.named("To:")).select_by_visible_text("the Julian calendar")
-        self.assertEqual(self.named("Result").get_attribute("value"), "1969=12=19T00:00:00")
-        self.assertIn("to=j", self.browser.current_url)
+        self.choose("To:", "the Julian calendar")
+        self.assertEqual(self.value("Result"), "1969=12=19T00:00:00")
+        self.assertIn("to=j", self.browser.url())
         # A message is of its input: typing another clears it, and the table
         # below says nothing of its own.
-        self.calculate("2000-02-30")
-        self.named("Input").send_keys(Keys.BACKSPACE, "x")
-        alert = self.browser.find_element(By.XPATH, "//*[@role='alert']")
-        self.assertEqual(alert.text, "")
-        self.assertEqual(self.browser.find_element(By.ID, "all-status").text, "")
+        field = self.enter("2000-02-30")
+        self.browser.send(field, "Enter")
+        self.assertEqual(self.message(), "Error: day is out of range.")
+        self.browser.send(field, "Backspace")
+        self.browser.type(field, "x")
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.browser.js("return document.getElementById('all-status').textContent"), "")
         # The input is described by its expected format; the description
         # stands from the start.
-        self.assertEqual(self.named("Input").get_attribute("aria-describedby"), "hint")
-        self.browser.get(self.browser.current_url.split("#")[0])
-        WebDriverWait(self.browser, 10).until(
-            lambda b: b.execute_script("return document.documentElement.dataset.ready") == "true")
-        self.assertEqual(self.named("Description").get_attribute("value"), " commonly used in 20. century")
+        self.assertEqual(self.browser.js("return arguments[0].getAttribute('aria-describedby')", field), "hint")
+        self.open(self.browser.url().split("#")[0])
+        self.assertEqual(self.value("Description"), " commonly used in 20. century")
 
     def test_the_fields_show_a_calendar_text_whole_at_every_width(self):
         text = "2000-01-01T12:30:00"
         try:
-            for width in (320, 480, 577, 600, 700, 780, 1024, 1920):
+            for width in (320, 480, 577, 600, 660, 672, 673, 700, 780, 1024, 1920):
                 with self.subTest(width=width):
-                    self.browser.set_window_size(width, 900)
+                    self.browser.resize(width, 900)
                     self.calculate(text, "the Gregorian calendar")
                     for name in ("Input", "Result"):
                         field = self.named(name)
-                        self.assertEqual(field.get_attribute("value"), text)
-                        fits = self.browser.execute_script(
+                        self.assertEqual(self.value(name), text)
+                        fits = self.browser.js(
                             "const f = arguments[0]; return f.scrollWidth <= f.clientWidth;", field)
                         self.assertTrue(fits, f"{name} cuts the text at {width} px")
+                    # Nor do the columns run out of the panel.
+                    self.assertTrue(self.browser.js(
+                        "const f = document.querySelector('form'); return f.scrollWidth <= f.clientWidth;"),
+                        f"the form is wider than its panel at {width} px")
         finally:
-            self.browser.set_window_size(1024, 900)
+            self.browser.resize(1024, 900)
 
     def test_the_from_list_changes_only_the_hint_and_description(self):
-        self.assertEqual(self.named("Expected input format:").text.strip(), "yyyy-mm-dd(Thh:mm(:ss))")
-        Select(self.named("From:")).select_by_visible_text("traditional Unix time")
-        self.assertEqual(self.named("Expected input format:").get_attribute("value"), " U(-)nnnnnnnnnn")
-        self.assertEqual(self.named("Description").get_attribute("value"), " seconds since 1.01.1970")
+        self.assertEqual(self.value("Expected input format:"), " yyyy-mm-dd(Thh:mm(:ss))")
+        self.choose("From:", "traditional Unix time")
+        self.assertEqual(self.value("Expected input format:"), " U(-)nnnnnnnnnn")
+        self.assertEqual(self.value("Description"), " seconds since 1.01.1970")
         self.assertEqual(self.calculate("[19]7340.5", "the Gregorian calendar")[0], "2270-01-31T00:00:00")
 
     def test_the_table_follows_the_typing_and_the_clock(self):
-        table = self.browser.find_element(By.TAG_NAME, "table")
-        self.assertEqual(table.find_element(By.TAG_NAME, "caption").text,
+        self.assertEqual(self.browser.js("return document.querySelector('table caption').textContent"),
                          "The same moment in every notation")
-        cells = lambda: [c.text for c in table.find_elements(By.CSS_SELECTOR, "td.text")]
+        cells = lambda: self.browser.js(
+            "return [...document.querySelectorAll('table td.text')].map((cell) => cell.textContent)")
         first = cells()
         self.assertEqual(len(first), 9)
         self.assertTrue(first[4].startswith("U"))
         time.sleep(1.2)
         self.assertNotEqual(cells()[4], first[4], "the empty input's moment ticks")
-        Select(self.named("Time zone:")).select_by_visible_text("Europe/Berlin")
-        self.named("Input").send_keys("U0")
+        self.choose("Time zone:", "Europe/Berlin")
+        self.browser.type(self.named("Input"), "U0")
         self.assertEqual(cells(), ["[-36]9350.0000", "1970-01-01T00:00:00", "1970*01*01T14:27:01",
                                    "1969=12=19T00:00:00", "U0", "U0x0", "1970-01-01T00:00:00Z",
                                    "1970-01-01T01:00:00+01:00", "JD2440587.500000"])
-        copies = [b for b in table.find_elements(By.TAG_NAME, "button")]
-        self.assertEqual([b.accessible_name for b in copies][:2], ["Copy Stardate", "Copy the Gregorian calendar"])
+        for name in ("Copy Stardate", "Copy the Gregorian calendar"):
+            self.assertTrue(self.browser.js("return arguments[0].matches('table button')", self.named(name)))
 
     def test_the_address_keeps_the_conversion(self):
         self.calculate("[21]00000", "the Quadcent calendar")
-        self.assertIn("#", self.browser.current_url)
-        self.browser.refresh()
-        WebDriverWait(self.browser, 10).until(
-            lambda b: b.execute_script("return document.documentElement.dataset.ready") == "true")
-        self.assertEqual(self.named("Input").get_attribute("value"), "[21]00000")
-        self.assertEqual(Select(self.named("To:")).first_selected_option.text, "the Quadcent calendar")
-        self.assertEqual(self.named("Result").get_attribute("value"), "2323*01*01T00:00:00")
+        self.assertIn("#", self.browser.url())
+        self.open()
+        self.assertEqual(self.value("Input"), "[21]00000")
+        self.assertEqual(self.browser.js("const list = arguments[0]; return list.options[list.selectedIndex].text",
+                                         self.named("To:")), "the Quadcent calendar")
+        self.assertEqual(self.value("Result"), "2323*01*01T00:00:00")
 
     def test_the_input_takes_64_characters(self):
-        field = self.named("Input")
-        field.send_keys("U" + "0" * 68)
-        self.assertEqual(field.get_attribute("value"), "U" + "0" * 63)
+        self.browser.type(self.named("Input"), "U" + "0" * 68)
+        self.assertEqual(self.value("Input"), "U" + "0" * 63)
 
     def test_a_timestamp_in_a_zone(self):
-        Select(self.named("Time zone:")).select_by_visible_text("America/New_York")
+        self.choose("Time zone:", "America/New_York")
         result, _ = self.calculate("2026-12-24T04:01:02.345Z", "local time (America/New_York)")
         self.assertEqual(result, "2026-12-23T23:01:02-05:00")
-        self.assertIn("zone=America%2FNew_York", self.browser.current_url)
+        self.assertIn("zone=America%2FNew_York", self.browser.url())
 
     def test_keyboard_alone(self):
-        self.named("Input").send_keys("U0")
-        active = lambda: self.browser.switch_to.active_element.accessible_name
-        chain = webdriver.ActionChains(self.browser)
-        chain.send_keys(Keys.TAB).perform()
-        self.assertEqual(active(), "To:")
-        chain.send_keys(Keys.ARROW_DOWN).perform()
-        chain.send_keys(Keys.TAB).perform()
-        self.assertEqual(active(), "Result")
-        chain.send_keys(Keys.TAB).perform()
-        self.assertEqual(active(), "Calculate")
-        chain.send_keys(Keys.ENTER).perform()
-        self.assertEqual(self.named("Result").get_attribute("value"), "1970-01-01T00:00:00")
+        self.browser.type(self.named("Input"), "U0")
+        focused = lambda name: self.browser.js("return document.activeElement === arguments[0]", self.named(name))
+        self.browser.press("Tab")
+        self.assertTrue(focused("To:"))
+        self.browser.press("ArrowDown")
+        self.browser.press("Tab")
+        self.assertTrue(focused("Result"))
+        self.browser.press("Tab")
+        self.assertTrue(focused("Calculate"))
+        self.browser.press("Enter")
+        self.assertEqual(self.value("Result"), "1970-01-01T00:00:00")
+
+    def test_without_the_newest_features(self):
+        # Engines differ in what they have: the page must not need
+        # Uint8Array.fromBase64 nor a synchronous compile.
+        with open(PAGE, encoding="utf-8") as page:
+            html = page.read()
+        withdraw = ("<script>delete Uint8Array.fromBase64;"
+                    "WebAssembly.Module = function () { throw new RangeError('no synchronous compile'); };"
+                    "</script>")
+        folder = tempfile.mkdtemp(prefix="tessarin-page-")
+        try:
+            older = os.path.join(folder, "older.html")
+            with open(older, "w", encoding="utf-8") as out:
+                out.write(html.replace("<head>", "<head>" + withdraw, 1))
+            self.open("file://" + older)
+            self.assertEqual(self.calculate("U0", "the Gregorian calendar"), ("1970-01-01T00:00:00", ""))
+        finally:
+            shutil.rmtree(folder)
 
     def test_zz_no_other_request_and_no_error(self):
-        # Runs last: the log then holds everything the other tests did.
+        # Runs last: the driver's log then holds everything the other tests did.
         self.calculate("U0", "the Gregorian calendar")
-        requests = set()
-        import json
-        for entry in self.browser.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                url = message["params"]["request"]["url"]
-                # data: is the page's own inlined icon; chrome: the browser's
-                # own pages before the first navigation.
-                if not url.startswith(("data:", "chrome:", "chrome-untrusted:", "about:")):
-                    requests.add(url.split("#")[0])
-        self.assertEqual(requests, {URL})
-        errors = [e for e in self.browser.get_log("browser") if e["level"] == "SEVERE"]
-        self.assertEqual(errors, [])
+        # In every engine: the page loaded nothing after itself.
+        self.assertEqual(self.browser.js("return performance.getEntriesByType('resource').map((e) => e.name)"), [])
+        requests, errors = self.browser.log()
+        if requests is not None:
+            # data: is the page's own inlined icon; chrome: and about: the
+            # browser's own pages before the first navigation.
+            pages = {url.split("#")[0] for url in requests
+                     if not url.startswith(("data:", "chrome:", "chrome-untrusted:", "about:"))}
+            self.assertEqual(pages - Page.opened, set(), "requests beyond the page")
+        if errors is not None:
+            self.assertEqual(errors, [])
 
 
 if __name__ == "__main__":
