@@ -21,16 +21,26 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/TessarinConfig.cmake
   DESTINATION ${config_dir})
 
 # ---------------------------------------------------------------- documents
-# Manual pages and the changelog are installed compressed, as Debian expects.
+# The manual pages name the release and its date; the Debian changelog is
+# CHANGELOG.md's sections. Both are installed compressed, as Debian expects.
+set(documents ${CMAKE_CURRENT_BINARY_DIR}/documents)
+foreach(page tessarin.1 tessarin-convert.1)
+  configure_file(${resources}/man/${page}.in ${documents}/${page} @ONLY)
+endforeach()
+set(maintainer "The Tessarin developers <developers@tessarin.example.org>")
+add_custom_command(OUTPUT ${documents}/changelog
+  COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          -DOUTPUT=${documents}/changelog -DMAINTAINER=${maintainer}
+          -P ${PROJECT_SOURCE_DIR}/cmake/TessarinRelease.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/TessarinRelease.cmake VERBATIM)
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(compressed)
-foreach(source man/tessarin.1 man/tessarin-convert.1 changelog)
-  get_filename_component(name ${source} NAME)
+foreach(name tessarin.1 tessarin-convert.1 changelog)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/compressed
-    COMMAND ${GZIP_PROGRAM} -9n -c ${resources}/${source} > ${output}
-    DEPENDS ${resources}/${source} VERBATIM)
+    COMMAND ${GZIP_PROGRAM} -9n -c ${documents}/${name} > ${output}
+    DEPENDS ${documents}/${name} VERBATIM)
   list(APPEND compressed ${output})
 endforeach()
 add_custom_target(tessarin_documents ALL DEPENDS ${compressed})
@@ -52,7 +62,9 @@ if(TESSARIN_BUILD_DIALOG)
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${resources}/desktop/${TESSARIN_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${resources}/desktop/${TESSARIN_APP_ID}.metainfo.xml
+  configure_file(${resources}/desktop/${TESSARIN_APP_ID}.metainfo.xml.in
+    ${documents}/${TESSARIN_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${documents}/${TESSARIN_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   foreach(size 16 32 48 64 128 256)
     install(FILES ${resources}/icons/tessarin-${size}.png
@@ -81,7 +93,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Tessarin converts one moment in time between six notations: stardates, the\n\
 Gregorian, Julian and Quadcent calendars, and Unix time in decimal and\n\
 hexadecimal. Every conversion is exact integer arithmetic over more than 584\n\
-billion years, and every notation reads back what it writes.\n\
+billion years, and every written text reads back to a moment that writes\n\
+the same text.\n\
 .\n\
 The package holds the desktop dialog tessarin, the command-line converter\n\
 tessarin-convert for arguments and whole files, and the conversion engine as\n\

@@ -50,7 +50,7 @@ for block in re.findall(r"```console\n(.*?)```", readme, re.S):
         check("README.md", command, shown)
 
 # The manual page's EXAMPLES, its escapes undone.
-manual = open(os.path.join(source, "resources/man/tessarin-convert.1"), encoding="utf-8").read()
+manual = open(os.path.join(source, "resources/man/tessarin-convert.1.in"), encoding="utf-8").read()
 section = re.search(r"^\.SH EXAMPLES\n\.nf\n(.*?)^\.fi", manual, re.S | re.M).group(1)
 for command, shown in examples(section.replace("\\-", "-").rstrip("\n").split("\n")):
     check("tessarin-convert.1", command, [line.replace("\\e", "\\") for line in shown])
