@@ -10,7 +10,8 @@
 set -euo pipefail
 source=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessarin-release-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The Wine server of the ZIP's check ends before its prefix goes.
+trap 'WINEPREFIX=$work/wine wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 commit=$(git -C "$source" rev-parse --verify HEAD)
@@ -43,7 +44,7 @@ if ! cmp -s "$one/SHA256SUMS" "$two/SHA256SUMS"; then
     cmp -s "$one/$artifact" "$two/$artifact" && continue
     echo "--- $artifact differs; diffoscope:" >&2
     if command -v diffoscope >/dev/null; then
-      diffoscope --text - --max-report-size 20000 "$one/$artifact" "$two/$artifact" 2>&1 | head -n 60 >&2 || true
+      diffoscope --text - "$one/$artifact" "$two/$artifact" 2>&1 | head -n 60 >&2 || true
     fi
   done
   fail "two releases of $commit differ"
@@ -81,7 +82,8 @@ grep -q "tessarin $version" "$one/tessarin-$version.html" || fail "the page does
 if command -v wine >/dev/null || [ -x /usr/lib/wine/wine64 ]; then
   mkdir "$work/zip"
   (cd "$work/zip" && unzip -q "$one/tessarin-$version-windows-x64.zip")
-  out=$(WINEPREFIX=$work/wine "$source/tools/wine-run" "$work/zip/tessarin-convert.exe" U0 | tr -d '\r')
+  out=$(WINEPREFIX=$work/wine "$source/tools/wine-run" "$work/zip/tessarin-convert.exe" U0 2>"$work/wine.log" |
+    tr -d '\r') || { cat "$work/wine.log" >&2; fail "the ZIP's tessarin-convert.exe under Wine"; }
   [ "$out" = "[-36]9350.0000" ] || fail "the ZIP's tessarin-convert.exe wrote '$out'"
   echo "the ZIP's tessarin-convert.exe U0 under Wine: $out"
 fi
