@@ -15,15 +15,23 @@ trap 'WINEPREFIX=$work/wine wineserver -k 2>/dev/null || true; rm -rf "$work"' E
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 commit=$(git -C "$source" rev-parse --verify HEAD)
-for run in one two; do
+# The second run differs where a careless build would show it: its
+# folders' paths have another length, it builds with other parallelism,
+# and its umask, zone and locale are others (the release sets its own).
+mkdir -p "$work/two-with-a-longer-path/tmp"
+for run in one two-with-a-longer-path/two; do
   git clone --quiet --no-hardlinks "$source" "$work/$run"
   git -C "$work/$run" checkout --quiet --detach "$commit"
+  surroundings=() mask=022
+  [ "$run" = one ] || surroundings=(TMPDIR="$work/two-with-a-longer-path/tmp" CMAKE_BUILD_PARALLEL_LEVEL=2
+                                    TZ=Pacific/Kiritimati LC_ALL=C.UTF-8) mask=077
   started=$(date +%s)
-  dist=$("$work/$run/tools/release" "$work/$run/dist" 2>"$work/$run.log" | tail -n 1) ||
-    { tail -n 40 "$work/$run.log" >&2; fail "tools/release ($run)"; }
-  echo "release $run: $(($(date +%s) - started)) s, in $dist"
+  dist=$( (umask $mask; env "${surroundings[@]}" "$work/$run/tools/release" "$work/$run/dist") \
+            2>"$work/${run##*/}.log" | tail -n 1) ||
+    { tail -n 40 "$work/${run##*/}.log" >&2; fail "tools/release (${run##*/})"; }
+  echo "release ${run##*/}: $(($(date +%s) - started)) s, in $dist"
 done
-one=$work/one/dist two=$work/two/dist
+one=$work/one/dist two=$work/two-with-a-longer-path/two/dist
 
 # Every artifact is listed, and the list holds.
 version=$(sed -n 's/^tessarin_\(.*\)_amd64\.deb$/\1/p' <(ls "$one"))

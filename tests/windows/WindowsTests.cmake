@@ -27,7 +27,7 @@ set(wine_run ${PROJECT_SOURCE_DIR}/tools/wine-run)
 find_program(WRESTOOL_PROGRAM wrestool)
 if(WRESTOOL_PROGRAM AND TESSARIN_BUILD_WIN32_DIALOG AND TESSARIN_BUILD_CLI)
   add_test(NAME windows_programs
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/programs_test.sh ${CMAKE_OBJDUMP}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/programs_test.sh ${PROJECT_VERSION} ${CMAKE_OBJDUMP}
             $<TARGET_FILE:tessarin> $<TARGET_FILE:tessarin-convert>)
   set_tests_properties(windows_programs PROPERTIES LABELS windows)
 else()

@@ -2,10 +2,16 @@
 # Both Windows programs run on a bare Windows 10 or 11: they import only
 # DLLs that Windows itself ships, and carry the icon and the version record
 # with their own file names; the dialog carries its templates, its string
-# table and its manifest. Usage: programs_test.sh OBJDUMP TESSARIN_EXE CONVERT_EXE
+# table and its manifest.
+# Usage: programs_test.sh VERSION OBJDUMP TESSARIN_EXE CONVERT_EXE
 set -euo pipefail
-objdump=$1
-shift
+version=$1 objdump=$2
+shift 2
+IFS=. read -r major minor patch <<<"$version"
+# A 16-bit word as VS_FIXEDFILEINFO holds it: little-endian hex.
+le16() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8)); }
+# The file version MAJOR.MINOR.PATCH.2: the high word of each half first.
+fixed_version=$(le16 "$minor")$(le16 "$major")$(le16 2)$(le16 "$patch")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Windows' own DLLs; none of the toolchain's (libstdc++, libgcc, winpthread).
 system_dlls='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|ole32|msvcrt|ucrtbase|api-ms-win-.*)\.dll$'
@@ -32,11 +38,11 @@ for program in "$@"; do
   [ "$(version_value "$program" OriginalFilename)" = "$name.exe" ] || fail "$name: file name in its version record"
   [ "$(version_value "$program" InternalName)" = "$name" ] || fail "$name: internal name in its version record"
   [ "$(version_value "$program" ProductName)" = Tessarin ] || fail "$name: product name"
-  [ "$(version_value "$program" FileVersion)" = "1, 0, 0, 0" ] || fail "$name: version text"
-  # The numeric file version 1.0.0.2: VS_FIXEDFILEINFO's words, after its signature.
+  [ "$(version_value "$program" FileVersion)" = "$major, $minor, $patch, 0" ] || fail "$name: version text"
+  # The numeric file version: VS_FIXEDFILEINFO's words, after its signature.
   fixed=$(wrestool -x --raw -t16 "$program" | od -An -tx1 -v | tr -d ' \n' | grep -o 'bd04effe.\{24\}')
-  [ "${fixed:16:16}" = "0000010002000000" ] || fail "$name: file version is not 1.0.0.2 ($fixed)"
-  echo "$name carries the icon and the version record 1.0.0.2"
+  [ "${fixed:16:16}" = "$fixed_version" ] || fail "$name: file version is not $version.2 ($fixed)"
+  echo "$name carries the icon and the version record $version.2"
 done
 
 dialog=$1
