@@ -6,19 +6,29 @@
 # tessarin_changelog_lines(<file> <out>): the file's lines as a list. The
 # characters that CMake's lists treat specially (; [ ]) are held as
 # placeholders until tessarin_changelog_text() gives a line back.
+function(tessarin_changelog_placeholders text out direction)
+  string(ASCII 59 semicolon)
+  set(open "[")
+  set(close "]")
+  foreach(name IN ITEMS semicolon open close)
+    if(direction STREQUAL "hold")
+      string(REPLACE "${${name}}" "<${name}>" text "${text}")
+    else()
+      string(REPLACE "<${name}>" "${${name}}" text "${text}")
+    endif()
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 function(tessarin_changelog_lines file out)
   file(READ ${file} text)
-  string(REPLACE ";" "<semicolon>" text "${text}")
-  string(REPLACE "[" "<open>" text "${text}")
-  string(REPLACE "]" "<close>" text "${text}")
+  tessarin_changelog_placeholders("${text}" text hold)
   string(REPLACE "\n" ";" lines "${text}")
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
 function(tessarin_changelog_text line out)
-  string(REPLACE "<semicolon>" ";" line "${line}")
-  string(REPLACE "<open>" "[" line "${line}")
-  string(REPLACE "<close>" "]" line "${line}")
+  tessarin_changelog_placeholders("${line}" line give)
   set(${out} "${line}" PARENT_SCOPE)
 endfunction()
 
