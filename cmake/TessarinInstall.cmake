@@ -62,6 +62,9 @@ if(TESSARIN_BUILD_DIALOG)
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${resources}/desktop/${TESSARIN_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The summary is text in XML.
+  string(REPLACE "&" "&amp;" TESSARIN_RELEASE_SUMMARY "${TESSARIN_RELEASE_SUMMARY}")
+  string(REPLACE "<" "&lt;" TESSARIN_RELEASE_SUMMARY "${TESSARIN_RELEASE_SUMMARY}")
   configure_file(${resources}/desktop/${TESSARIN_APP_ID}.metainfo.xml.in
     ${documents}/${TESSARIN_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${documents}/${TESSARIN_APP_ID}.metainfo.xml
