@@ -16,6 +16,13 @@ import time
 import unittest
 import warnings
 
+from selenium import webdriver
+from selenium.webdriver import ActionChains
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
+
 # Selenium 4.8 warns of its own WebKitGTK constructor's arguments.
 warnings.filterwarnings("ignore", category=DeprecationWarning, module="selenium")
 
@@ -23,9 +30,8 @@ ENGINE = sys.argv.pop(1)
 PAGE = os.path.abspath(sys.argv.pop(1))
 URL = "file://" + PAGE
 
-# The controls that carry a name, and the keys the checks press.
+# The controls that carry a name.
 NAMED = "input, select, button, output, [role]"
-KEYS = ("Enter", "Backspace", "Tab", "ArrowDown")
 
 # Collects what the page throws, in every engine; set after each load.
 CATCH_ERRORS = """
@@ -39,14 +45,11 @@ class SeleniumBrowser:
     """Chromium or WebKitGTK through Selenium's WebDriver."""
 
     def __init__(self, engine):
-        from selenium import webdriver
-        from selenium.webdriver.common.keys import Keys
         self.keys = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB,
                      "ArrowDown": Keys.ARROW_DOWN}
         self.engine = engine
         self.display = None
         if engine == "chromium":
-            from selenium.webdriver.chrome.service import Service
             options = webdriver.ChromeOptions()
             options.binary_location = os.environ.get("TESSARIN_CHROMIUM", "/usr/bin/chromium")
             for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -81,11 +84,9 @@ class SeleniumBrowser:
         self.driver.refresh()
 
     def named(self, name):
-        from selenium.webdriver.common.by import By
         return [e for e in self.driver.find_elements(By.CSS_SELECTOR, NAMED) if e.accessible_name == name]
 
     def all(self, selector):
-        from selenium.webdriver.common.by import By
         return self.driver.find_elements(By.CSS_SELECTOR, selector)
 
     def js(self, body, *elements):
@@ -98,7 +99,6 @@ class SeleniumBrowser:
         element.clear()
 
     def press(self, key):
-        from selenium.webdriver import ActionChains
         ActionChains(self.driver).send_keys(self.keys[key]).perform()
 
     def send(self, element, key):
@@ -108,7 +108,6 @@ class SeleniumBrowser:
         element.click()
 
     def select(self, element, text):
-        from selenium.webdriver.support.ui import Select
         Select(element).select_by_visible_text(text)
 
     def resize(self, width, height):
