@@ -17,15 +17,17 @@ lintian --fail-on error --display-level '>=warning' "$deb" 2>&1 | grep -v 'runni
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
 echo "lintian: no errors"
 
-# Everything a user gets is in it.
+# Everything a user gets is in it; the page when the build makes it (a
+# release's package always has it).
 dpkg-deb -x "$deb" "$work/root"
 usr=$work/root/usr
-for file in bin/tessarin bin/tessarin-convert \
+page=
+grep -qx 'TESSARIN_BUILD_WEB:BOOL=ON' "$build/CMakeCache.txt" && page=share/tessarin/web/tessarin.html
+for file in bin/tessarin bin/tessarin-convert $page \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg \
     share/man/man1/tessarin.1.gz share/man/man1/tessarin-convert.1.gz \
     share/doc/tessarin/copyright share/doc/tessarin/changelog.gz \
-    share/tessarin/web/tessarin.html \
     share/bash-completion/completions/tessarin-convert \
     share/zsh/vendor-completions/_tessarin-convert \
     include/tessarin/instant.hpp lib/cmake/Tessarin/TessarinConfig.cmake \

@@ -66,6 +66,8 @@ if command -v lintian >/dev/null; then
   echo "lintian: no errors"
 fi
 dpkg -x "$deb" "$work/root"
+cmp -s "$work/root/usr/share/tessarin/web/tessarin.html" "$one/tessarin-$version.html" ||
+  fail "the package's page is not the release's tessarin-$version.html"
 out=$("$work/root/usr/bin/tessarin-convert" U0)
 [ "$out" = "[-36]9350.0000" ] || fail "the package's tessarin-convert wrote '$out'"
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/tessarin" --version)
