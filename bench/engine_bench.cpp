@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/quadcent.hpp"
 #include "tessarin/stardate.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 
 namespace tessarin::cli {

@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "converter_form.hpp"
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 #include "version.hpp"
 
 // Resources compiled into a static library are registered by hand.

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
 

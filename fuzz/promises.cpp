@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 #include "tessarin/julian_day.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/quadcent.hpp"

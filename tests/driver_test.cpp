@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine_fixture.hpp"
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
+#include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
 
 namespace tessarin {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 
 namespace tessarin::testing {
 

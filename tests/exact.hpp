@@ -2,7 +2,7 @@
 // the engine: an instant as one count of 2^-32 s.
 #pragma once
 
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 
 namespace tessarin::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "converter_form.hpp"
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 #include "tessarin/time_zone.hpp"
 #include "engine_fixture.hpp"
 

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "converter_form.hpp"
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
+#include "tessarin/stardate.hpp"
 #include "tessarin/output_keys.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"

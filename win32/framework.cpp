@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "converter_form.hpp"
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 #include "version.hpp"
 

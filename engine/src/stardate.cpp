@@ -3,6 +3,13 @@
 namespace tessarin {
 
 namespace {
+thread_local int current_precision = 2;  // [0, 6]
+}  // namespace
+
+int stardate_precision() { return current_precision; }
+void set_stardate_precision(int digits) { current_precision = digits; }
+
+namespace {
 
 constexpr std::uint32_t early_issue = 172800000;    // 2000 days
 constexpr std::uint32_t uniform_unit = 17280;       // a fifth of a day

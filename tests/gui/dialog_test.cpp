@@ -26,7 +26,7 @@
 #include "about_box.hpp"
 #include "converter_app.hpp"
 #include "converter_dialog.hpp"
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 #include "version.hpp"
 
 namespace {

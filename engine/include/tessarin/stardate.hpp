@@ -40,6 +40,11 @@ inline constexpr U64 late_stardate_epoch = 73275321600;
 //     earlier) and after the last Instant ([5845540490]31852.924705).
 int read_stardate(const char* text, Instant& instant);
 
+// Digits after the point in a written stardate, 0 to 6; 2 at start, per
+// thread. The driver sets it for the output keys "s0" to "s6".
+int stardate_precision();
+void set_stardate_precision(int digits);
+
 // Writes the instant at the stardate precision (stardate_precision()),
 // rounding down to a millionth of a unit and cutting the digits not shown.
 // Every instant has a stardate; the writer never raises the range error.

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 
 int main() {
   const char* result = tessarin::convert("U0", "g");

@@ -1,4 +1,4 @@
-#include "tessarin/instant.hpp"
+#include "tessarin/driver.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -99,8 +99,6 @@ thread_local void* message_context = nullptr;
 // nullptr: then it is shown.
 thread_local const char** message_kept = nullptr;
 
-thread_local int precision = 2;  // [0, 6]
-
 // Keeps the messages shown during its life in one text, nullptr if none.
 class MessageKeeper {
  public:
@@ -132,8 +130,6 @@ void show_message(const char* text) {
 }
 
 // ---------------------------------------------------------------- the driver
-
-int stardate_precision() { return precision; }
 
 namespace {
 
@@ -174,7 +170,7 @@ const FormatEntry* row_of_key(char letter);
     const FormatEntry* first = row_of_key(output_key[0]);
     return first != nullptr && first->name[1] == '\0' ? first->key : '\0';
   }
-  if (row->key == 's' && digit >= 0) precision = digit;
+  if (row->key == 's' && digit >= 0) set_stardate_precision(digit);
   if (row->key == 'i' || row->key == 'l') {
     set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
   }
