@@ -33,31 +33,16 @@ struct Arithmetic {
 // Years 1 to 2^32 - 1 end well within 2^64 - 1 s: no step can overflow.
 constexpr U64 last_year_in_plain_arithmetic = 0xFFFFFFFF;
 
-// The seconds of the fields' moment, the day checked against its month.
+// The seconds of the fields' moment, the day already checked against its
+// month. The reckoning epoch is day 304 from Gregorian 0000-03-01 and day
+// 306 from Julian 0000=03=01; the subtraction raises the range error for
+// every date before it.
 template <bool checked>
-[[gnu::always_inline]] inline U64 seconds_of(const CalendarFields& fields, int leap, bool gregorian) {
+[[gnu::always_inline]] inline U64 seconds_of(const CalendarFields& fields, bool gregorian) {
   using Wide = Arithmetic<checked>;
-  // Whole years before this one. The Gregorian year 0 is counted as year 400
-  // and moved back by one 400-year cycle below; the Julian year 0 lies
-  // wholly before the epoch, and the decrement raises the range error for it.
-  const bool gregorian_year_zero = gregorian && fields.year == 0;
-  const U64 years_before = gregorian_year_zero ? 399 : Wide::dec(fields.year);
-
-  U64 days = Wide::mul(years_before, 365);
-  if (gregorian) {
-    days = Wide::sub(days, u64_div(years_before, 100));
-    days = Wide::add(days, u64_div(years_before, 400));
-  }
-  days = Wide::add(days, u64_div(years_before, 4));
-
-  std::uint32_t day_of_year = days_before_month.of[leap][fields.month - 1] + fields.day - 1;  // [0, 365]
-  // Gregorian 0001-01-01 is day 2: the calendars differ by two days there.
-  if (gregorian) day_of_year += 2;
-  days = Wide::add(days, day_of_year);
-
-  // Raises the range error for every Gregorian date before 0000-12-30.
-  if (gregorian_year_zero) days = Wide::sub(days, days_in_400_gregorian_years);
-
+  const U64 days = Wide::sub(
+      days_from_march_of_year_zero<checked>(fields.year, fields.month, fields.day, gregorian),
+      gregorian ? 304 : 306);
   const std::uint32_t second_of_day =
       fields.hour * 3600 + fields.minute * 60 + fields.second;  // [0, 86399]
   return Wide::add(Wide::mul(days, seconds_per_day), second_of_day);
@@ -80,7 +65,7 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
           fields.year >= 1 && fields.year <= 9999) {
         const int leap = is_leap_year(u64_mod(fields.year, 400), gregorian);
         if (fields.day <= month_lengths[leap][fields.month - 1]) {
-          instant.seconds = seconds_of<false>(fields, leap, gregorian);
+          instant.seconds = seconds_of<false>(fields, gregorian);
           instant.fraction = 0;
           if (apply_second_and_offset(text + 19, text + length, instant)) return read_done;
         }
@@ -110,8 +95,8 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
     return read_rejected;
   }
   const bool plain = fields.year >= 1 && fields.year <= last_year_in_plain_arithmetic;
-  instant.seconds = plain ? seconds_of<false>(fields, leap, gregorian)
-                          : seconds_of<true>(fields, leap, gregorian);
+  instant.seconds = plain ? seconds_of<false>(fields, gregorian)
+                          : seconds_of<true>(fields, gregorian);
   instant.fraction = 0;
   return read_done;
 }
@@ -150,15 +135,9 @@ char* put_calendar_day(char* out, U64 day_plus_one, std::uint32_t second_of_day,
 }
 
 bool calendar_day_plus_one(const CalendarFields& fields, bool gregorian, U64& day_plus_one) {
-  // Years from 1 March, as put_calendar_day counts them: January and
-  // February belong to the year before. Year 0's lie before the epoch.
+  // January and February of year 0 lie before the epoch in both calendars.
   if (fields.year == 0 && fields.month <= 2) return false;
-  const U64 year = fields.year - (fields.month <= 2 ? 1 : 0);
-  const std::uint32_t day_of_year =
-      (153 * (fields.month > 2 ? fields.month - 3 : fields.month + 9) + 2) / 5 + fields.day - 1;  // [0, 365]
-  U64 days = u64_add(u64_mul(year, 365), u64_div(year, 4));
-  if (gregorian) days = days - u64_div(year, 100) + u64_div(year, 400);
-  days = u64_add(days, day_of_year);
+  const U64 days = days_from_march_of_year_zero(fields.year, fields.month, fields.day, gregorian);
   // The day before the epoch is day 303 from Gregorian 0000-03-01, 305 from Julian.
   const std::uint32_t day_before_epoch = gregorian ? 303 : 305;
   if (days < day_before_epoch) return false;

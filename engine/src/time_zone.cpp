@@ -24,6 +24,7 @@
 #endif
 
 #include "tessarin/instant.hpp"
+#include "tessarin/julian_gregorian.hpp"
 
 namespace tessarin {
 
@@ -39,16 +40,16 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }
 std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a - floor_div(a, b) * b; }
 
-// Days from 1970-01-01 to the Gregorian date (proleptic; any year an int64
-// of seconds can hold), by Hinnant's count of 400-year eras from 1 March.
+// Days from 1970-01-01 to the Gregorian date (proleptic), for any year
+// whose days fit in an int64: a year before 1 is moved forward by whole
+// 400-year cycles of 146097 days, which the calendar's day count repeats.
 std::int64_t days_from_civil(std::int64_t year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = floor_div(year, 400);
-  const std::int64_t year_of_era = year - era * 400;                          // [0, 399]
-  const std::int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;  // [0, 365]
-  const std::int64_t day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;  // [0, 146096]
-  return era * days_in_gregorian_cycle + day_of_era - 719468;
+  const std::int64_t cycles = year < 1 ? (1 - year) / 400 + 1 : 0;
+  const U64 days = days_from_march_of_year_zero<false>(
+      static_cast<U64>(year + cycles * 400), static_cast<std::uint32_t>(month),
+      static_cast<std::uint32_t>(day), true);
+  // 0000-03-01 is 719468 days before 1970-01-01.
+  return static_cast<std::int64_t>(days) - cycles * days_in_gregorian_cycle - 719468;
 }
 
 // The Gregorian year that holds day (days from 1970-01-01).

@@ -38,6 +38,26 @@ char* put_julian(const Instant& instant, char* out);
 char* put_gregorian(const Instant& instant, char* out);
 char* put_calendar(const Instant& instant, char* out, bool gregorian);
 
+// The one day count of both calendars: days from 1 March of the calendar's
+// year 0 to year-month-day (month 1 to 12, day within its month). January
+// and February count with the year before, so that a leap day ends its
+// year. checked raises the range error where the count leaves 64 bits, and
+// for January and February of year 0, which lie before that 1 March;
+// unchecked is plain arithmetic, for years up to 2^32 - 1.
+template <bool checked = true>
+inline U64 days_from_march_of_year_zero(U64 year, std::uint32_t month, std::uint32_t day,
+                                        bool gregorian) {
+  const auto add = [](U64 a, U64 b) { return checked ? u64_add(a, b) : a + b; };
+  const U64 march_year = month > 2 ? year : checked ? u64_dec(year) : year - 1;
+  U64 days = checked ? u64_mul(march_year, 365) : march_year * 365;
+  days = add(days, march_year / 4);
+  // Whole centuries lose a day, whole 400 years keep it: never below zero.
+  if (gregorian) days = days - march_year / 100 + march_year / 400;
+  const std::uint32_t day_of_march_year =
+      (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;  // [0, 365]
+  return add(days, day_of_march_year);
+}
+
 // Local times reach a day beyond the instant's range either way, so these
 // count days from the day before the epoch: day_plus_one 0 is Julian
 // 0000=12=31 and Gregorian 0000-12-29, 1 the epoch.
