@@ -17,7 +17,7 @@ namespace {
 }  // namespace
 
 LineConverter::LineConverter(const Settings& settings)
-    : output_key_(settings.output_key), all_(settings.all) {}
+    : output_key_(settings.output_key), numbers_(settings.numbers), all_(settings.all) {}
 
 void LineConverter::convert(const char* text, std::size_t length, BlockResult& result) {
   ++result.lines;
@@ -25,10 +25,11 @@ void LineConverter::convert(const char* text, std::size_t length, BlockResult& r
   char* end;
   if (all_) [[unlikely]] {
     end = tessarin::convert_all_into(
-        text, length, result.output.room(tessarin::longest_all_notations_text + 1), message);
+        text, length, result.output.room(tessarin::longest_all_notations_text + 1), message,
+        numbers_);
   } else {
-    end = tessarin::convert_into(text, length, output_key_,
-                                 result.output.room(tessarin::longest_text + 1), message);
+    end = tessarin::convert_into(text, length, output_key_.c_str(),
+                                 result.output.room(tessarin::longest_text + 1), message, numbers_);
   }
   if (end == nullptr) {
     fail(result, message);

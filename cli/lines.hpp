@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,7 +81,8 @@ class LineConverter {
   static void refuse(BlockResult& result, std::string_view message);
 
  private:
-  const char* output_key_;
+  std::string output_key_;
+  const Notation* numbers_;
   bool all_;
 };
 

@@ -20,7 +20,7 @@
 #include "batch.hpp"
 #include "platform.hpp"
 #include "quoting.hpp"
-#include "tessarin/output_keys.hpp"
+#include "tessarin/driver.hpp"
 #include "tessarin/time_zone.hpp"
 #ifdef _WIN32
 #include <fcntl.h>
@@ -48,62 +48,104 @@ constexpr char end_of_input_keys[] = "Ctrl+Z, Enter";
 constexpr char end_of_input_keys[] = "Ctrl+D";
 #endif
 
-constexpr char help_text[] =
-    "Usage: tessarin-convert [OPTION]... [TEXT]...\n"
-    "       tessarin-convert [OPTION]... -f FILE...\n"
-    "\n"
-    "Converts each TEXT, or each line of standard input when there is no TEXT,\n"
-    "or each line of each FILE, into another time notation. The notation of the\n"
-    "input is recognised from the text itself; an empty input stands for the\n"
-    "current UTC time.\n"
-    "\n"
-    "  [19]7340.25              stardate\n"
-    "  2000-01-01T12:30:00      Gregorian calendar (time of day optional)\n"
-    "  2000*01*01T12:30:00      Quadcent calendar\n"
-    "  1999=12=19T12:30:00      Julian calendar\n"
-    "  U946729800, U0x386df348  Unix time, decimal or hexadecimal\n"
-    "  2026-12-24T04:01:02.345Z RFC 3339 and ISO 8601: a part of a second,\n"
-    "                           an offset (Z, +01:00) and a zone ([Europe/Berlin])\n"
-    "  JD2451545.5, MJD51545    Julian Day, Modified Julian Day\n"
-    "\n"
-    "Options:\n"
-    "  -t, --to=KEY     output notation (default s4):\n"
-    "                     s, s0 ... s6, stardate   stardate (sN: N digits after\n"
-    "                                              the point; stardate = s4; s\n"
-    "                                              keeps the last precision, at\n"
-    "                                              first 2)\n"
-    "                     g, gregorian             Gregorian calendar\n"
-    "                     q, quadcent              Quadcent calendar\n"
-    "                     j, julian                Julian calendar\n"
-    "                     u, unix                  Unix time, decimal\n"
-    "                     x, unix-hex              Unix time, hexadecimal\n"
-    "                     i, i0 ... i9, rfc3339    RFC 3339 in UTC (iN: N digits\n"
-    "                                              of a second; i = i0)\n"
-    "                     l, l0 ... l9, local      local time with its offset, in\n"
-    "                                              the zone of --zone\n"
-    "                     jd, julian-day           Julian Day\n"
-    "                     mjd, modified-julian-day\n"
-    "                                              Modified Julian Day\n"
-    "  -z, --zone=ZONE  the time zone of local time, such as Europe/Berlin or\n"
-    "                   UTC (default: this computer's)\n"
-    "  -a, --all        write all six notations, tab-separated: stardate (four\n"
-    "                   digits), Gregorian, Quadcent, Julian, Unix, Unix hex\n"
-    "  -f, --file=FILE  convert each line of FILE (\"-\": standard input); may be\n"
-    "                   given more than once, and the files are read in order\n"
-    "      --line-buffered\n"
-    "                   write each result as soon as its line is converted (it\n"
-    "                   always is on a terminal, and whenever the input waits)\n"
-    "  -j, --jobs=N     convert large inputs on N threads (default: the\n"
-    "                   processors this program may use, at most 8); the\n"
-    "                   output is the same for every N\n"
-    "  -h, --help       show this help and exit\n"
-    "  -V, --version    show the version and exit\n"
-    "\n"
-    "Standard output gets one line per input, empty where a conversion failed;\n"
-    "the reason goes to standard error, after the input's origin: 'TEXT', line\n"
-    "N of standard input, or FILE:N. Exit status: 0 if every input converted, 1\n"
-    "if any failed or a FILE could not be read, 2 for a usage error.\n";
+// Text wrapped to lines of at most 79 characters, each after indent blanks;
+// the first line begins where the caller's text ended, at column at.
+std::string wrapped(std::string_view text, std::size_t at, std::size_t indent) {
+  constexpr std::size_t width = 79;
+  std::string out;
+  std::size_t column = at;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    const bool first_of_line = column == at || column == indent;
+    if (!first_of_line && column + 1 + word.size() > width) {
+      out += '\n' + std::string(indent, ' ');
+      column = indent;
+    } else if (!first_of_line) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+  }
+  return out + '\n';
+}
 
+// A row of two columns: left at indent, right at column right_at, on the
+// next line when left is too wide.
+std::string two_columns(const std::string& left, std::string_view right, std::size_t indent,
+                        std::size_t right_at) {
+  std::string line = std::string(indent, ' ') + left;
+  if (line.size() + 2 > right_at) {  // at least two blanks between
+    line += '\n';
+    line += std::string(right_at, ' ');
+  } else {
+    line += std::string(right_at - line.size(), ' ');
+  }
+  return line + wrapped(right, right_at, right_at);
+}
+
+// What --from takes: the rows that read a number alone.
+std::string count_keys() {
+  std::string keys;
+  for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+    if (row->read_count != nullptr) keys += (keys.empty() ? "" : ", ") + std::string(row->key);
+  }
+  return keys;
+}
+
+std::string help_text() {
+  std::string help =
+      "Usage: tessarin-convert [OPTION]... [TEXT]...\n"
+      "       tessarin-convert [OPTION]... -f FILE...\n"
+      "\n"
+      "Converts each TEXT, or each line of standard input when there is no TEXT,\n"
+      "or each line of each FILE, into another time notation. The notation of the\n"
+      "input is recognised from the text itself; an empty input stands for the\n"
+      "current UTC time.\n"
+      "\n";
+  for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+    if (row->example != nullptr) help += two_columns(row->example, row->example_summary, 2, 27);
+  }
+  help +=
+      "\n"
+      "Options:\n"
+      "  -t, --to=KEY     output notation (default s4):\n";
+  for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+    std::string keys = row->key;
+    if (row->last_digit != '\0') {
+      keys = keys + ", " + row->key + "0 ... " + row->key + row->last_digit;
+    }
+    if (row->long_name != nullptr && row->long_name != std::string_view(row->key)) {
+      keys = keys + ", " + row->long_name;
+    }
+    help += two_columns(keys, row->summary, 21, 46);
+  }
+  help += "  -F, --from=KEY   read each number alone as the count of KEY, one of\n                   " +
+          wrapped(count_keys() + "; a text that names its notation is read as itself", 19, 19);
+  help +=
+      "  -z, --zone=ZONE  the time zone of local time, such as Europe/Berlin or\n"
+      "                   UTC (default: this computer's)\n"
+      "  -a, --all        write all six notations, tab-separated: stardate (four\n"
+      "                   digits), Gregorian, Quadcent, Julian, Unix, Unix hex\n"
+      "  -f, --file=FILE  convert each line of FILE (\"-\": standard input); may be\n"
+      "                   given more than once, and the files are read in order\n"
+      "      --line-buffered\n"
+      "                   write each result as soon as its line is converted (it\n"
+      "                   always is on a terminal, and whenever the input waits)\n"
+      "  -j, --jobs=N     convert large inputs on N threads (default: the\n"
+      "                   processors this program may use, at most 8); the\n"
+      "                   output is the same for every N\n"
+      "  -h, --help       show this help and exit\n"
+      "  -V, --version    show the version and exit\n"
+      "\n"
+      "Standard output gets one line per input, empty where a conversion failed;\n"
+      "the reason goes to standard error, after the input's origin: 'TEXT', line\n"
+      "N of standard input, or FILE:N. Exit status: 0 if every input converted, 1\n"
+      "if any failed or a FILE could not be read, 2 for a usage error.\n";
+  return help;
+}
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program,
@@ -112,7 +154,8 @@ int usage_error(const std::string& message) {
 }
 
 constexpr option long_options[] = {
-    {"to", required_argument, nullptr, 't'},   {"all", no_argument, nullptr, 'a'},
+    {"to", required_argument, nullptr, 't'},   {"from", required_argument, nullptr, 'F'},
+    {"all", no_argument, nullptr, 'a'},
     {"zone", required_argument, nullptr, 'z'},
     {"line-buffered", no_argument, nullptr, 'L'},
     {"file", required_argument, nullptr, 'f'}, {"jobs", required_argument, nullptr, 'j'},
@@ -121,7 +164,7 @@ constexpr option long_options[] = {
 };
 // A leading ':' has a missing argument answered with ':'; a leading '-'
 // would stop at the first TEXT, so TEXT and options mix as GNU programs do.
-constexpr char short_options[] = ":t:az:f:j:hV";
+constexpr char short_options[] = ":t:F:az:f:j:hV";
 
 // The long options that the word (without "--" and "=...") abbreviates.
 std::vector<const option*> long_matches(std::string_view word) {
@@ -182,10 +225,19 @@ int run(int argc, char** argv, char** shown) {
     if (answer == -1) break;
     switch (answer) {
       case 't':
-        if ((settings.output_key = tessarin::output_key_named(optarg)) == nullptr) {
+        if ((settings.output_key = tessarin::output_key_named(optarg)).empty()) {
           return usage_error("unknown output notation " + quoted(optarg));
         }
         break;
+      case 'F': {
+        int digit;
+        settings.numbers = tessarin::notation_named(optarg, digit);
+        if (settings.numbers == nullptr || settings.numbers->read_count == nullptr) {
+          return usage_error("--from takes what a number counts, not " + quoted(optarg) + ": " +
+                             count_keys());
+        }
+        break;
+      }
       case 'a':
         settings.all = true;
         break;
@@ -213,7 +265,7 @@ int run(int argc, char** argv, char** shown) {
         break;
       }
       case 'h':
-        std::fputs(help_text, stdout);
+        std::fputs(help_text().c_str(), stdout);
         return std::fflush(stdout) == 0 ? exit_converted : exit_failed;
       case 'V':
         std::printf("%s %s\n", program, TESSARIN_VERSION);

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+
+namespace tessarin {
+struct Notation;
+}
 
 namespace tessarin::cli {
 
@@ -12,7 +17,9 @@ inline constexpr const char* program = "tessarin-convert";
 inline constexpr std::size_t max_line_length = std::size_t{1} << 20;
 
 struct Settings {
-  const char* output_key = "s4";  // for convert; unused with all
+  std::string output_key = "s4";  // for convert; unused with all
+  // What a number alone counts (--from), or nullptr: it is refused.
+  const Notation* numbers = nullptr;
   bool all = false;                // every notation, tab-separated
   unsigned jobs = 1;               // conversion threads for large inputs, >= 1
   // Bytes of input a thread takes at a time; large inputs are cut into such

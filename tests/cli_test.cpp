@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "tessarin/output_keys.hpp"
+#include "tessarin/driver.hpp"
 
 #ifndef _WIN32
 extern char** environ;
@@ -316,9 +316,9 @@ TEST(Arguments, KeysByLetterAndByName) {
 TEST(Arguments, EveryListOfKeysIsTheTable) {
   std::set<std::string> names;
   std::set<std::string> keys;
-  for (const tessarin::OutputKeyName& entry : tessarin::output_key_names) {
-    names.emplace(entry.name);
-    if (entry.name == entry.key) keys.emplace(entry.name);
+  for (const std::string& name : tessarin::output_key_names()) {
+    names.emplace(name);
+    if (tessarin::output_key_named(name) == name) keys.emplace(name);
   }
   const auto matches = [](const std::string& text, const char* pattern) {
     std::set<std::string> found;

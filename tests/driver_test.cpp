@@ -16,22 +16,19 @@ namespace {
 
 using Driver = testing::EngineTest;
 
-std::string table_keys() {
-  std::string keys;
-  for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) keys += entry->key;
-  return keys;
-}
-
-TEST(FormatTable, RowsInReadingOrder) {
-  EXPECT_EQ(table_keys(), "sjgquxildm");
-  // Hexadecimal Unix time, RFC 3339, local time and the Modified Julian Day
-  // are read by the rows of their forms.
-  const std::string written_only = "xilm";
-  for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) {
-    EXPECT_NE(entry->writer, nullptr) << entry->key;
-    EXPECT_EQ(entry->reader == nullptr, written_only.find(entry->key) != std::string::npos)
-        << entry->key;
+// The six notations and the forms of other programs come first, in the
+// order of their readers; each later row writes a key of its own.
+TEST(NotationTable, RowsInReadingOrder) {
+  std::string letters;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (row->letter != '\0') letters += row->letter;
+    EXPECT_NE(row->put, nullptr) << row->key;
+    // A row without a reader is read by another row: it claims no character.
+    EXPECT_EQ(row->read == nullptr,
+              std::string_view(row->begins).empty() && std::string_view(row->after_digits).empty())
+        << row->key;
   }
+  EXPECT_EQ(letters, "sjgquxildm");
 }
 
 // What convert returns (nullptr as "(none)") and which messages it showed.
@@ -267,7 +264,10 @@ class ReaderWalk : public Driver {
   Reading by_walk(const char* input) {
     Reading reading;
     const int result = walk_readers(input, reading.instant);
-    if (result == read_not_mine) show_message("Error: date format unrecognised.");
+    if (result == read_not_mine) {
+      show_message(is_number_alone(input, std::strlen(input)) ? number_alone_message
+                                                              : "Error: date format unrecognised.");
+    }
     if (result == read_done && range_error_raised()) {
       show_message("Error: date is out of acceptable range.");
     }

@@ -14,7 +14,6 @@
 #include "converter_form.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/stardate.hpp"
-#include "tessarin/output_keys.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
@@ -142,12 +141,13 @@ TESSARIN_EXPORT(convert) int convert(std::size_t input_units, std::size_t key_un
   const std::string text(
       tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units))));
   // A key by its name or a long name; any other is refused by name.
-  const char* output_key = tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
-  if (output_key == nullptr) return take_answer(nullptr, tessarin::unknown_output_key_message);
+  const std::string output_key =
+      tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
+  if (output_key.empty()) return take_answer(nullptr, tessarin::unknown_output_key_message());
   const char* message = nullptr;
   answer.resize(tessarin::longest_text);
   return take_answer(
-      tessarin::convert_into(text.c_str(), text.size(), output_key, answer.data(), message),
+      tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(), answer.data(), message),
       message);
 }
 

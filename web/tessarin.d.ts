@@ -10,16 +10,18 @@
  * time with its offset (digits as "i"), "jd" the Julian Day, "mjd" the
  * Modified Julian Day. */
 export type OutputKey =
-  | "s" | "s0" | "s1" | "s2" | "s3" | "s4" | "s5" | "s6"
-  | "g" | "q" | "j" | "u" | "x"
-  | "i" | "i0" | "i1" | "i2" | "i3" | "i4" | "i5" | "i6" | "i7" | "i8" | "i9"
-  | "l" | "l0" | "l1" | "l2" | "l3" | "l4" | "l5" | "l6" | "l7" | "l8" | "l9"
-  | "jd" | "mjd";
+  | "s" | "s0" | "s1" | "s2" | "s3" | "s4" | "s5" | "s6" | "j" | "g" | "q" | "u" | "x"
+  | "i" | "i0" | "i1" | "i2" | "i3" | "i4" | "i5" | "i6" | "i7" | "i8" | "i9" | "l" | "l0"
+  | "l1" | "l2" | "l3" | "l4" | "l5" | "l6" | "l7" | "l8" | "l9" | "jd" | "mjd" | "ms"
+  | "us" | "ns" | "filetime" | "ticks" | "excel" | "excel1904" | "cocoa" | "webkit"
+  | "ntp" | "uuid7" | "uuid1" | "uuid6" | "ulid" | "objectid";
 
 /** The long names that stand for a key: "stardate" is "s4". */
 export type OutputKeyName =
-  | "stardate" | "gregorian" | "quadcent" | "julian" | "unix" | "unix-hex"
-  | "rfc3339" | "local" | "julian-day" | "modified-julian-day";
+  | "stardate" | "julian" | "gregorian" | "quadcent" | "unix" | "unix-hex" | "rfc3339"
+  | "local" | "julian-day" | "modified-julian-day" | "unix-ms" | "unix-us" | "unix-ns"
+  | "windows-filetime" | "dotnet-ticks" | "excel-1900" | "excel-1904" | "chrome"
+  | "uuid-v7" | "uuid-v1" | "uuid-v6" | "mongodb-objectid";
 
 /** A result, or the engine's one message, such as
  * "Error: day is out of range.". A key that is none of the above gets a

@@ -4,9 +4,13 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "tessarin/identifiers.hpp"
 #include "tessarin/julian_day.hpp"
 #include "tessarin/julian_gregorian.hpp"
+#include "tessarin/machine_counts.hpp"
 #include "tessarin/quadcent.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/timestamp.hpp"
@@ -14,73 +18,197 @@
 
 namespace tessarin {
 
-constexpr FormatEntry format_table[] = {
-    {'s', "s", read_stardate, write_stardate, put_stardate, ignoring_length<read_stardate>},
-    {'j', "j", read_julian, write_julian, put_julian, read_julian_counted},
-    {'g', "g", read_gregorian, write_gregorian, put_gregorian, read_gregorian_counted},
-    {'q', "q", read_quadcent, write_quadcent, put_quadcent, read_quadcent_counted},
-    {'u', "u", read_unix, write_unix, put_unix, read_unix_counted},
-    // Hexadecimal Unix time is read by row "u".
-    {'x', "x", nullptr, write_unix_hex, put_unix_hex, nullptr},
-    // RFC 3339 and local time are read by the calendar rows; the Modified
-    // Julian Day by the Julian Day's.
-    {'i', "i", nullptr, write_rfc3339, put_rfc3339, nullptr},
-    {'l', "l", nullptr, write_local_time, put_local_time, nullptr},
-    {'d', "jd", read_julian_day, write_julian_day, put_julian_day, read_julian_day_counted},
-    {'m', "mjd", nullptr, write_modified_julian_day, put_modified_julian_day, nullptr},
-    {'\0', nullptr, nullptr, nullptr, nullptr, nullptr},
+
+using enum NotationGroup;
+
+constexpr Notation notations[] = {
+    {.key = "s", .letter = 's', .last_digit = '6', .long_name = "stardate", .long_name_key = "s4",
+     .group = six, .begins = "[", .read = ignoring_length<read_stardate>, .put = put_stardate,
+     .all_place = 1, .from_place = 3, .from_item = "Stardate",
+     .from_hint = " [(-)issue]nnnn(n)(.dd)", .from_description = " used in 23. and 24. century",
+     .to_place = 1, .to_item = "Stardate", .to_key = "s4",
+     .summary = "stardate (sN: N digits after the point; stardate = s4; s keeps the last "
+                "precision, at first 2)",
+     .example = "[19]7340.25", .example_summary = "stardate"},
+    {.key = "j", .letter = 'j', .long_name = "julian", .group = six, .after_digits = "=",
+     .read = read_julian_counted, .put = put_julian, .all_place = 4, .from_place = 4,
+     .from_item = "the Julian calendar", .from_hint = " yyyy=mm=dd(Thh:mm(:ss))",
+     .from_description = " Julius Caesar's solar calendar", .to_place = 4,
+     .to_item = "the Julian calendar", .to_key = "j", .summary = "Julian calendar",
+     .example = "1999=12=19T12:30:00", .example_summary = "Julian calendar"},
+    {.key = "g", .letter = 'g', .long_name = "gregorian", .group = six, .after_digits = "-",
+     .read = read_gregorian_counted, .put = put_gregorian, .all_place = 2, .from_place = 1,
+     .from_item = "the Gregorian calendar", .from_hint = " yyyy-mm-dd(Thh:mm(:ss))",
+     .from_description = " commonly used in 20. century", .to_place = 2,
+     .to_item = "the Gregorian calendar", .to_key = "g", .summary = "Gregorian calendar",
+     .example = "2000-01-01T12:30:00",
+     .example_summary = "Gregorian calendar (time of day optional)"},
+    {.key = "q", .letter = 'q', .long_name = "quadcent", .group = six, .after_digits = "*",
+     .read = read_quadcent_counted, .put = put_quadcent, .all_place = 3, .from_place = 2,
+     .from_item = "the Quadcent calendar", .from_hint = " yyyy*mm*dd(Thh:mm(:ss))",
+     .from_description = " without leap years, see NORVEX", .to_place = 3,
+     .to_item = "the Quadcent calendar", .to_key = "q", .summary = "Quadcent calendar",
+     .example = "2000*01*01T12:30:00", .example_summary = "Quadcent calendar"},
+    // Hexadecimal Unix time and GNU date's "@" seconds are read here too.
+    {.key = "u", .letter = 'u', .long_name = "unix", .group = six, .begins = "Uu@",
+     .read = read_unix_counted, .read_count = read_unix_count, .put = put_unix, .all_place = 5,
+     .from_place = 5, .from_item = "traditional Unix time", .from_hint = " U(-)nnnnnnnnnn",
+     .from_description = " seconds since 1.01.1970", .to_place = 5,
+     .to_item = "traditional Unix time", .to_key = "u", .summary = "Unix time, decimal",
+     .example = "U946729800, U0x386df348",
+     .example_summary = "Unix time, decimal or hexadecimal; @946729800.5 as GNU date writes it"},
+    {.key = "x", .letter = 'x', .long_name = "unix-hex", .group = six, .begins = "",
+     .put = put_unix_hex, .all_place = 6, .from_place = 6,
+     .from_item = "traditional Unix time (hex)", .from_hint = " U(-)0xnnnnnnnnnn",
+     .from_description = " seconds since 1.01.1970, (hex)", .to_place = 6,
+     .to_item = "traditional Unix time (hex)", .to_key = "x",
+     .summary = "Unix time, hexadecimal"},
+    // RFC 3339 and local time are read by the calendar rows.
+    {.key = "i", .letter = 'i', .last_digit = '9', .long_name = "rfc3339",
+     .group = other_programs, .begins = "", .put = put_rfc3339, .from_place = 7,
+     .from_item = "RFC 3339 / ISO 8601", .from_hint = " yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)",
+     .from_description = " as programs write it, with an offset or a [time zone]",
+     .to_place = 7, .to_item = "RFC 3339 (UTC)", .to_key = "i",
+     .summary = "RFC 3339 in UTC (iN: N digits of a second; i = i0)",
+     .example = "2026-12-24T04:01:02.345Z",
+     .example_summary = "RFC 3339 and ISO 8601: a part of a second, an offset (Z, +01:00) and "
+                        "a zone ([Europe/Berlin])"},
+    {.key = "l", .letter = 'l', .last_digit = '9', .long_name = "local",
+     .group = other_programs, .begins = "", .put = put_local_time, .to_place = 8,
+     .to_item = "local time", .to_key = "l",
+     .summary = "local time with its offset, in the zone of --zone (digits as i)"},
+    // The Modified Julian Day is read by the Julian Day's row.
+    {.key = "jd", .letter = 'd', .long_name = "julian-day", .group = other_programs,
+     .begins = "JjMm", .read = read_julian_day_counted, .put = put_julian_day, .from_place = 8,
+     .from_item = "Julian Day", .from_hint = " JDnnnnnnn(.dddddd)",
+     .from_description = " days since noon of 1 January 4713 BC (JD or MJD)", .to_place = 9,
+     .to_item = "Julian Day", .to_key = "jd", .summary = "Julian Day",
+     .example = "JD2451545.5, MJD51545", .example_summary = "Julian Day, Modified Julian Day"},
+    {.key = "mjd", .letter = 'm', .long_name = "modified-julian-day", .group = other_programs,
+     .begins = "", .put = put_modified_julian_day, .summary = "Modified Julian Day"},
+    // ---- machine counts, each read from its own text or as a number alone
+    {.key = "ms", .long_name = "unix-ms", .group = machine_counts, .begins = "Uu",
+     .read = read_unix_ms, .read_count = read_unix_ms_count, .put = put_unix_ms,
+     .from_place = 9, .from_item = "Unix time in milliseconds",
+     .from_hint = " nnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnms",
+     .from_description = " ms since 1.01.1970, as JavaScript's Date.now()", .to_place = 10,
+     .to_item = "Unix time in milliseconds", .to_key = "ms",
+     .summary = "Unix time in milliseconds", .example = "U1766548862345ms",
+     .example_summary = "Unix milliseconds; us and ns for micro- and nanoseconds"},
+    {.key = "us", .long_name = "unix-us", .group = machine_counts, .begins = "Uu",
+     .read = read_unix_us, .read_count = read_unix_us_count, .put = put_unix_us,
+     .from_place = 10, .from_item = "Unix time in microseconds",
+     .from_hint = " nnnnnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnnnnus",
+     .from_description = " \xB5s since 1.01.1970", .to_place = 11,
+     .to_item = "Unix time in microseconds", .to_key = "us",
+     .summary = "Unix time in microseconds"},
+    {.key = "ns", .long_name = "unix-ns", .group = machine_counts, .begins = "Uu",
+     .read = read_unix_ns, .read_count = read_unix_ns_count, .put = put_unix_ns,
+     .from_place = 11, .from_item = "Unix time in nanoseconds",
+     .from_hint = " nnnnnnnnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnnnnnnnns",
+     .from_description = " ns since 1.01.1970", .to_place = 12,
+     .to_item = "Unix time in nanoseconds", .to_key = "ns",
+     .summary = "Unix time in nanoseconds"},
+    {.key = "filetime", .long_name = "windows-filetime", .group = machine_counts,
+     .begins = "Ff", .read = read_filetime, .read_count = read_filetime_count,
+     .put = put_filetime, .beyond = "Error: a FILETIME counts from 1601-01-01 up to 2^64 - 1.",
+     .from_place = 12, .from_item = "Windows FILETIME",
+     .from_hint = " nnnnnnnnnnnnnnnnnn or filetime:0xnnnnnnnnnnnnnnnn",
+     .from_description = " 100 ns since 1.01.1601 (Active Directory too)", .to_place = 13,
+     .to_item = "Windows FILETIME", .to_key = "filetime",
+     .summary = "Windows FILETIME: 100 ns since 1601-01-01",
+     .example = "filetime:133796016000000000",
+     .example_summary = "Windows FILETIME, also after 0x; and so on for each count below"},
+    {.key = "ticks", .long_name = "dotnet-ticks", .group = machine_counts, .begins = "Tt",
+     .read = read_dotnet_ticks, .read_count = read_dotnet_ticks_count, .put = put_dotnet_ticks,
+     .beyond = "Error: .NET ticks count from 0001-01-01 to 9999-12-31.", .from_place = 13,
+     .from_item = ".NET ticks", .from_hint = " nnnnnnnnnnnnnnnnnn or ticks:nnnnnnnnnnnnnnnnnn",
+     .from_description = " 100 ns since 1.01.0001 (DateTime.Ticks, UTC)", .to_place = 14,
+     .to_item = ".NET ticks", .to_key = "ticks",
+     .summary = ".NET DateTime.Ticks: 100 ns since 0001-01-01"},
+    {.key = "excel", .long_name = "excel-1900", .group = machine_counts, .begins = "Ee",
+     .read = read_excel, .read_count = read_excel_count, .put = put_excel,
+     .beyond = "Error: an Excel serial date counts from 0, 1899-12-31.", .from_place = 14,
+     .from_item = "Excel serial date", .from_hint = " nnnnn(.dddddd) or excel:nnnnn(.dddddd)",
+     .from_description = " days since 31.12.1899, the 1900 system", .to_place = 15,
+     .to_item = "Excel serial date", .to_key = "excel",
+     .summary = "Excel serial date, 1900 system (6 decimals)", .example = "excel:45651.5",
+     .example_summary = "Excel serial date; excel1904: for the 1904 system"},
+    {.key = "excel1904", .long_name = "excel-1904", .group = machine_counts, .begins = "Ee",
+     .read = read_excel1904, .read_count = read_excel1904_count, .put = put_excel1904,
+     .beyond = "Error: an Excel 1904 serial date counts from 0, 1904-01-01.", .from_place = 15,
+     .from_item = "Excel serial date (1904)",
+     .from_hint = " nnnnn(.dddddd) or excel1904:nnnnn(.dddddd)",
+     .from_description = " days since 1.01.1904, the 1904 system", .to_place = 16,
+     .to_item = "Excel serial date (1904)", .to_key = "excel1904",
+     .summary = "Excel serial date, 1904 system (6 decimals)"},
+    {.key = "cocoa", .long_name = "cocoa", .group = machine_counts, .begins = "Cc",
+     .read = read_cocoa, .read_count = read_cocoa_count, .put = put_cocoa, .from_place = 16,
+     .from_item = "Cocoa / Core Data time",
+     .from_hint = " nnnnnnnnn(.dddddd) or cocoa:nnnnnnnnn(.dddddd)",
+     .from_description = " seconds since 1.01.2001 (NSDate)", .to_place = 17,
+     .to_item = "Cocoa / Core Data time", .to_key = "cocoa",
+     .summary = "Cocoa absolute time: seconds since 2001-01-01 (6 decimals)"},
+    {.key = "webkit", .long_name = "chrome", .group = machine_counts, .begins = "Ww",
+     .read = read_webkit, .read_count = read_webkit_count, .put = put_webkit,
+     .beyond = "Error: WebKit time is a 64-bit count of microseconds.", .from_place = 17,
+     .from_item = "Chrome / WebKit time",
+     .from_hint = " nnnnnnnnnnnnnnnnn or webkit:nnnnnnnnnnnnnnnnn",
+     .from_description = " \xB5s since 1.01.1601 (browser history)", .to_place = 18,
+     .to_item = "Chrome / WebKit time", .to_key = "webkit",
+     .summary = "Chrome and WebKit time: microseconds since 1601-01-01"},
+    {.key = "ntp", .long_name = "ntp", .group = machine_counts, .begins = "Nn",
+     .read = read_ntp, .read_count = read_ntp_count, .put = put_ntp,
+     .beyond = "Error: NTP time counts from 1900-01-01.", .from_place = 18,
+     .from_item = "NTP timestamp",
+     .from_hint = " nnnnnnnnnn(.ddd) or ntp:0xhhhhhhhh.hhhhhhhh",
+     .from_description = " seconds since 1.01.1900, 32-bit fraction", .to_place = 19,
+     .to_item = "NTP timestamp", .to_key = "ntp",
+     .summary = "NTP timestamp: seconds since 1900-01-01, 8.8 hexadecimal digits",
+     .example = "ntp:0xEB167240.80000000", .example_summary = "NTP timestamp, exact to 2^-32 s"},
+    // ---- the time inside identifiers, each recognised by its shape
+    {.key = "uuid7", .long_name = "uuid-v7", .group = identifiers, .begins = "abcdefABCDEF{",
+     .after_digits = "-abcdefABCDEF",
+     .shape_lengths = U64{1} << 36 | U64{1} << 38, .read = read_uuid, .put = put_uuid7,
+     .beyond = "Error: a version 7 UUID holds 1970-01-01 to 10889-08-02.", .from_place = 19,
+     .from_item = "UUID (versions 7, 1 and 6)",
+     .from_hint = " xxxxxxxx-xxxx-7xxx-xxxx-xxxxxxxxxxxx",
+     .from_description = " the time inside the UUID", .to_place = 20,
+     .to_item = "UUID version 7 (smallest)", .to_key = "uuid7",
+     .summary = "the smallest version 7 UUID of the millisecond",
+     .example = "01941e7a-6c00-7000-8000-000000000000",
+     .example_summary = "the time inside a UUID of version 7, 1 or 6"},
+    {.key = "uuid1", .long_name = "uuid-v1", .group = identifiers, .begins = "", .put = put_uuid1,
+     .beyond = "Error: a version 1 UUID holds 1582-10-15 to 5236-03-31.", .to_place = 21,
+     .to_item = "UUID version 1 (smallest)", .to_key = "uuid1",
+     .summary = "the smallest version 1 UUID of the 100 ns"},
+    {.key = "uuid6", .long_name = "uuid-v6", .group = identifiers, .begins = "", .put = put_uuid6,
+     .beyond = "Error: a version 6 UUID holds 1582-10-15 to 5236-03-31.", .to_place = 22,
+     .to_item = "UUID version 6 (smallest)", .to_key = "uuid6",
+     .summary = "the smallest version 6 UUID of the 100 ns"},
+    {.key = "ulid", .long_name = "ulid", .group = identifiers, .after_digits = "ABCDEFGHJKMNPQRSTVWXYZabcdefghjkmnpqrstvwxyz",
+     .shape_lengths = U64{1} << 26, .read = read_ulid, .put = put_ulid,
+     .beyond = "Error: a ULID holds 1970-01-01 to 10889-08-02.", .from_place = 20,
+     .from_item = "ULID", .from_hint = " ttttttttttrrrrrrrrrrrrrrrr",
+     .from_description = " 48 bits of Unix milliseconds, then random", .to_place = 23,
+     .to_item = "ULID (smallest)", .to_key = "ulid",
+     .summary = "the smallest ULID of the millisecond", .example = "01JFZ6Q0G00000000000000000",
+     .example_summary = "the time inside a ULID"},
+    {.key = "objectid", .long_name = "mongodb-objectid", .group = identifiers,
+     .begins = "abcdefABCDEFO",
+     .after_digits = "abcdefABCDEF",
+     .shape_lengths = U64{1} << 24 | U64{1} << 36, .read = read_objectid, .put = put_objectid,
+     .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.", .from_place = 21,
+     .from_item = "MongoDB ObjectId", .from_hint = " tttttttt0000000000000000",
+     .from_description = " 32 bits of Unix seconds, then counters", .to_place = 24,
+     .to_item = "MongoDB ObjectId (smallest)", .to_key = "objectid",
+     .summary = "the smallest ObjectId of the second",
+     .example = "676bf3c00000000000000000", .example_summary = "the time inside a MongoDB ObjectId"},
+    {.key = nullptr},
 };
 
-namespace {
+constexpr std::size_t row_count = std::size(notations) - 1;
 
-// The rows by position, for the shortcut in the reader walk.
-constexpr const FormatEntry& stardate_row = format_table[0];
-constexpr const FormatEntry& julian_row = format_table[1];
-constexpr const FormatEntry& gregorian_row = format_table[2];
-constexpr const FormatEntry& quadcent_row = format_table[3];
-constexpr const FormatEntry& unix_row = format_table[4];
-constexpr const FormatEntry& julian_day_row = format_table[8];
-static_assert(stardate_row.key == 's' && julian_row.key == 'j' && gregorian_row.key == 'g' &&
-              quadcent_row.key == 'q' && unix_row.key == 'u' && julian_day_row.key == 'd');
-
-// The one row whose reader can answer anything but read_not_mine for text,
-// or nullptr when every reader declines it. Each reader declines a text that
-// does not begin its own way: the stardate with "[", Unix time with "U" or
-// "u", the Julian Day with "J", "j", "M" or "m", and each calendar with
-// digits and then its own separator, "=", "-" or "*". No two of these
-// overlap, so the walk over the table comes to the same answer with this
-// row's reader alone; walk_readers is the walk itself.
-[[gnu::always_inline]] inline const FormatEntry* reading_row(const char* text) {
-  switch (text[0]) {
-    case '[':
-      return &stardate_row;
-    case 'U':
-    case 'u':
-      return &unix_row;
-    case 'J':
-    case 'j':
-    case 'M':
-    case 'm':
-      return &julian_day_row;
-    default:
-      break;
-  }
-  if (!is_decimal_digit(text[0])) return nullptr;
-  const char* p = text + 1;
-  while (is_decimal_digit(*p)) ++p;
-  switch (*p) {
-    case '=':
-      return &julian_row;
-    case '-':
-      return &gregorian_row;
-    case '*':
-      return &quadcent_row;
-    default:
-      return nullptr;
-  }
-}
-
-}  // namespace
 
 const char* write_in_buffer(char* buffer, TextWriter put, const Instant& instant) {
   *put(instant, buffer) = '\0';
@@ -133,57 +261,245 @@ void show_message(const char* text) {
 
 namespace {
 
-const FormatEntry* row_of_key(char letter);
+// Each letter's row, found once: index into notations, or -1.
+constexpr struct RowsOfLetters {
+  signed char row[256];
+  constexpr RowsOfLetters() : row() {
+    for (signed char& entry : row) entry = -1;
+    // Backwards, so the first row wins.
+    for (int index = static_cast<int>(row_count) - 1; index >= 0; --index) {
+      if (notations[index].letter != '\0') {
+        row[static_cast<unsigned char>(notations[index].letter)] = static_cast<signed char>(index);
+      }
+    }
+  }
+} rows_of_letters;
+
+const Notation* row_of_letter(char letter) {
+  const int index = rows_of_letters.row[static_cast<unsigned char>(letter)];
+  return index >= 0 ? &notations[index] : nullptr;
+}
+
+constexpr bool is_one_letter(const Notation& row) { return row.key[1] == '\0'; }
+
+// The rows whose readers may claim a text, by the character that tells
+// them: its first, or for a text that begins with digits the first after
+// them. The identifiers are asked first, and only for a text of one of
+// their lengths: they claim a text by its shape, as
+// "20240101-89ab-7cde-8f01-23456789abcd" before the Gregorian reader would.
+// Then the others in table order, until one answers. No two readers claim
+// one text, so this comes to the answer of the walk over the whole table.
+constexpr std::size_t max_readers_of_a_character = 4;
+struct ReaderLists {
+  CountedReader row[256][max_readers_of_a_character + 1];  // each list ended by nullptr
+};
+template <bool after_digits, bool identifiers>
+constexpr ReaderLists readers_by_character() {
+  ReaderLists lists{};
+  for (std::size_t index = 0; index < row_count; ++index) {
+    const Notation& notation = notations[index];
+    if ((notation.shape_lengths != 0) != identifiers) continue;
+    for (const char* c = after_digits ? notation.after_digits : notation.begins; *c != '\0'; ++c) {
+      CountedReader* list = lists.row[static_cast<unsigned char>(*c)];
+      std::size_t at = 0;
+      while (list[at] != nullptr) ++at;
+      // More readers of one character than a list holds, a reader of digits
+      // among the first characters, or a character without a reader, does
+      // not compile.
+      if (at == max_readers_of_a_character || notation.read == nullptr ||
+          (!after_digits && is_decimal_digit(*c))) {
+        throw "a character's readers";
+      }
+      list[at] = notation.read;
+    }
+  }
+  return lists;
+}
+constexpr ReaderLists readers_of_first = readers_by_character<false, false>();
+constexpr ReaderLists readers_after_digits = readers_by_character<true, false>();
+constexpr ReaderLists identifiers_of_first = readers_by_character<false, true>();
+constexpr ReaderLists identifiers_after_digits = readers_by_character<true, true>();
+
+constexpr U64 identifier_lengths = [] {
+  U64 lengths = 0;
+  for (std::size_t index = 0; index < row_count; ++index) lengths |= notations[index].shape_lengths;
+  return lengths;
+}();
+
+// Asks the readers of list in turn; the first answer but read_not_mine.
+[[gnu::always_inline]] inline int ask_readers(const CountedReader* list, const char* text,
+                                              std::size_t length, Instant& instant) {
+  int result = read_not_mine;
+  for (; *list != nullptr; ++list) {
+    result = (*list)(text, length, instant);
+    if (result != read_not_mine) break;
+    clear_range_error();
+  }
+  return result;
+}
+
+[[gnu::noinline]] int ask_identifiers(const ReaderLists& identifiers, unsigned char key,
+                                      const char* text, std::size_t length, Instant& instant) {
+  return ask_readers(identifiers.row[key], text, length, instant);
+}
+
+// What the readers that may claim text answer.
+[[gnu::always_inline]] inline int read_by_readers_of(const char* text, std::size_t length,
+                                                     Instant& instant) {
+  const bool identifier_length = length < 64 && ((identifier_lengths >> length) & 1) != 0;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (!is_decimal_digit(text[0])) {
+    if (identifier_length) [[unlikely]] {
+      const int result = ask_identifiers(identifiers_of_first, first, text, length, instant);
+      if (result != read_not_mine) return result;
+    }
+    return ask_readers(readers_of_first.row[first], text, length, instant);
+  }
+  const char* p = text + 1;
+  while (is_decimal_digit(*p)) ++p;
+  const auto key = static_cast<unsigned char>(*p);
+  if (identifier_length) [[unlikely]] {
+    const int result = ask_identifiers(identifiers_after_digits, key, text, length, instant);
+    if (result != read_not_mine) return result;
+  }
+  return ask_readers(readers_after_digits.row[key], text, length, instant);
+}
+
+constexpr char no_row_text[] = "blad!";
 
 // The row that output_key chooses, and its digit (-1 for none), or nullptr
 // when it is no key.
-[[gnu::always_inline]] inline const FormatEntry* row_of_output_key(const char* output_key,
-                                                                   int& digit) {
+[[gnu::always_inline]] inline const Notation* row_of_output_key(const char* output_key,
+                                                                int& digit) {
   // Looked at for every conversion: a key of one letter, or one and a
   // digit, is found by its letter.
   digit = -1;
   if (output_key[0] == '\0') return nullptr;
-  const FormatEntry* row = row_of_key(output_key[0]);
-  const bool one_letter = row != nullptr && row->name[1] == '\0';
+  const Notation* row = row_of_letter(output_key[0]);
+  const bool one_letter = row != nullptr && is_one_letter(*row);
   if (output_key[1] == '\0') return one_letter ? row : nullptr;
-  if (one_letter && output_key[2] == '\0') {
-    // "s0"-"s6", "i0"-"i9", "l0"-"l9".
-    const char highest = row->key == 's' ? '6' : row->key == 'i' || row->key == 'l' ? '9' : '\0';
-    if (output_key[1] >= '0' && output_key[1] <= highest) {
-      digit = output_key[1] - '0';
-      return row;
-    }
+  if (one_letter && output_key[2] == '\0' && output_key[1] >= '0' &&
+      output_key[1] <= row->last_digit) {
+    digit = output_key[1] - '0';
+    return row;
   }
-  for (row = format_table; row->key != '\0'; ++row) {
-    if (row->name[1] != '\0' && std::strcmp(output_key, row->name) == 0) return row;
+  for (row = notations; row->key != nullptr; ++row) {
+    if (!is_one_letter(*row) && std::strcmp(output_key, row->key) == 0) return row;
   }
   return nullptr;
 }
 
-// What apply_output_key does; answers the letter of the row that writes for
-// the key: its own row's, or by the first rule of all its first letter,
-// where that is a key of one letter.
-[[gnu::always_inline]] inline char apply_key(const char* output_key) {
+// What apply_output_key does; answers the row that writes for the key: its
+// own, or by the first rule of all its first letter, where that is a key of
+// one letter; nullptr for none.
+[[gnu::always_inline]] inline const Notation* apply_key(const char* output_key) {
   int digit;
-  const FormatEntry* row = row_of_output_key(output_key, digit);
+  const Notation* row = row_of_output_key(output_key, digit);
   if (row == nullptr) {
-    const FormatEntry* first = row_of_key(output_key[0]);
-    return first != nullptr && first->name[1] == '\0' ? first->key : '\0';
+    const Notation* first = row_of_letter(output_key[0]);
+    return first != nullptr && is_one_letter(*first) ? first : nullptr;
   }
-  if (row->key == 's' && digit >= 0) set_stardate_precision(digit);
-  if (row->key == 'i' || row->key == 'l') {
+  if (row->letter == 's' && digit >= 0) set_stardate_precision(digit);
+  if (row->letter == 'i' || row->letter == 'l') {
     set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
   }
-  return row->key;
+  return row;
 }
 
+// The row's text at out, or "blad!" for no row; nullptr with the row's
+// message for a moment the notation cannot hold.
+[[gnu::always_inline]] inline char* put_by_row(const Notation* row, const Instant& instant,
+                                               char* out, const char*& message) {
+  if (row == nullptr) {
+    std::memcpy(out, no_row_text, sizeof no_row_text - 1);
+    return out + sizeof no_row_text - 1;
+  }
+  char* end = row->put(instant, out);
+  if (end == nullptr) message = row->beyond;
+  return end;
+}
+
+thread_local char written_text[longest_text + 1];
+
 }  // namespace
+
+const Notation* notation_named(const char* name, int& digit) {
+  digit = -1;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (std::strcmp(name, row->key) == 0) return row;
+    if (row->long_name != nullptr && std::strcmp(name, row->long_name) == 0) {
+      if (row->long_name_key == nullptr) return row;
+      return notation_named(row->long_name_key, digit);
+    }
+    if (row->last_digit != '\0' && std::strncmp(name, row->key, std::strlen(row->key)) == 0) {
+      const char* rest = name + std::strlen(row->key);
+      if (rest[0] >= '0' && rest[0] <= row->last_digit && rest[1] == '\0') {
+        digit = rest[0] - '0';
+        return row;
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> output_key_names() {
+  std::vector<std::string> names;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    names.emplace_back(row->key);
+    for (char digit = '0'; row->last_digit != '\0' && digit <= row->last_digit; ++digit) {
+      names.push_back(row->key + std::string(1, digit));
+    }
+  }
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (row->long_name != nullptr && row->long_name != std::string_view(row->key)) {
+      names.emplace_back(row->long_name);
+    }
+  }
+  return names;
+}
+
+std::string output_key_named(std::string_view name) {
+  const std::string text(name);
+  if (text.find('\0') != std::string::npos) return {};
+  int digit;
+  const Notation* row = notation_named(text.c_str(), digit);
+  if (row == nullptr) return {};
+  if (row->long_name != nullptr && text == row->long_name && row->long_name_key != nullptr) {
+    return row->long_name_key;
+  }
+  return digit >= 0 ? row->key + std::string(1, static_cast<char>('0' + digit)) : row->key;
+}
 
 void apply_output_key(const char* output_key) { apply_key(output_key); }
 
 bool is_output_key(const char* output_key) {
   int digit;
   return row_of_output_key(output_key, digit) != nullptr;
+}
+
+const char* unknown_output_key_message() {
+  // The keys of the six notations in the order of their line, then the rest.
+  static const std::string message = [] {
+    std::string text = "Error: unknown output key; the keys are ";
+    std::vector<const Notation*> rows;
+    for (int place = 1; place <= 6; ++place) {
+      for (const Notation* row = notations; row->key != nullptr; ++row) {
+        if (row->all_place == place) rows.push_back(row);
+      }
+    }
+    for (const Notation* row = notations; row->key != nullptr; ++row) {
+      if (row->all_place == 0) rows.push_back(row);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      text += i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ";
+      text += rows[i]->key;
+      if (rows[i]->last_digit != '\0') {
+        text = text + ", " + rows[i]->key + "0-" + rows[i]->key + rows[i]->last_digit;
+      }
+    }
+    return text + ".";
+  }();
+  return message.c_str();
 }
 
 bool read_now(Instant& instant) {
@@ -217,38 +533,15 @@ bool read_now(Instant& instant, const char*& message) {
   return known;
 }
 
-namespace {
-
-// Each letter's row, found once: index into format_table, or -1.
-constexpr struct RowsOfKeys {
-  signed char row[256];
-  constexpr RowsOfKeys() : row() {
-    for (signed char& entry : row) entry = -1;
-    // Backwards from the last row before the end row, so the first row wins.
-    for (int index = static_cast<int>(std::size(format_table)) - 2; index >= 0; --index) {
-      row[static_cast<unsigned char>(format_table[index].key)] = static_cast<signed char>(index);
-    }
-  }
-} rows_of_keys;
-
-const FormatEntry* row_of_key(char letter) {
-  const int index = rows_of_keys.row[static_cast<unsigned char>(letter)];
-  return index >= 0 ? &format_table[index] : nullptr;
-}
-
-constexpr char no_row_text[] = "blad!";
-
-}  // namespace
-
 const char* write_by_key(const Instant& instant, char letter) {
-  const FormatEntry* row = row_of_key(letter);
-  return row != nullptr ? row->writer(instant) : no_row_text;
+  const Notation* row = letter != '\0' ? row_of_letter(letter) : nullptr;
+  if (row == nullptr) return no_row_text;
+  return write_in_buffer(written_text, row->put, instant);
 }
 
 char* put_by_key(const Instant& instant, char letter, char* out) {
-  if (const FormatEntry* row = row_of_key(letter)) return row->put(instant, out);
-  std::memcpy(out, no_row_text, sizeof no_row_text - 1);
-  return out + sizeof no_row_text - 1;
+  const char* message = nullptr;
+  return put_by_row(letter != '\0' ? row_of_letter(letter) : nullptr, instant, out, message);
 }
 
 char* put_all_notations(const Instant& instant, char* out) {
@@ -263,14 +556,35 @@ char* put_all_notations(const Instant& instant, char* out) {
 
 int walk_readers(const char* input, Instant& instant) {
   int result = read_not_mine;
-  for (const FormatEntry* entry = format_table; entry->key != '\0'; ++entry) {
+  const std::size_t length = std::strlen(input);
+  for (std::size_t step = 0; step < 2 * row_count; ++step) {
+    const Notation& row = notations[step % row_count];
+    if ((row.shape_lengths != 0) != (step < row_count)) continue;
     // A range error raised by a reader that then declined must not reach the next.
     clear_range_error();
-    if (entry->reader != nullptr && (result = entry->reader(input, instant)) != read_not_mine) {
-      break;
-    }
+    if (row.read != nullptr && (result = row.read(input, length, instant)) != read_not_mine) break;
   }
   return result;
+}
+
+bool is_number_alone(const char* text, std::size_t length) {
+  const char* p = text;
+  const char* const end = text + length;
+  if (p != end && *p == '-') ++p;
+  unsigned base = 10;
+  if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+  }
+  const char* const first = p;
+  while (p != end && digit_value(*p) < base) ++p;
+  if (p == first) return false;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p != end && digit_value(*p) < base) ++p;
+    if (p == fraction) return false;
+  }
+  return p == end;
 }
 
 bool read_input(const char* input, Instant& instant) {
@@ -282,20 +596,26 @@ namespace {
 // The body of read_input's value form, inlined into convert_into: one call
 // fewer for every line of a batch.
 [[gnu::always_inline]] inline bool read_counted_input(const char* input, std::size_t length,
-                                                      Instant& instant, const char*& message) {
+                                                      Instant& instant, const char*& message,
+                                                      const Notation* numbers) {
   if (length == 0) return read_now(instant, message);
 
-  // What walk_readers answers, found with the one reader that can answer.
+  // What walk_readers answers, found with the readers of the first character.
   int result = read_not_mine;
   clear_range_error();
   message = nullptr;
-  if (const FormatEntry* row = reading_row(input)) {
+  {
     const MessageKeeper keeper(message);  // read_rejected: the reader's own
-    result = row->read_counted(input, length, instant);
+    result = read_by_readers_of(input, length, instant);
+    if (result == read_not_mine && numbers != nullptr && numbers->read_count != nullptr &&
+        is_number_alone(input, length)) {
+      result = numbers->read_count(input, length, instant);
+    }
   }
   if (result == read_done && !range_error_raised()) return true;
   if (result == read_not_mine) {
-    message = "Error: date format unrecognised.";
+    message = is_number_alone(input, length) ? number_alone_message
+                                             : "Error: date format unrecognised.";
   } else if (result == read_done) {
     message = "Error: date is out of acceptable range.";
   }
@@ -304,42 +624,52 @@ namespace {
 
 }  // namespace
 
-bool read_input(const char* input, std::size_t length, Instant& instant, const char*& message) {
-  return read_counted_input(input, length, instant, message);
+bool read_input(const char* input, std::size_t length, Instant& instant, const char*& message,
+                const Notation* numbers) {
+  return read_counted_input(input, length, instant, message, numbers);
 }
 
 bool read_input(const char* input, std::size_t length, Instant& instant) {
   const char* message = nullptr;
-  if (read_counted_input(input, length, instant, message)) return true;
+  if (read_counted_input(input, length, instant, message, nullptr)) return true;
   show_message(message);
   return false;
 }
 
 const char* convert(const char* input, const char* output_key) {
-  const char letter = apply_key(output_key);
+  const Notation* row = apply_key(output_key);
   Instant instant;
   if (!read_input(input, instant)) return nullptr;
-  return write_by_key(instant, letter);
+  if (row == nullptr) return no_row_text;
+  const char* message = nullptr;
+  char* end = put_by_row(row, instant, written_text, message);
+  if (end == nullptr) {
+    show_message(message);
+    return nullptr;
+  }
+  *end = '\0';
+  return written_text;
 }
 
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out,
-                   const char*& message) {
-  const char letter = apply_key(output_key);
+                   const char*& message, const Notation* numbers) {
+  const Notation* row = apply_key(output_key);
   Instant instant;
-  if (!read_counted_input(input, length, instant, message)) return nullptr;
-  return put_by_key(instant, letter, out);
+  if (!read_counted_input(input, length, instant, message, numbers)) return nullptr;
+  return put_by_row(row, instant, out, message);
 }
 
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out) {
   const char* message = nullptr;
-  char* end = convert_into(input, length, output_key, out, message);
+  char* end = convert_into(input, length, output_key, out, message, nullptr);
   if (end == nullptr) show_message(message);
   return end;
 }
 
-char* convert_all_into(const char* input, std::size_t length, char* out, const char*& message) {
+char* convert_all_into(const char* input, std::size_t length, char* out, const char*& message,
+                       const Notation* numbers) {
   Instant instant;
-  if (!read_counted_input(input, length, instant, message)) return nullptr;
+  if (!read_counted_input(input, length, instant, message, numbers)) return nullptr;
   return put_all_notations(instant, out);
 }
 

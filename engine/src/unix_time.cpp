@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "tessarin/count.hpp"
+
 namespace tessarin {
 
 namespace {
@@ -40,6 +42,67 @@ void set_count(Instant& instant, bool negative, U64 count) {
   return read_done;
 }
 
+// Whether a text after "U" ends in the unit of a finer count: "ms", "us",
+// "\xB5s" (the micro sign) or "ns".
+bool has_unit_suffix(const char* text, std::size_t length) {
+  if (text[length - 1] != 's' || length < 3) return false;
+  const char unit = text[length - 2];
+  return unit == 'm' || unit == 'u' || unit == '\xB5' || unit == 'n';
+}
+
+constexpr CountScale unix_seconds{unix_epoch, 1, 1};
+
+// A count of the scale, read from the text between first and end; the range
+// error for a moment outside the Instant's.
+int read_unix_count_of(const CountScale& scale, unsigned syntax, const char* first,
+                       const char* end, const char* malformed, Instant& instant) {
+  CountText count;
+  if (!parse_count(first, end, syntax, count)) {
+    show_message(malformed);
+    return read_rejected;
+  }
+  U128 units;
+  if (units_of_count(count, scale, units)) {
+    instant = instant_of_units(units);
+  } else {
+    raise_range_error();
+  }
+  return read_done;
+}
+
+// GNU date's "@1766548862" and "@1766548862.345": seconds with any decimals.
+int read_seconds_after_at(const char* text, std::size_t length, Instant& instant) {
+  return read_unix_count_of(unix_seconds, count_signed | count_decimals, text + 1, text + length,
+                            "Error: malformed count of seconds after @.", instant);
+}
+
+// A finer Unix count: "U", the signed count, and the unit of the scale.
+int read_unit_count(const CountScale& scale, const char* unit, const char* text,
+                    std::size_t length, const char* malformed, Instant& instant) {
+  if (text[0] != 'U' && text[0] != 'u') return read_not_mine;
+  const std::size_t unit_length = std::strlen(unit);
+  if (length < 1 + unit_length || std::memcmp(text + length - unit_length, unit, unit_length) != 0) {
+    return read_not_mine;
+  }
+  return read_unix_count_of(scale, count_signed, text + 1, text + length - unit_length, malformed,
+                            instant);
+}
+
+constexpr CountScale unix_milliseconds{unix_epoch, 1, 1000};
+constexpr CountScale unix_microseconds{unix_epoch, 1, 1000000};
+constexpr CountScale unix_nanoseconds{unix_epoch, 1, 1000000000};
+constexpr char malformed_milliseconds[] = "Error: malformed count of Unix milliseconds.";
+constexpr char malformed_microseconds[] = "Error: malformed count of Unix microseconds.";
+constexpr char malformed_nanoseconds[] = "Error: malformed count of Unix nanoseconds.";
+
+// "U", the count of ticks rounded down, and the unit.
+char* put_unit_count(const CountScale& scale, const char* unit, const Instant& instant, char* out) {
+  *out++ = 'U';
+  out = put_count(out, ticks_at(units_since_epoch(instant, scale), scale, 0), 0);
+  while (*unit != '\0') *out++ = *unit++;
+  return out;
+}
+
 // The text of both writers: "U", "-", "0x" and 20 digits at the most.
 thread_local char unix_text[longest_text + 1];
 }  // namespace
@@ -51,7 +114,9 @@ int read_unix(const char* text, Instant& instant) {
 int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
   const char* p = text;
   const char* const end = text + length;
+  if (*p == '@') return read_seconds_after_at(text, length, instant);
   if (*p != 'U' && *p != 'u') return read_not_mine;
+  if (has_unit_suffix(text, length)) return read_not_mine;  // milli-, micro-, nanoseconds
   ++p;
   const bool negative = *p == '-';
   if (negative) ++p;
@@ -88,6 +153,46 @@ const char* write_unix(const Instant& instant) {
 }
 const char* write_unix_hex(const Instant& instant) {
   return write_in_buffer(unix_text, put_unix_hex, instant);
+}
+
+int read_unix_count(const char* text, std::size_t length, Instant& instant) {
+  return read_unix_count_of(unix_seconds, count_signed | count_decimals | count_hex, text,
+                            text + length, malformed_unix_date, instant);
+}
+
+int read_unix_ms(const char* text, std::size_t length, Instant& instant) {
+  return read_unit_count(unix_milliseconds, "ms", text, length, malformed_milliseconds, instant);
+}
+int read_unix_us(const char* text, std::size_t length, Instant& instant) {
+  const int micro = read_unit_count(unix_microseconds, "us", text, length, malformed_microseconds, instant);
+  if (micro != read_not_mine) return micro;
+  return read_unit_count(unix_microseconds, "\xB5s", text, length, malformed_microseconds, instant);
+}
+int read_unix_ns(const char* text, std::size_t length, Instant& instant) {
+  return read_unit_count(unix_nanoseconds, "ns", text, length, malformed_nanoseconds, instant);
+}
+
+int read_unix_ms_count(const char* text, std::size_t length, Instant& instant) {
+  return read_unix_count_of(unix_milliseconds, count_signed, text, text + length,
+                            malformed_milliseconds, instant);
+}
+int read_unix_us_count(const char* text, std::size_t length, Instant& instant) {
+  return read_unix_count_of(unix_microseconds, count_signed, text, text + length,
+                            malformed_microseconds, instant);
+}
+int read_unix_ns_count(const char* text, std::size_t length, Instant& instant) {
+  return read_unix_count_of(unix_nanoseconds, count_signed, text, text + length,
+                            malformed_nanoseconds, instant);
+}
+
+char* put_unix_ms(const Instant& instant, char* out) {
+  return put_unit_count(unix_milliseconds, "ms", instant, out);
+}
+char* put_unix_us(const Instant& instant, char* out) {
+  return put_unit_count(unix_microseconds, "us", instant, out);
+}
+char* put_unix_ns(const Instant& instant, char* out) {
+  return put_unit_count(unix_nanoseconds, "ns", instant, out);
 }
 
 }  // namespace tessarin

@@ -5,22 +5,74 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "tessarin/instant.hpp"
 
 namespace tessarin {
 
-struct FormatEntry {
-  char key;                     // one-letter name of the notation; '\0' ends the table
-  const char* name;             // the output key that chooses its writer alone, without a digit
-  Reader reader;                // nullptr: the notation is written but not read
-  Writer writer;
-  TextWriter put;               // the writer's text at the caller's out
-  CountedReader read_counted;   // the reader for a text of known length; nullptr where reader is
+// How the lists of notations group their rows: the six notations, the
+// forms of other programs, machine counts, and the time inside identifiers.
+enum class NotationGroup : unsigned char { six, other_programs, machine_counts, identifiers };
+
+// One notation: everything any front end lists or does with it. Every list
+// of keys, items, hints, help lines and types is made from this table.
+struct Notation {
+  // ---- keys
+  const char* key = nullptr;        // the output key that writes it: "s", "jd", "ms", "filetime"
+  char letter = '\0';            // its letter for write_by_key and for a key taken by its first
+                          // letter; '\0' for a row without one
+  char last_digit = '\0';        // the key followed by a digit 0 up to this one is a key too
+                          // ('6': "s0"-"s6"), or '\0'
+  const char* long_name = nullptr;  // "stardate", "unix-ms"
+  const char* long_name_key = nullptr;  // the key the long name stands for when it is not key ("s4")
+  NotationGroup group = NotationGroup::six;
+  // ---- reading
+  const char* begins = "";  // every first character of its texts but digits; "" when read
+                            // by another row
+  const char* after_digits = "";  // of its texts that begin with digits, every character
+                                  // that can follow those digits
+  std::uint64_t shape_lengths = 0;  // an identifier's: bit n set for each length n its texts
+                                    // have; its reader is asked before the others
+  CountedReader read = nullptr;     // nullptr when another row reads its texts
+  CountedReader read_count = nullptr;  // reads a number alone as its count (--from); nullptr: no count
+  // ---- writing
+  TextWriter put = nullptr;         // nullptr answer: the moment is outside what the notation holds
+  const char* beyond = nullptr;     // the message for such a moment, or nullptr where every moment has a text
+  int all_place = 0;          // its column in the six notations' line, 1 to 6, or 0
+  // ---- the dialogs' lists
+  int from_place = 0;         // 1 up: its place in the From list; 0: none
+  const char* from_item = nullptr;
+  const char* from_hint = nullptr;         // begins with one blank
+  const char* from_description = nullptr;  // begins with one blank
+  int to_place = 0;           // 1 up: its place in the To list; 0: none
+  const char* to_item = nullptr;
+  const char* to_key = nullptr;     // the output key that the To item converts to
+  // ---- help and manual
+  const char* summary = nullptr;    // what its keys write, for the help and the completions
+  const char* example = nullptr;    // texts it reads, for the help ("U946729800, U0x386df348"), or nullptr
+  const char* example_summary = nullptr;  // what they are
 };
 
-// The notations in the order in which the driver tries their readers.
-extern const FormatEntry format_table[];
+// The table, in the order in which the driver tries its readers, ended by
+// a row whose key is nullptr.
+extern const Notation notations[];
+
+// The row whose key, long name or key with a digit is name, or nullptr; for
+// a key with a digit, digit is set to it (-1 otherwise).
+const Notation* notation_named(const char* name, int& digit);
+
+// The names of the output notations, for the front ends that take them as
+// text (tessarin-convert's --to, its completions, the web module's types):
+// every key, each key with its digits, and every long name, in table order.
+std::vector<std::string> output_key_names();
+
+// The driver's key that name stands for: a key or a key with its digit as
+// it is, a long name as its key ("stardate": "s4"); "" when it names none.
+std::string output_key_named(std::string_view name);
 
 // ---------------------------------------------------------------- the driver
 
@@ -29,15 +81,25 @@ extern const FormatEntry format_table[];
 // or "l" sets the digits of a second that they write: its digit, or 0.
 void apply_output_key(const char* output_key);
 
-// Whether output_key is one of the keys: "s", "s0"-"s6", "g", "q", "j", "u",
-// "x", "i", "i0"-"i9", "l", "l0"-"l9", "jd" or "mjd". convert takes any
-// other key by its first letter, and writes "blad!" for a letter no row has.
+// Whether output_key is one of the table's keys, or a key with its digit:
+// "s", "s0"-"s6", "g", "i0"-"i9", "jd", "ms", "filetime". convert takes any
+// other key by its first letter, and writes "blad!" for a letter no row of
+// one letter has.
 bool is_output_key(const char* output_key);
 
-// The message for a key that is none of them, which names them.
-inline constexpr char unknown_output_key_message[] =
-    "Error: unknown output key; the keys are s, s0-s6, g, q, j, u, x, i, i0-i9, l, l0-l9, jd and "
-    "mjd.";
+// The message for a key that is none of them, which names them: "Error:
+// unknown output key; the keys are s, s0-s6, g, ...".
+const char* unknown_output_key_message();
+
+// Whether the text is a number alone: an optional "-", decimal digits or
+// "0x" and hexadecimal ones, and an optional "." with more. No notation's
+// own text is one; the driver reads it only as the count the caller names.
+bool is_number_alone(const char* text, std::size_t length);
+
+// What the driver says of a number alone when nobody said what it counts.
+inline constexpr char number_alone_message[] =
+    "Error: a number alone names no notation; write U1766548862 for Unix seconds, "
+    "U1766548862345ms for milliseconds, or choose what it counts.";
 
 // Fills instant with the current UTC time in whole seconds. Answers false,
 // having shown "Error: the current time is not available.", when the
@@ -77,10 +139,14 @@ bool read_input(const char* input, Instant& instant);
 bool read_input(const char* input, std::size_t length, Instant& instant);
 
 // As read_input, showing nothing: answers true with instant filled, or false
-// with message set to the one message the other form shows.
-bool read_input(const char* input, std::size_t length, Instant& instant, const char*& message);
+// with message set to the one message the other form shows. A number alone
+// is read as the count of numbers (a row with read_count) when it is given;
+// without it, it gets "Error: a number alone names no notation; ...".
+bool read_input(const char* input, std::size_t length, Instant& instant, const char*& message,
+                const Notation* numbers = nullptr);
 
-// The reader walk itself: each row's reader in table order, the range error
+// The reader walk itself: each row's reader in table order (the identifiers'
+// first, as they claim texts by shape), the range error
 // cleared before each, until one answers anything but read_not_mine; that
 // answer, or read_not_mine. read_input comes to the same answer by calling
 // only the one reader that can give it.
@@ -99,14 +165,17 @@ const char* convert(const char* input, const char* output_key);
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out);
 
 // As convert_into, showing nothing: nullptr with message set to the one
-// message the other form shows, when the conversion failed.
+// message the other form shows, when the conversion failed; numbers as for
+// read_input. A notation that cannot hold the moment (a UUID's 48 bits of
+// milliseconds) fails with its row's message.
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out,
-                   const char*& message);
+                   const char*& message, const Notation* numbers = nullptr);
 
 // Reads input once, as read_input does, and writes it with put_all_notations
 // at out (room for longest_all_notations_text characters); returns the
 // position after it, or nullptr with message set, showing nothing. The
 // stardate precision is neither used nor changed.
-char* convert_all_into(const char* input, std::size_t length, char* out, const char*& message);
+char* convert_all_into(const char* input, std::size_t length, char* out, const char*& message,
+                       const Notation* numbers = nullptr);
 
 }  // namespace tessarin

@@ -68,7 +68,9 @@ inline constexpr std::size_t longest_text = 46;
 
 // The same text written at out, which has room for longest_text characters,
 // without a terminator; returns the position after it. For callers that
-// gather results in a buffer of their own.
+// gather results in a buffer of their own. A notation whose bits hold less
+// than the instant's range (a UUID, an ObjectId) answers nullptr for a
+// moment beyond them; its row in the table has the message.
 using TextWriter = char* (*)(const Instant& instant, char* out);
 
 

@@ -53,8 +53,11 @@ inline U64 days_from_march_of_year_zero(U64 year, std::uint32_t month, std::uint
   days = add(days, march_year / 4);
   // Whole centuries lose a day, whole 400 years keep it: never below zero.
   if (gregorian) days = days - march_year / 100 + march_year / 400;
-  const std::uint32_t day_of_march_year =
-      (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;  // [0, 365]
+  // Days from 1 March to the first of each month, January and February
+  // at the end of the year.
+  constexpr std::uint32_t days_from_march[12] = {306, 337, 0,   31,  61,  92,
+                                                 122, 153, 184, 214, 245, 275};
+  const std::uint32_t day_of_march_year = days_from_march[month - 1] + day - 1;  // [0, 365]
   return add(days, day_of_march_year);
 }
 

@@ -3,9 +3,14 @@
 // hexadecimal after "0x" (or "0X"; letters in either case). Nothing else: no
 // blanks, no "+", no part of a second. Leading zeros are read, never written.
 //
+// GNU date's "@" form is read here too: "@", an optional "-", and seconds
+// with any number of decimals, rounded up to the next 2^-32 s.
+//
 // Range: "U-62135769600" (the reckoning epoch, seconds 0) to
 // "U18446744011573782015" (seconds 2^64 - 1).
 #pragma once
+
+#include <cstddef>
 
 #include "tessarin/instant.hpp"
 
@@ -19,6 +24,27 @@ namespace tessarin {
 int read_unix(const char* text, Instant& instant);
 // The same for a text of known length: text[length] is its terminator.
 int read_unix_counted(const char* text, std::size_t length, Instant& instant);
+
+// A Unix count alone, as --from=u reads a number: an optional "-", and
+// seconds in decimal with any decimals or in hexadecimal after "0x".
+int read_unix_count(const char* text, std::size_t length, Instant& instant);
+
+// Finer Unix counts: "U", an optional "-", decimal digits, and the unit
+// "ms", "us" (or "\xB5s", the micro sign) or "ns": "U1766548862345ms". A count
+// of nanoseconds is read rounded up to the next 2^-32 s; all are written
+// rounded down to the unit, "U-1ms" for the millisecond before 1970. A
+// malformed count shows its message; a moment outside the Instant's range
+// answers read_done with the range error raised. The _count forms read the
+// number alone.
+int read_unix_ms(const char* text, std::size_t length, Instant& instant);
+int read_unix_us(const char* text, std::size_t length, Instant& instant);
+int read_unix_ns(const char* text, std::size_t length, Instant& instant);
+int read_unix_ms_count(const char* text, std::size_t length, Instant& instant);
+int read_unix_us_count(const char* text, std::size_t length, Instant& instant);
+int read_unix_ns_count(const char* text, std::size_t length, Instant& instant);
+char* put_unix_ms(const Instant& instant, char* out);
+char* put_unix_us(const Instant& instant, char* out);
+char* put_unix_ns(const Instant& instant, char* out);
 
 // "U", "-" before 1970, and the whole seconds at or before the moment
 // (fraction dropped): "U-1", "U0", "U1000000000". Never "U-0".

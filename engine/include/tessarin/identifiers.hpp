@@ -1,0 +1,39 @@
+// The time inside identifiers, recognised by their shape:
+//
+// - a UUID: 32 hexadecimal digits grouped 8-4-4-4-12, also in braces. Version 7 holds 48 bits of Unix milliseconds;
+//   versions 1 and 6 hold 60 bits of 100 ns since 1582-10-15T00:00:00Z
+//   (RFC 9562), in different orders.
+// - a ULID: 26 characters of Crockford's base 32, the first 10 holding 48
+//   bits of Unix milliseconds.
+// - a MongoDB ObjectId: 24 hexadecimal digits, the first 8 holding 32 bits
+//   of Unix seconds; also as ObjectId("...").
+//
+// Any case is read. A text of 24 or 26 decimal digits is a number, not an
+// identifier. The writers give the smallest identifier of the moment's
+// millisecond (second for an ObjectId, 100 ns for v1 and v6): every random
+// bit zero, the version and variant set, for range queries on a key. UUIDs
+// and ObjectIds are written in lower case, as RFC 9562 asks, ULIDs in upper
+// case, as their specification does; each writer answers nullptr for a
+// moment its bits cannot hold.
+#pragma once
+
+#include <cstddef>
+
+#include "tessarin/instant.hpp"
+
+namespace tessarin {
+
+// A UUID of version 1, 6 or 7 answers read_done; of another version or
+// variant, read_rejected with "Error: this UUID holds no time.".
+int read_uuid(const char* text, std::size_t length, Instant& instant);
+char* put_uuid7(const Instant& instant, char* out);
+char* put_uuid1(const Instant& instant, char* out);
+char* put_uuid6(const Instant& instant, char* out);
+
+int read_ulid(const char* text, std::size_t length, Instant& instant);
+char* put_ulid(const Instant& instant, char* out);
+
+int read_objectid(const char* text, std::size_t length, Instant& instant);
+char* put_objectid(const Instant& instant, char* out);
+
+}  // namespace tessarin

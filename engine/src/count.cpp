@@ -1,0 +1,105 @@
+#include "tessarin/count.hpp"
+
+namespace tessarin {
+
+namespace {
+// Counts beyond this are beyond every range (2^96 units of 2^-32 s is 2^64
+// s, fewer than 2^94 nanoseconds), and stay far from 128-bit overflow.
+constexpr U128 whole_limit = U128{1} << 100;
+
+constexpr U128 power_of_ten(unsigned exponent) {
+  U128 value = 1;
+  while (exponent-- > 0) value *= 10;
+  return value;
+}
+}  // namespace
+
+bool parse_count(const char* p, const char* end, unsigned syntax, CountText& count) {
+  count = CountText{};
+  if ((syntax & count_signed) != 0 && p != end && *p == '-') {
+    count.negative = true;
+    ++p;
+  }
+  unsigned base = 10;
+  if ((syntax & count_hex) != 0 && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    count.hex = true;
+    p += 2;
+  }
+  const char* const first = p;
+  for (; p != end && digit_value(*p) < base; ++p) {
+    count.whole = count.whole * base + digit_value(*p);
+    if (count.whole > whole_limit) count.whole = whole_limit;
+  }
+  if (p == first) return false;
+  if (p != end && *p == '.') {
+    const bool allowed = count.hex ? (syntax & count_hex_fraction) != 0 : (syntax & count_decimals) != 0;
+    if (!allowed) return false;
+    count.fraction = ++p;
+    while (p != end && digit_value(*p) < base) ++p;
+    count.fraction_digits = static_cast<std::size_t>(p - count.fraction);
+    if (count.fraction_digits == 0 || (count.hex && count.fraction_digits > 8)) return false;
+  }
+  return p == end;
+}
+
+bool units_of_count(const CountText& count, const CountScale& scale, U128& units) {
+  if (count.whole >= whole_limit) return false;
+  const U128 tick_units = U128{scale.tick_seconds} << 32;  // units in tick_seconds s
+  // The distance from the epoch, rounded so that the moment is the later one.
+  U128 distance;
+  if (scale.per_second > 1) {
+    const U128 scaled = count.whole * tick_units;  // < 2^100 * 2^49
+    distance = scaled / scale.per_second;
+    if (!count.negative && scaled % scale.per_second != 0) ++distance;
+  } else {
+    distance = count.whole * tick_units;
+  }
+  if (count.fraction != nullptr) {
+    if (count.hex) {
+      // Up to 8 hexadecimal digits of a second: exact in 2^-32 s.
+      U64 value = 0;
+      for (std::size_t i = 0; i < count.fraction_digits; ++i) value = value * 16 + digit_value(count.fraction[i]);
+      distance += U128{value} << (32 - 4 * count.fraction_digits);
+    } else {
+      distance += scaled_decimal_fraction(count.fraction, count.fraction_digits,
+                                          static_cast<U64>(tick_units), !count.negative);
+    }
+  }
+  const U128 epoch = U128{scale.epoch} << 32;
+  if (count.negative) {
+    if (distance > epoch) return false;
+    units = epoch - distance;
+  } else {
+    if (distance >= units_end - epoch) return false;
+    units = epoch + distance;
+  }
+  return true;
+}
+
+I128 ticks_at(I128 units, const CountScale& scale, unsigned decimals) {
+  // |units| < 2^96, times at most 10^9 (or 10^6): below 2^127.
+  const I128 numerator = units * static_cast<I128>(power_of_ten(decimals)) * scale.per_second;
+  const I128 denominator = static_cast<I128>(U128{scale.tick_seconds} << 32);
+  I128 quotient = numerator / denominator;
+  if (numerator % denominator != 0 && numerator < 0) --quotient;  // towards the past
+  return quotient;
+}
+
+char* put_count(char* out, I128 ticks, unsigned decimals) {
+  if (ticks < 0) *out++ = '-';
+  U128 magnitude = ticks < 0 ? static_cast<U128>(-ticks) : static_cast<U128>(ticks);
+  char digits[40];  // 2^127 has 39 digits
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + static_cast<unsigned>(magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0 || count <= decimals);
+  while (count > 0) {
+    *out++ = digits[--count];
+    if (count == decimals && decimals != 0) *out++ = '.';
+  }
+  return out;
+}
+
+}  // namespace tessarin

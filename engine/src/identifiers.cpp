@@ -1,0 +1,212 @@
+#include "tessarin/identifiers.hpp"
+
+#include <cstring>
+
+#include "tessarin/count.hpp"
+
+namespace tessarin {
+
+namespace {
+
+constexpr CountScale unix_milliseconds{unix_epoch, 1, 1000};
+constexpr CountScale unix_seconds{unix_epoch, 1, 1};
+constexpr CountScale gregorian_reform_ticks{seconds_of_1582_10_15, 1, 10000000};
+
+constexpr char malformed_uuid[] =
+    "Error: malformed UUID; it is 32 hexadecimal digits grouped 8-4-4-4-12.";
+
+// The instant of a count of ticks from the scale's epoch, or false beyond the range.
+bool instant_of_ticks(U64 ticks, const CountScale& scale, Instant& instant) {
+  CountText count;
+  count.whole = ticks;
+  U128 units;
+  if (!units_of_count(count, scale, units)) return false;
+  instant = instant_of_units(units);
+  return true;
+}
+
+// The whole ticks of the instant since the scale's epoch, when they are in
+// [0, 2^bits); false otherwise.
+bool ticks_of(const Instant& instant, const CountScale& scale, unsigned bits, U64& ticks) {
+  const I128 count = ticks_at(units_since_epoch(instant, scale), scale, 0);
+  if (count < 0 || count >= static_cast<I128>(U128{1} << bits)) return false;
+  ticks = static_cast<U64>(count);
+  return true;
+}
+
+bool all_decimal(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!is_decimal_digit(text[i])) return false;
+  }
+  return true;
+}
+
+// The value of count hexadecimal digits, or false at a character that is none.
+bool hex_value(const char* text, std::size_t count, U64& value) {
+  value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned digit = digit_value(text[i]);
+    if (digit > 15) return false;
+    value = value << 4 | digit;
+  }
+  return true;
+}
+
+char* put_hex(char* out, U64 value, unsigned digits) {
+  while (digits-- > 0) *out++ = "0123456789abcdef"[(value >> (4 * digits)) & 15];
+  return out;
+}
+
+// ---------------------------------------------------------------- UUIDs
+
+// Whether text has the hyphens of a UUID's canonical form.
+bool has_uuid_hyphens(const char* text) {
+  return text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-';
+}
+
+int read_canonical_uuid(const char* text, Instant& instant) {
+  // The 32 digits as two halves, the hyphens taken out.
+  char digits[32];
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < 36; ++i) {
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (text[i] != '-') break;
+      continue;
+    }
+    digits[count++] = text[i];
+  }
+  U64 high = 0, low = 0;
+  if (count != 32 || !hex_value(digits, 16, high) || !hex_value(digits + 16, 16, low)) {
+    show_message(malformed_uuid);
+    return read_rejected;
+  }
+  const unsigned version = static_cast<unsigned>(high >> 12) & 15;
+  const bool rfc_variant = (low >> 62) == 2;  // 10 in the top bits
+  bool in_range = true;
+  switch (rfc_variant ? version : 0) {
+    case 7:
+      in_range = instant_of_ticks(high >> 16, unix_milliseconds, instant);
+      break;
+    case 1: {
+      const U64 ticks = (high & 0xFFF) << 48 | ((high >> 16) & 0xFFFF) << 32 | high >> 32;
+      in_range = instant_of_ticks(ticks, gregorian_reform_ticks, instant);
+      break;
+    }
+    case 6: {
+      const U64 ticks = (high >> 32) << 28 | ((high >> 16) & 0xFFFF) << 12 | (high & 0xFFF);
+      in_range = instant_of_ticks(ticks, gregorian_reform_ticks, instant);
+      break;
+    }
+    default:
+      show_message("Error: this UUID holds no time.");
+      return read_rejected;
+  }
+  if (!in_range) raise_range_error();
+  return read_done;
+}
+
+// The UUID of high's first 64 bits (version included), variant bits 10 and zeros.
+char* put_uuid_text(char* out, U64 high) {
+  out = put_hex(out, high >> 32, 8);
+  *out++ = '-';
+  out = put_hex(out, high >> 16, 4);
+  *out++ = '-';
+  out = put_hex(out, high, 4);
+  std::memcpy(out, "-8000-000000000000", 18);
+  return out + 18;
+}
+
+// ---------------------------------------------------------------- ULIDs
+
+// Crockford's base 32: the value of a character in either case, or 32.
+constexpr unsigned crockford_value(char c) {
+  constexpr char alphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+  const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  for (unsigned i = 0; i < 32; ++i) {
+    if (alphabet[i] == upper) return i;
+  }
+  return 32;
+}
+
+}  // namespace
+
+int read_uuid(const char* text, std::size_t length, Instant& instant) {
+  if (length == 36 && has_uuid_hyphens(text)) return read_canonical_uuid(text, instant);
+  if (text[0] == '{') {
+    if (length != 38 || text[37] != '}' || !has_uuid_hyphens(text + 1)) {
+      show_message(malformed_uuid);
+      return read_rejected;
+    }
+    return read_canonical_uuid(text + 1, instant);
+  }
+  return read_not_mine;
+}
+
+char* put_uuid7(const Instant& instant, char* out) {
+  U64 ms;
+  if (!ticks_of(instant, unix_milliseconds, 48, ms)) return nullptr;
+  return put_uuid_text(out, ms << 16 | 0x7000);
+}
+
+char* put_uuid1(const Instant& instant, char* out) {
+  U64 ticks;
+  if (!ticks_of(instant, gregorian_reform_ticks, 60, ticks)) return nullptr;
+  return put_uuid_text(out, (ticks & 0xFFFFFFFF) << 32 | ((ticks >> 32) & 0xFFFF) << 16 | 0x1000 |
+                                (ticks >> 48));
+}
+
+char* put_uuid6(const Instant& instant, char* out) {
+  U64 ticks;
+  if (!ticks_of(instant, gregorian_reform_ticks, 60, ticks)) return nullptr;
+  return put_uuid_text(out, (ticks >> 28) << 32 | ((ticks >> 12) & 0xFFFF) << 16 | 0x6000 |
+                                (ticks & 0xFFF));
+}
+
+int read_ulid(const char* text, std::size_t length, Instant& instant) {
+  if (length != 26 || all_decimal(text, length)) return read_not_mine;
+  U64 ms = 0;
+  for (std::size_t i = 0; i < 26; ++i) {
+    const unsigned value = crockford_value(text[i]);
+    if (value > 31) return read_not_mine;
+    if (i < 10) ms = ms << 5 | value;
+  }
+  if (crockford_value(text[0]) > 7) {
+    show_message("Error: a ULID begins with 0 to 7; this one is beyond its 48 bits of time.");
+    return read_rejected;
+  }
+  if (!instant_of_ticks(ms, unix_milliseconds, instant)) raise_range_error();
+  return read_done;
+}
+
+char* put_ulid(const Instant& instant, char* out) {
+  U64 ms;
+  if (!ticks_of(instant, unix_milliseconds, 48, ms)) return nullptr;
+  for (int i = 9; i >= 0; --i) *out++ = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"[(ms >> (5 * i)) & 31];
+  std::memset(out, '0', 16);
+  return out + 16;
+}
+
+int read_objectid(const char* text, std::size_t length, Instant& instant) {
+  // ObjectId("...") as the MongoDB shell writes it.
+  if (length == 36 && std::memcmp(text, "ObjectId(\"", 10) == 0 && std::memcmp(text + 34, "\")", 2) == 0) {
+    text += 10;
+    length = 24;
+  }
+  U64 seconds, rest;
+  if (length != 24 || all_decimal(text, length) || !hex_value(text, 8, seconds) ||
+      !hex_value(text + 8, 16, rest)) {
+    return read_not_mine;
+  }
+  if (!instant_of_ticks(seconds, unix_seconds, instant)) raise_range_error();
+  return read_done;
+}
+
+char* put_objectid(const Instant& instant, char* out) {
+  U64 seconds;
+  if (!ticks_of(instant, unix_seconds, 32, seconds)) return nullptr;
+  out = put_hex(out, seconds, 8);
+  std::memset(out, '0', 16);
+  return out + 16;
+}
+
+}  // namespace tessarin
