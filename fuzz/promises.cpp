@@ -163,7 +163,8 @@ const char* check_reader(const std::uint8_t* data, std::size_t size) {
     }
   }
   if (answer != read_done || range_error_raised()) return nullptr;
-  if (instant.fraction != 0 && chosen.key == 'u') {
+  // Unix time is whole seconds, but for GNU date's "@" form.
+  if (instant.fraction != 0 && chosen.key == 'u' && text[0] != '@') {
     return "a whole-second notation read a part of a second";
   }
   apply_output_key("s6");

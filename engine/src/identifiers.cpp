@@ -59,9 +59,13 @@ char* put_hex(char* out, U64 value, unsigned digits) {
 
 // ---------------------------------------------------------------- UUIDs
 
-// Whether text has the hyphens of a UUID's canonical form.
-bool has_uuid_hyphens(const char* text) {
-  return text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-';
+// Whether text has the hyphens of a UUID's canonical form and its first
+// group of 8 hexadecimal digits: the shape that makes it a UUID, whose
+// other characters are then checked.
+bool has_uuid_shape(const char* text) {
+  U64 first_group;
+  return text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-' &&
+         hex_value(text, 8, first_group);
 }
 
 int read_canonical_uuid(const char* text, Instant& instant) {
@@ -131,9 +135,9 @@ constexpr unsigned crockford_value(char c) {
 }  // namespace
 
 int read_uuid(const char* text, std::size_t length, Instant& instant) {
-  if (length == 36 && has_uuid_hyphens(text)) return read_canonical_uuid(text, instant);
+  if (length == 36 && has_uuid_shape(text)) return read_canonical_uuid(text, instant);
   if (text[0] == '{') {
-    if (length != 38 || text[37] != '}' || !has_uuid_hyphens(text + 1)) {
+    if (length != 38 || text[37] != '}' || !has_uuid_shape(text + 1)) {
       show_message(malformed_uuid);
       return read_rejected;
     }
@@ -163,7 +167,10 @@ char* put_uuid6(const Instant& instant, char* out) {
 }
 
 int read_ulid(const char* text, std::size_t length, Instant& instant) {
-  if (length != 26 || all_decimal(text, length)) return read_not_mine;
+  // A ULID begins with a digit: 0 to 7 within its 48 bits of time.
+  if (length != 26 || !is_decimal_digit(text[0]) || all_decimal(text, length)) {
+    return read_not_mine;
+  }
   U64 ms = 0;
   for (std::size_t i = 0; i < 26; ++i) {
     const unsigned value = crockford_value(text[i]);
