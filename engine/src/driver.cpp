@@ -1,6 +1,7 @@
 #include "tessarin/driver.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -308,7 +309,7 @@ constexpr ReaderLists readers_by_character() {
       // not compile.
       if (at == max_readers_of_a_character || notation.read == nullptr ||
           (!after_digits && is_decimal_digit(*c))) {
-        throw "a character's readers";
+        std::abort();  // not a constant: the table does not compile
       }
       list[at] = notation.read;
     }
