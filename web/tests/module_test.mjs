@@ -203,7 +203,9 @@ test("inputs of any length, the clock, and the Latin-1 rule", () => {
   assert.deepEqual(convert("U0", "z"), {
     ok: false,
     message:
-      "Error: unknown output key; the keys are s, s0-s6, g, q, j, u, x, i, i0-i9, l, l0-l9, jd and mjd.",
+      "Error: unknown output key; the keys are s, s0-s6, g, q, j, u, x, i, i0-i9, l, l0-l9, jd, mjd, " +
+      "ms, us, ns, filetime, ticks, excel, excel1904, cocoa, webkit, ntp, uuid7, uuid1, uuid6, ulid " +
+      "and objectid.",
   });
   assert.deepEqual(convert("U0", "julian-day"), { ok: true, text: "JD2440587.500000" });
   assert.deepEqual(convertAll("2000-02-30"), { ok: false, message: "Error: day is out of range." });
