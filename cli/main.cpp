@@ -122,8 +122,9 @@ std::string help_text() {
     }
     help += two_columns(keys, row->summary, 21, 46);
   }
-  help += "  -F, --from=KEY   read each number alone as the count of KEY, one of\n                   " +
-          wrapped(count_keys() + "; a text that names its notation is read as itself", 19, 19);
+  help +=
+      "  -F, --from=KEY   read each number alone as the count of KEY, one of\n                   " +
+      wrapped(count_keys() + "; a text that names its notation is read as itself", 19, 19);
   help +=
       "  -z, --zone=ZONE  the time zone of local time, such as Europe/Berlin or\n"
       "                   UTC (default: this computer's)\n"
@@ -148,19 +149,17 @@ std::string help_text() {
 }
 
 int usage_error(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program,
-               message.c_str(), program);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, message.c_str(),
+               program);
   return exit_usage;
 }
 
 constexpr option long_options[] = {
-    {"to", required_argument, nullptr, 't'},   {"from", required_argument, nullptr, 'F'},
-    {"all", no_argument, nullptr, 'a'},
-    {"zone", required_argument, nullptr, 'z'},
-    {"line-buffered", no_argument, nullptr, 'L'},
-    {"file", required_argument, nullptr, 'f'}, {"jobs", required_argument, nullptr, 'j'},
-    {"help", no_argument, nullptr, 'h'},       {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+    {"to", required_argument, nullptr, 't'},      {"from", required_argument, nullptr, 'F'},
+    {"all", no_argument, nullptr, 'a'},           {"zone", required_argument, nullptr, 'z'},
+    {"line-buffered", no_argument, nullptr, 'L'}, {"file", required_argument, nullptr, 'f'},
+    {"jobs", required_argument, nullptr, 'j'},    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument answered with ':'; a leading '-'
 // would stop at the first TEXT, so TEXT and options mix as GNU programs do.
@@ -207,7 +206,8 @@ std::size_t block_bytes_from_environment(std::size_t fallback) {
   const char* text = std::getenv("TESSARIN_CONVERT_BLOCK_BYTES");
   if (text == nullptr || *text == '\0') return fallback;
   const unsigned long long value = std::strtoull(text, nullptr, 10);
-  return static_cast<std::size_t>(std::clamp<unsigned long long>(value, 1, tessarin::cli::max_line_length));
+  return static_cast<std::size_t>(
+      std::clamp<unsigned long long>(value, 1, tessarin::cli::max_line_length));
 }
 
 // The program, on arguments in the engine's 8-bit text; shown holds them as
@@ -289,7 +289,8 @@ int run(int argc, char** argv, char** shown) {
   } else if (files.empty()) {
     // A user at a terminal is told what the silence means.
     if (tessarin::cli::platform::is_terminal(tessarin::cli::platform::standard_input)) {
-      std::fprintf(stderr, "%s: reading moments from standard input, one a line, until end of input (%s)\n",
+      std::fprintf(stderr,
+                   "%s: reading moments from standard input, one a line, until end of input (%s)\n",
                    program, end_of_input_keys);
     }
     batch.convert_lines(nullptr);

@@ -33,7 +33,8 @@ bool parse_count(const char* p, const char* end, unsigned syntax, CountText& cou
   }
   if (p == first) return false;
   if (p != end && *p == '.') {
-    const bool allowed = count.hex ? (syntax & count_hex_fraction) != 0 : (syntax & count_decimals) != 0;
+    const bool allowed =
+        count.hex ? (syntax & count_hex_fraction) != 0 : (syntax & count_decimals) != 0;
     if (!allowed) return false;
     count.fraction = ++p;
     while (p != end && digit_value(*p) < base) ++p;
@@ -59,7 +60,8 @@ bool units_of_count(const CountText& count, const CountScale& scale, U128& units
     if (count.hex) {
       // Up to 8 hexadecimal digits of a second: exact in 2^-32 s.
       U64 value = 0;
-      for (std::size_t i = 0; i < count.fraction_digits; ++i) value = value * 16 + digit_value(count.fraction[i]);
+      for (std::size_t i = 0; i < count.fraction_digits; ++i)
+        value = value * 16 + digit_value(count.fraction[i]);
       distance += U128{value} << (32 - 4 * count.fraction_digits);
     } else {
       distance += scaled_decimal_fraction(count.fraction, count.fraction_digits,

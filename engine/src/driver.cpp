@@ -1,5 +1,6 @@
 #include "tessarin/driver.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tessarin/count.hpp"
 #include "tessarin/identifiers.hpp"
 #include "tessarin/julian_day.hpp"
 #include "tessarin/julian_gregorian.hpp"
@@ -19,197 +21,420 @@
 
 namespace tessarin {
 
-
 using enum NotationGroup;
 
 constexpr Notation notations[] = {
-    {.key = "s", .letter = 's', .last_digit = '6', .long_name = "stardate", .long_name_key = "s4",
-     .group = six, .begins = "[", .read = ignoring_length<read_stardate>, .put = put_stardate,
-     .all_place = 1, .from_place = 3, .from_item = "Stardate",
-     .from_hint = " [(-)issue]nnnn(n)(.dd)", .from_description = " used in 23. and 24. century",
-     .to_place = 1, .to_item = "Stardate", .to_key = "s4",
+    {.key = "s",
+     .letter = 's',
+     .last_digit = '6',
+     .long_name = "stardate",
+     .long_name_key = "s4",
+     .group = six,
+     .begins = "[",
+     .read = ignoring_length<read_stardate>,
+     .put = put_stardate,
+     .all_place = 1,
+     .from_place = 3,
+     .from_item = "Stardate",
+     .from_hint = " [(-)issue]nnnn(n)(.dd)",
+     .from_description = " used in 23. and 24. century",
+     .to_place = 1,
+     .to_item = "Stardate",
+     .to_key = "s4",
      .summary = "stardate (sN: N digits after the point; stardate = s4; s keeps the last "
                 "precision, at first 2)",
-     .example = "[19]7340.25", .example_summary = "stardate"},
-    {.key = "j", .letter = 'j', .long_name = "julian", .group = six, .after_digits = "=",
-     .read = read_julian_counted, .put = put_julian, .all_place = 4, .from_place = 4,
-     .from_item = "the Julian calendar", .from_hint = " yyyy=mm=dd(Thh:mm(:ss))",
-     .from_description = " Julius Caesar's solar calendar", .to_place = 4,
-     .to_item = "the Julian calendar", .to_key = "j", .summary = "Julian calendar",
-     .example = "1999=12=19T12:30:00", .example_summary = "Julian calendar"},
-    {.key = "g", .letter = 'g', .long_name = "gregorian", .group = six, .after_digits = "-",
-     .read = read_gregorian_counted, .put = put_gregorian, .all_place = 2, .from_place = 1,
-     .from_item = "the Gregorian calendar", .from_hint = " yyyy-mm-dd(Thh:mm(:ss))",
-     .from_description = " commonly used in 20. century", .to_place = 2,
-     .to_item = "the Gregorian calendar", .to_key = "g", .summary = "Gregorian calendar",
+     .example = "[19]7340.25",
+     .example_summary = "stardate"},
+    {.key = "j",
+     .letter = 'j',
+     .long_name = "julian",
+     .group = six,
+     .after_digits = "=",
+     .read = read_julian_counted,
+     .put = put_julian,
+     .all_place = 4,
+     .from_place = 4,
+     .from_item = "the Julian calendar",
+     .from_hint = " yyyy=mm=dd(Thh:mm(:ss))",
+     .from_description = " Julius Caesar's solar calendar",
+     .to_place = 4,
+     .to_item = "the Julian calendar",
+     .to_key = "j",
+     .summary = "Julian calendar",
+     .example = "1999=12=19T12:30:00",
+     .example_summary = "Julian calendar"},
+    {.key = "g",
+     .letter = 'g',
+     .long_name = "gregorian",
+     .group = six,
+     .after_digits = "-",
+     .read = read_gregorian_counted,
+     .put = put_gregorian,
+     .all_place = 2,
+     .from_place = 1,
+     .from_item = "the Gregorian calendar",
+     .from_hint = " yyyy-mm-dd(Thh:mm(:ss))",
+     .from_description = " commonly used in 20. century",
+     .to_place = 2,
+     .to_item = "the Gregorian calendar",
+     .to_key = "g",
+     .summary = "Gregorian calendar",
      .example = "2000-01-01T12:30:00",
      .example_summary = "Gregorian calendar (time of day optional)"},
-    {.key = "q", .letter = 'q', .long_name = "quadcent", .group = six, .after_digits = "*",
-     .read = read_quadcent_counted, .put = put_quadcent, .all_place = 3, .from_place = 2,
-     .from_item = "the Quadcent calendar", .from_hint = " yyyy*mm*dd(Thh:mm(:ss))",
-     .from_description = " without leap years, see NORVEX", .to_place = 3,
-     .to_item = "the Quadcent calendar", .to_key = "q", .summary = "Quadcent calendar",
-     .example = "2000*01*01T12:30:00", .example_summary = "Quadcent calendar"},
+    {.key = "q",
+     .letter = 'q',
+     .long_name = "quadcent",
+     .group = six,
+     .after_digits = "*",
+     .read = read_quadcent_counted,
+     .put = put_quadcent,
+     .all_place = 3,
+     .from_place = 2,
+     .from_item = "the Quadcent calendar",
+     .from_hint = " yyyy*mm*dd(Thh:mm(:ss))",
+     .from_description = " without leap years, see NORVEX",
+     .to_place = 3,
+     .to_item = "the Quadcent calendar",
+     .to_key = "q",
+     .summary = "Quadcent calendar",
+     .example = "2000*01*01T12:30:00",
+     .example_summary = "Quadcent calendar"},
     // Hexadecimal Unix time and GNU date's "@" seconds are read here too.
-    {.key = "u", .letter = 'u', .long_name = "unix", .group = six, .begins = "Uu@",
-     .read = read_unix_counted, .read_count = read_unix_count, .put = put_unix, .all_place = 5,
-     .from_place = 5, .from_item = "traditional Unix time", .from_hint = " U(-)nnnnnnnnnn",
-     .from_description = " seconds since 1.01.1970", .to_place = 5,
-     .to_item = "traditional Unix time", .to_key = "u", .summary = "Unix time, decimal",
+    {.key = "u",
+     .letter = 'u',
+     .long_name = "unix",
+     .group = six,
+     .begins = "Uu@",
+     .read = read_unix_counted,
+     .read_count = read_unix_count,
+     .put = put_unix,
+     .all_place = 5,
+     .from_place = 5,
+     .from_item = "traditional Unix time",
+     .from_hint = " U(-)nnnnnnnnnn",
+     .from_description = " seconds since 1.01.1970",
+     .to_place = 5,
+     .to_item = "traditional Unix time",
+     .to_key = "u",
+     .summary = "Unix time, decimal",
      .example = "U946729800, U0x386df348",
      .example_summary = "Unix time, decimal or hexadecimal; @946729800.5 as GNU date writes it"},
-    {.key = "x", .letter = 'x', .long_name = "unix-hex", .group = six, .begins = "",
-     .put = put_unix_hex, .all_place = 6, .from_place = 6,
-     .from_item = "traditional Unix time (hex)", .from_hint = " U(-)0xnnnnnnnnnn",
-     .from_description = " seconds since 1.01.1970, (hex)", .to_place = 6,
-     .to_item = "traditional Unix time (hex)", .to_key = "x",
+    {.key = "x",
+     .letter = 'x',
+     .long_name = "unix-hex",
+     .group = six,
+     .begins = "",
+     .put = put_unix_hex,
+     .all_place = 6,
+     .from_place = 6,
+     .from_item = "traditional Unix time (hex)",
+     .from_hint = " U(-)0xnnnnnnnnnn",
+     .from_description = " seconds since 1.01.1970, (hex)",
+     .to_place = 6,
+     .to_item = "traditional Unix time (hex)",
+     .to_key = "x",
      .summary = "Unix time, hexadecimal"},
     // RFC 3339 and local time are read by the calendar rows.
-    {.key = "i", .letter = 'i', .last_digit = '9', .long_name = "rfc3339",
-     .group = other_programs, .begins = "", .put = put_rfc3339, .from_place = 7,
-     .from_item = "RFC 3339 / ISO 8601", .from_hint = " yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)",
+    {.key = "i",
+     .letter = 'i',
+     .last_digit = '9',
+     .long_name = "rfc3339",
+     .group = other_programs,
+     .begins = "",
+     .put = put_rfc3339,
+     .from_place = 7,
+     .from_item = "RFC 3339 / ISO 8601",
+     .from_hint = " yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)",
      .from_description = " as programs write it, with an offset or a [time zone]",
-     .to_place = 7, .to_item = "RFC 3339 (UTC)", .to_key = "i",
+     .to_place = 7,
+     .to_item = "RFC 3339 (UTC)",
+     .to_key = "i",
      .summary = "RFC 3339 in UTC (iN: N digits of a second; i = i0)",
      .example = "2026-12-24T04:01:02.345Z",
      .example_summary = "RFC 3339 and ISO 8601: a part of a second, an offset (Z, +01:00) and "
                         "a zone ([Europe/Berlin])"},
-    {.key = "l", .letter = 'l', .last_digit = '9', .long_name = "local",
-     .group = other_programs, .begins = "", .put = put_local_time, .to_place = 8,
-     .to_item = "local time", .to_key = "l",
+    {.key = "l",
+     .letter = 'l',
+     .last_digit = '9',
+     .long_name = "local",
+     .group = other_programs,
+     .begins = "",
+     .put = put_local_time,
+     .to_place = 8,
+     .to_item = "local time",
+     .to_key = "l",
      .summary = "local time with its offset, in the zone of --zone (digits as i)"},
     // The Modified Julian Day is read by the Julian Day's row.
-    {.key = "jd", .letter = 'd', .long_name = "julian-day", .group = other_programs,
-     .begins = "JjMm", .read = read_julian_day_counted, .put = put_julian_day, .from_place = 8,
-     .from_item = "Julian Day", .from_hint = " JDnnnnnnn(.dddddd)",
-     .from_description = " days since noon of 1 January 4713 BC (JD or MJD)", .to_place = 9,
-     .to_item = "Julian Day", .to_key = "jd", .summary = "Julian Day",
-     .example = "JD2451545.5, MJD51545", .example_summary = "Julian Day, Modified Julian Day"},
-    {.key = "mjd", .letter = 'm', .long_name = "modified-julian-day", .group = other_programs,
-     .begins = "", .put = put_modified_julian_day, .summary = "Modified Julian Day"},
+    {.key = "jd",
+     .letter = 'd',
+     .long_name = "julian-day",
+     .group = other_programs,
+     .begins = "JjMm",
+     .read = read_julian_day_counted,
+     .put = put_julian_day,
+     .from_place = 8,
+     .from_item = "Julian Day",
+     .from_hint = " JDnnnnnnn(.dddddd)",
+     .from_description = " days since noon of 1 January 4713 BC (JD or MJD)",
+     .to_place = 9,
+     .to_item = "Julian Day",
+     .to_key = "jd",
+     .summary = "Julian Day",
+     .example = "JD2451545.5, MJD51545",
+     .example_summary = "Julian Day, Modified Julian Day"},
+    {.key = "mjd",
+     .letter = 'm',
+     .long_name = "modified-julian-day",
+     .group = other_programs,
+     .begins = "",
+     .put = put_modified_julian_day,
+     .summary = "Modified Julian Day"},
     // ---- machine counts, each read from its own text or as a number alone
-    {.key = "ms", .long_name = "unix-ms", .group = machine_counts, .begins = "Uu",
-     .read = read_unix_ms, .read_count = read_unix_ms_count, .put = put_unix_ms,
-     .from_place = 9, .from_item = "Unix time in milliseconds",
+    {.key = "ms",
+     .long_name = "unix-ms",
+     .group = machine_counts,
+     .begins = "Uu",
+     .read = read_unix_ms,
+     .read_count = read_unix_ms_count,
+     .put = put_unix_ms,
+     .from_place = 9,
+     .from_item = "Unix time in milliseconds",
      .from_hint = " nnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnms",
-     .from_description = " ms since 1.01.1970, as JavaScript's Date.now()", .to_place = 10,
-     .to_item = "Unix time in milliseconds", .to_key = "ms",
-     .summary = "Unix time in milliseconds", .example = "U1766548862345ms",
+     .from_description = " ms since 1.01.1970, as JavaScript's Date.now()",
+     .to_place = 10,
+     .to_item = "Unix time in milliseconds",
+     .to_key = "ms",
+     .summary = "Unix time in milliseconds",
+     .example = "U1766548862345ms",
      .example_summary = "Unix milliseconds; us and ns for micro- and nanoseconds"},
-    {.key = "us", .long_name = "unix-us", .group = machine_counts, .begins = "Uu",
-     .read = read_unix_us, .read_count = read_unix_us_count, .put = put_unix_us,
-     .from_place = 10, .from_item = "Unix time in microseconds",
+    {.key = "us",
+     .long_name = "unix-us",
+     .group = machine_counts,
+     .begins = "Uu",
+     .read = read_unix_us,
+     .read_count = read_unix_us_count,
+     .put = put_unix_us,
+     .from_place = 10,
+     .from_item = "Unix time in microseconds",
      .from_hint = " nnnnnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnnnnus",
-     .from_description = " \xB5s since 1.01.1970", .to_place = 11,
-     .to_item = "Unix time in microseconds", .to_key = "us",
+     .from_description = " \xB5s since 1.01.1970",
+     .to_place = 11,
+     .to_item = "Unix time in microseconds",
+     .to_key = "us",
      .summary = "Unix time in microseconds"},
-    {.key = "ns", .long_name = "unix-ns", .group = machine_counts, .begins = "Uu",
-     .read = read_unix_ns, .read_count = read_unix_ns_count, .put = put_unix_ns,
-     .from_place = 11, .from_item = "Unix time in nanoseconds",
+    {.key = "ns",
+     .long_name = "unix-ns",
+     .group = machine_counts,
+     .begins = "Uu",
+     .read = read_unix_ns,
+     .read_count = read_unix_ns_count,
+     .put = put_unix_ns,
+     .from_place = 11,
+     .from_item = "Unix time in nanoseconds",
      .from_hint = " nnnnnnnnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnnnnnnnns",
-     .from_description = " ns since 1.01.1970", .to_place = 12,
-     .to_item = "Unix time in nanoseconds", .to_key = "ns",
+     .from_description = " ns since 1.01.1970",
+     .to_place = 12,
+     .to_item = "Unix time in nanoseconds",
+     .to_key = "ns",
      .summary = "Unix time in nanoseconds"},
-    {.key = "filetime", .long_name = "windows-filetime", .group = machine_counts,
-     .begins = "Ff", .read = read_filetime, .read_count = read_filetime_count,
-     .put = put_filetime, .beyond = "Error: a FILETIME counts from 1601-01-01 up to 2^64 - 1.",
-     .from_place = 12, .from_item = "Windows FILETIME",
+    {.key = "filetime",
+     .long_name = "windows-filetime",
+     .group = machine_counts,
+     .begins = "Ff",
+     .read = read_named_count<MachineCount::filetime>,
+     .read_count = read_count_alone<MachineCount::filetime>,
+     .put = put_named_count<MachineCount::filetime>,
+     .beyond = machine_count_range_message(MachineCount::filetime),
+     .from_place = 12,
+     .from_item = "Windows FILETIME",
      .from_hint = " nnnnnnnnnnnnnnnnnn or filetime:0xnnnnnnnnnnnnnnnn",
-     .from_description = " 100 ns since 1.01.1601 (Active Directory too)", .to_place = 13,
-     .to_item = "Windows FILETIME", .to_key = "filetime",
+     .from_description = " 100 ns since 1.01.1601 (Active Directory too)",
+     .to_place = 13,
+     .to_item = "Windows FILETIME",
+     .to_key = "filetime",
      .summary = "Windows FILETIME: 100 ns since 1601-01-01",
      .example = "filetime:133796016000000000",
      .example_summary = "Windows FILETIME, also after 0x; and so on for each count below"},
-    {.key = "ticks", .long_name = "dotnet-ticks", .group = machine_counts, .begins = "Tt",
-     .read = read_dotnet_ticks, .read_count = read_dotnet_ticks_count, .put = put_dotnet_ticks,
-     .beyond = "Error: .NET ticks count from 0001-01-01 to 9999-12-31.", .from_place = 13,
-     .from_item = ".NET ticks", .from_hint = " nnnnnnnnnnnnnnnnnn or ticks:nnnnnnnnnnnnnnnnnn",
-     .from_description = " 100 ns since 1.01.0001 (DateTime.Ticks, UTC)", .to_place = 14,
-     .to_item = ".NET ticks", .to_key = "ticks",
+    {.key = "ticks",
+     .long_name = "dotnet-ticks",
+     .group = machine_counts,
+     .begins = "Tt",
+     .read = read_named_count<MachineCount::dotnet_ticks>,
+     .read_count = read_count_alone<MachineCount::dotnet_ticks>,
+     .put = put_named_count<MachineCount::dotnet_ticks>,
+     .beyond = machine_count_range_message(MachineCount::dotnet_ticks),
+     .from_place = 13,
+     .from_item = ".NET ticks",
+     .from_hint = " nnnnnnnnnnnnnnnnnn or ticks:nnnnnnnnnnnnnnnnnn",
+     .from_description = " 100 ns since 1.01.0001 (DateTime.Ticks, UTC)",
+     .to_place = 14,
+     .to_item = ".NET ticks",
+     .to_key = "ticks",
      .summary = ".NET DateTime.Ticks: 100 ns since 0001-01-01"},
-    {.key = "excel", .long_name = "excel-1900", .group = machine_counts, .begins = "Ee",
-     .read = read_excel, .read_count = read_excel_count, .put = put_excel,
-     .beyond = "Error: an Excel serial date counts from 0, 1899-12-31.", .from_place = 14,
-     .from_item = "Excel serial date", .from_hint = " nnnnn(.dddddd) or excel:nnnnn(.dddddd)",
-     .from_description = " days since 31.12.1899, the 1900 system", .to_place = 15,
-     .to_item = "Excel serial date", .to_key = "excel",
-     .summary = "Excel serial date, 1900 system (6 decimals)", .example = "excel:45651.5",
+    {.key = "excel",
+     .long_name = "excel-1900",
+     .group = machine_counts,
+     .begins = "Ee",
+     .read = read_named_count<MachineCount::excel>,
+     .read_count = read_count_alone<MachineCount::excel>,
+     .put = put_named_count<MachineCount::excel>,
+     .beyond = machine_count_range_message(MachineCount::excel),
+     .from_place = 14,
+     .from_item = "Excel serial date",
+     .from_hint = " nnnnn(.dddddd) or excel:nnnnn(.dddddd)",
+     .from_description = " days since 31.12.1899, the 1900 system",
+     .to_place = 15,
+     .to_item = "Excel serial date",
+     .to_key = "excel",
+     .summary = "Excel serial date, 1900 system (6 decimals)",
+     .example = "excel:45651.5",
      .example_summary = "Excel serial date; excel1904: for the 1904 system"},
-    {.key = "excel1904", .long_name = "excel-1904", .group = machine_counts, .begins = "Ee",
-     .read = read_excel1904, .read_count = read_excel1904_count, .put = put_excel1904,
-     .beyond = "Error: an Excel 1904 serial date counts from 0, 1904-01-01.", .from_place = 15,
+    {.key = "excel1904",
+     .long_name = "excel-1904",
+     .group = machine_counts,
+     .begins = "Ee",
+     .read = read_named_count<MachineCount::excel1904>,
+     .read_count = read_count_alone<MachineCount::excel1904>,
+     .put = put_named_count<MachineCount::excel1904>,
+     .beyond = machine_count_range_message(MachineCount::excel1904),
+     .from_place = 15,
      .from_item = "Excel serial date (1904)",
      .from_hint = " nnnnn(.dddddd) or excel1904:nnnnn(.dddddd)",
-     .from_description = " days since 1.01.1904, the 1904 system", .to_place = 16,
-     .to_item = "Excel serial date (1904)", .to_key = "excel1904",
+     .from_description = " days since 1.01.1904, the 1904 system",
+     .to_place = 16,
+     .to_item = "Excel serial date (1904)",
+     .to_key = "excel1904",
      .summary = "Excel serial date, 1904 system (6 decimals)"},
-    {.key = "cocoa", .long_name = "cocoa", .group = machine_counts, .begins = "Cc",
-     .read = read_cocoa, .read_count = read_cocoa_count, .put = put_cocoa, .from_place = 16,
+    {.key = "cocoa",
+     .long_name = "cocoa",
+     .group = machine_counts,
+     .begins = "Cc",
+     .read = read_named_count<MachineCount::cocoa>,
+     .read_count = read_count_alone<MachineCount::cocoa>,
+     .put = put_named_count<MachineCount::cocoa>,
+     .from_place = 16,
      .from_item = "Cocoa / Core Data time",
      .from_hint = " nnnnnnnnn(.dddddd) or cocoa:nnnnnnnnn(.dddddd)",
-     .from_description = " seconds since 1.01.2001 (NSDate)", .to_place = 17,
-     .to_item = "Cocoa / Core Data time", .to_key = "cocoa",
+     .from_description = " seconds since 1.01.2001 (NSDate)",
+     .to_place = 17,
+     .to_item = "Cocoa / Core Data time",
+     .to_key = "cocoa",
      .summary = "Cocoa absolute time: seconds since 2001-01-01 (6 decimals)"},
-    {.key = "webkit", .long_name = "chrome", .group = machine_counts, .begins = "Ww",
-     .read = read_webkit, .read_count = read_webkit_count, .put = put_webkit,
-     .beyond = "Error: WebKit time is a 64-bit count of microseconds.", .from_place = 17,
+    {.key = "webkit",
+     .long_name = "chrome",
+     .group = machine_counts,
+     .begins = "Ww",
+     .read = read_named_count<MachineCount::webkit>,
+     .read_count = read_count_alone<MachineCount::webkit>,
+     .put = put_named_count<MachineCount::webkit>,
+     .beyond = machine_count_range_message(MachineCount::webkit),
+     .from_place = 17,
      .from_item = "Chrome / WebKit time",
      .from_hint = " nnnnnnnnnnnnnnnnn or webkit:nnnnnnnnnnnnnnnnn",
-     .from_description = " \xB5s since 1.01.1601 (browser history)", .to_place = 18,
-     .to_item = "Chrome / WebKit time", .to_key = "webkit",
+     .from_description = " \xB5s since 1.01.1601 (browser history)",
+     .to_place = 18,
+     .to_item = "Chrome / WebKit time",
+     .to_key = "webkit",
      .summary = "Chrome and WebKit time: microseconds since 1601-01-01"},
-    {.key = "ntp", .long_name = "ntp", .group = machine_counts, .begins = "Nn",
-     .read = read_ntp, .read_count = read_ntp_count, .put = put_ntp,
-     .beyond = "Error: NTP time counts from 1900-01-01.", .from_place = 18,
+    {.key = "ntp",
+     .long_name = "ntp",
+     .group = machine_counts,
+     .begins = "Nn",
+     .read = read_named_count<MachineCount::ntp>,
+     .read_count = read_count_alone<MachineCount::ntp>,
+     .put = put_named_count<MachineCount::ntp>,
+     .beyond = machine_count_range_message(MachineCount::ntp),
+     .from_place = 18,
      .from_item = "NTP timestamp",
      .from_hint = " nnnnnnnnnn(.ddd) or ntp:0xhhhhhhhh.hhhhhhhh",
-     .from_description = " seconds since 1.01.1900, 32-bit fraction", .to_place = 19,
-     .to_item = "NTP timestamp", .to_key = "ntp",
+     .from_description = " seconds since 1.01.1900, 32-bit fraction",
+     .to_place = 19,
+     .to_item = "NTP timestamp",
+     .to_key = "ntp",
      .summary = "NTP timestamp: seconds since 1900-01-01, 8.8 hexadecimal digits",
-     .example = "ntp:0xEB167240.80000000", .example_summary = "NTP timestamp, exact to 2^-32 s"},
+     .example = "ntp:0xEB167240.80000000",
+     .example_summary = "NTP timestamp, exact to 2^-32 s"},
     // ---- the time inside identifiers, each recognised by its shape
-    {.key = "uuid7", .long_name = "uuid-v7", .group = identifiers, .begins = "abcdefABCDEF{",
+    {.key = "uuid7",
+     .long_name = "uuid-v7",
+     .group = identifiers,
+     .begins = "abcdefABCDEF{",
      .after_digits = "-abcdefABCDEF",
-     .shape_lengths = U64{1} << 36 | U64{1} << 38, .read = read_uuid, .put = put_uuid7,
-     .beyond = "Error: a version 7 UUID holds 1970-01-01 to 10889-08-02.", .from_place = 19,
+     .shape_lengths = U64{1} << 36 | U64{1} << 38,
+     .read = read_uuid,
+     .put = put_uuid7,
+     .beyond = "Error: a version 7 UUID holds 1970-01-01 to 10889-08-02.",
+     .from_place = 19,
      .from_item = "UUID (versions 7, 1 and 6)",
      .from_hint = " xxxxxxxx-xxxx-7xxx-xxxx-xxxxxxxxxxxx",
-     .from_description = " the time inside the UUID", .to_place = 20,
-     .to_item = "UUID version 7 (smallest)", .to_key = "uuid7",
+     .from_description = " the time inside the UUID",
+     .to_place = 20,
+     .to_item = "UUID version 7 (smallest)",
+     .to_key = "uuid7",
      .summary = "the smallest version 7 UUID of the millisecond",
      .example = "01941e7a-6c00-7000-8000-000000000000",
      .example_summary = "the time inside a UUID of version 7, 1 or 6"},
-    {.key = "uuid1", .long_name = "uuid-v1", .group = identifiers, .begins = "", .put = put_uuid1,
-     .beyond = "Error: a version 1 UUID holds 1582-10-15 to 5236-03-31.", .to_place = 21,
-     .to_item = "UUID version 1 (smallest)", .to_key = "uuid1",
+    {.key = "uuid1",
+     .long_name = "uuid-v1",
+     .group = identifiers,
+     .begins = "",
+     .put = put_uuid1,
+     .beyond = "Error: a version 1 UUID holds 1582-10-15 to 5236-03-31.",
+     .to_place = 21,
+     .to_item = "UUID version 1 (smallest)",
+     .to_key = "uuid1",
      .summary = "the smallest version 1 UUID of the 100 ns"},
-    {.key = "uuid6", .long_name = "uuid-v6", .group = identifiers, .begins = "", .put = put_uuid6,
-     .beyond = "Error: a version 6 UUID holds 1582-10-15 to 5236-03-31.", .to_place = 22,
-     .to_item = "UUID version 6 (smallest)", .to_key = "uuid6",
+    {.key = "uuid6",
+     .long_name = "uuid-v6",
+     .group = identifiers,
+     .begins = "",
+     .put = put_uuid6,
+     .beyond = "Error: a version 6 UUID holds 1582-10-15 to 5236-03-31.",
+     .to_place = 22,
+     .to_item = "UUID version 6 (smallest)",
+     .to_key = "uuid6",
      .summary = "the smallest version 6 UUID of the 100 ns"},
-    {.key = "ulid", .long_name = "ulid", .group = identifiers, .after_digits = "ABCDEFGHJKMNPQRSTVWXYZabcdefghjkmnpqrstvwxyz",
-     .shape_lengths = U64{1} << 26, .read = read_ulid, .put = put_ulid,
-     .beyond = "Error: a ULID holds 1970-01-01 to 10889-08-02.", .from_place = 20,
-     .from_item = "ULID", .from_hint = " ttttttttttrrrrrrrrrrrrrrrr",
-     .from_description = " 48 bits of Unix milliseconds, then random", .to_place = 23,
-     .to_item = "ULID (smallest)", .to_key = "ulid",
-     .summary = "the smallest ULID of the millisecond", .example = "01JFZ6Q0G00000000000000000",
+    {.key = "ulid",
+     .long_name = "ulid",
+     .group = identifiers,
+     .after_digits = "ABCDEFGHJKMNPQRSTVWXYZabcdefghjkmnpqrstvwxyz",
+     .shape_lengths = U64{1} << 26,
+     .read = read_ulid,
+     .put = put_ulid,
+     .beyond = "Error: a ULID holds 1970-01-01 to 10889-08-02.",
+     .from_place = 20,
+     .from_item = "ULID",
+     .from_hint = " ttttttttttrrrrrrrrrrrrrrrr",
+     .from_description = " 48 bits of Unix milliseconds, then random",
+     .to_place = 23,
+     .to_item = "ULID (smallest)",
+     .to_key = "ulid",
+     .summary = "the smallest ULID of the millisecond",
+     .example = "01JFZ6Q0G00000000000000000",
      .example_summary = "the time inside a ULID"},
-    {.key = "objectid", .long_name = "mongodb-objectid", .group = identifiers,
+    {.key = "objectid",
+     .long_name = "mongodb-objectid",
+     .group = identifiers,
      .begins = "abcdefABCDEFO",
      .after_digits = "abcdefABCDEF",
-     .shape_lengths = U64{1} << 24 | U64{1} << 36, .read = read_objectid, .put = put_objectid,
-     .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.", .from_place = 21,
-     .from_item = "MongoDB ObjectId", .from_hint = " tttttttt0000000000000000",
-     .from_description = " 32 bits of Unix seconds, then counters", .to_place = 24,
-     .to_item = "MongoDB ObjectId (smallest)", .to_key = "objectid",
+     .shape_lengths = U64{1} << 24 | U64{1} << 36,
+     .read = read_objectid,
+     .put = put_objectid,
+     .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.",
+     .from_place = 21,
+     .from_item = "MongoDB ObjectId",
+     .from_hint = " tttttttt0000000000000000",
+     .from_description = " 32 bits of Unix seconds, then counters",
+     .to_place = 24,
+     .to_item = "MongoDB ObjectId (smallest)",
+     .to_key = "objectid",
      .summary = "the smallest ObjectId of the second",
-     .example = "676bf3c00000000000000000", .example_summary = "the time inside a MongoDB ObjectId"},
+     .example = "676bf3c00000000000000000",
+     .example_summary = "the time inside a MongoDB ObjectId"},
     {.key = nullptr},
 };
 
 constexpr std::size_t row_count = std::size(notations) - 1;
-
 
 const char* write_in_buffer(char* buffer, TextWriter put, const Instant& instant) {
   *put(instant, buffer) = '\0';
@@ -366,6 +591,19 @@ constexpr U64 identifier_lengths = [] {
   return ask_readers(readers_after_digits.row[key], text, length, instant);
 }
 
+// The six notations in the order of their line (put_all_notations).
+constexpr auto rows_of_the_line = [] {
+  std::array<const Notation*, 6> rows{};
+  for (std::size_t index = 0; index < row_count; ++index) {
+    const int place = notations[index].all_place;  // [1, 6], or 0
+    if (place != 0) rows[static_cast<std::size_t>(place - 1)] = &notations[index];
+  }
+  for (const Notation* row : rows) {
+    if (row == nullptr) std::abort();  // a place of the line without its row does not compile
+  }
+  return rows;
+}();
+
 constexpr char no_row_text[] = "blad!";
 
 // The row that output_key chooses, and its digit (-1 for none), or nullptr
@@ -482,12 +720,7 @@ const char* unknown_output_key_message() {
   // The keys of the six notations in the order of their line, then the rest.
   static const std::string message = [] {
     std::string text = "Error: unknown output key; the keys are ";
-    std::vector<const Notation*> rows;
-    for (int place = 1; place <= 6; ++place) {
-      for (const Notation* row = notations; row->key != nullptr; ++row) {
-        if (row->all_place == place) rows.push_back(row);
-      }
-    }
+    std::vector<const Notation*> rows(rows_of_the_line.begin(), rows_of_the_line.end());
     for (const Notation* row = notations; row->key != nullptr; ++row) {
       if (row->all_place == 0) rows.push_back(row);
     }
@@ -546,11 +779,12 @@ char* put_by_key(const Instant& instant, char letter, char* out) {
 }
 
 char* put_all_notations(const Instant& instant, char* out) {
+  // The stardate first, with four digits whatever the precision.
   out = put_stardate_at(instant, 4, out);
-  for (const char letter : all_notations_keys) {
-    if (letter == 's') continue;
+  for (const Notation* row : rows_of_the_line) {
+    if (row->letter == 's') continue;
     *out++ = '\t';
-    out = put_by_key(instant, letter, out);
+    out = row->put(instant, out);  // the six have a text for every moment
   }
   return out;
 }
@@ -569,23 +803,9 @@ int walk_readers(const char* input, Instant& instant) {
 }
 
 bool is_number_alone(const char* text, std::size_t length) {
-  const char* p = text;
-  const char* const end = text + length;
-  if (p != end && *p == '-') ++p;
-  unsigned base = 10;
-  if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    base = 16;
-    p += 2;
-  }
-  const char* const first = p;
-  while (p != end && digit_value(*p) < base) ++p;
-  if (p == first) return false;
-  if (p != end && *p == '.') {
-    const char* const fraction = ++p;
-    while (p != end && digit_value(*p) < base) ++p;
-    if (p == fraction) return false;
-  }
-  return p == end;
+  CountText count;
+  return parse_count(text, text + length,
+                     count_signed | count_decimals | count_hex | count_hex_fraction, count);
 }
 
 bool read_input(const char* input, Instant& instant) {
@@ -608,15 +828,17 @@ namespace {
   {
     const MessageKeeper keeper(message);  // read_rejected: the reader's own
     result = read_by_readers_of(input, length, instant);
-    if (result == read_not_mine && numbers != nullptr && numbers->read_count != nullptr &&
-        is_number_alone(input, length)) {
+    if (result == read_not_mine && is_number_alone(input, length)) {
+      if (numbers == nullptr || numbers->read_count == nullptr) {
+        message = number_alone_message;
+        return false;
+      }
       result = numbers->read_count(input, length, instant);
     }
   }
   if (result == read_done && !range_error_raised()) return true;
   if (result == read_not_mine) {
-    message = is_number_alone(input, length) ? number_alone_message
-                                             : "Error: date format unrecognised.";
+    message = "Error: date format unrecognised.";
   } else if (result == read_done) {
     message = "Error: date is out of acceptable range.";
   }

@@ -155,15 +155,15 @@ char* put_uuid7(const Instant& instant, char* out) {
 char* put_uuid1(const Instant& instant, char* out) {
   U64 ticks;
   if (!ticks_of(instant, gregorian_reform_ticks, 60, ticks)) return nullptr;
-  return put_uuid_text(out, (ticks & 0xFFFFFFFF) << 32 | ((ticks >> 32) & 0xFFFF) << 16 | 0x1000 |
-                                (ticks >> 48));
+  return put_uuid_text(
+      out, (ticks & 0xFFFFFFFF) << 32 | ((ticks >> 32) & 0xFFFF) << 16 | 0x1000 | (ticks >> 48));
 }
 
 char* put_uuid6(const Instant& instant, char* out) {
   U64 ticks;
   if (!ticks_of(instant, gregorian_reform_ticks, 60, ticks)) return nullptr;
-  return put_uuid_text(out, (ticks >> 28) << 32 | ((ticks >> 12) & 0xFFFF) << 16 | 0x6000 |
-                                (ticks & 0xFFF));
+  return put_uuid_text(
+      out, (ticks >> 28) << 32 | ((ticks >> 12) & 0xFFFF) << 16 | 0x6000 | (ticks & 0xFFF));
 }
 
 int read_ulid(const char* text, std::size_t length, Instant& instant) {
@@ -195,7 +195,8 @@ char* put_ulid(const Instant& instant, char* out) {
 
 int read_objectid(const char* text, std::size_t length, Instant& instant) {
   // ObjectId("...") as the MongoDB shell writes it.
-  if (length == 36 && std::memcmp(text, "ObjectId(\"", 10) == 0 && std::memcmp(text + 34, "\")", 2) == 0) {
+  if (length == 36 && std::memcmp(text, "ObjectId(\"", 10) == 0 &&
+      std::memcmp(text + 34, "\")", 2) == 0) {
     text += 10;
     length = 24;
   }

@@ -54,8 +54,8 @@ constexpr CountScale unix_seconds{unix_epoch, 1, 1};
 
 // A count of the scale, read from the text between first and end; the range
 // error for a moment outside the Instant's.
-int read_unix_count_of(const CountScale& scale, unsigned syntax, const char* first,
-                       const char* end, const char* malformed, Instant& instant) {
+int read_unix_count_of(const CountScale& scale, unsigned syntax, const char* first, const char* end,
+                       const char* malformed, Instant& instant) {
   CountText count;
   if (!parse_count(first, end, syntax, count)) {
     show_message(malformed);
@@ -77,11 +77,12 @@ int read_seconds_after_at(const char* text, std::size_t length, Instant& instant
 }
 
 // A finer Unix count: "U", the signed count, and the unit of the scale.
-int read_unit_count(const CountScale& scale, const char* unit, const char* text,
-                    std::size_t length, const char* malformed, Instant& instant) {
+int read_unit_count(const CountScale& scale, const char* unit, const char* text, std::size_t length,
+                    const char* malformed, Instant& instant) {
   if (text[0] != 'U' && text[0] != 'u') return read_not_mine;
   const std::size_t unit_length = std::strlen(unit);
-  if (length < 1 + unit_length || std::memcmp(text + length - unit_length, unit, unit_length) != 0) {
+  if (length < 1 + unit_length ||
+      std::memcmp(text + length - unit_length, unit, unit_length) != 0) {
     return read_not_mine;
   }
   return read_unix_count_of(scale, count_signed, text + 1, text + length - unit_length, malformed,
@@ -145,9 +146,7 @@ char* put_unix_in_base(const Instant& instant, char* out, unsigned base) {
 }
 
 char* put_unix(const Instant& instant, char* out) { return put_unix_in_base(instant, out, 10); }
-char* put_unix_hex(const Instant& instant, char* out) {
-  return put_unix_in_base(instant, out, 16);
-}
+char* put_unix_hex(const Instant& instant, char* out) { return put_unix_in_base(instant, out, 16); }
 const char* write_unix(const Instant& instant) {
   return write_in_buffer(unix_text, put_unix, instant);
 }
@@ -164,7 +163,8 @@ int read_unix_ms(const char* text, std::size_t length, Instant& instant) {
   return read_unit_count(unix_milliseconds, "ms", text, length, malformed_milliseconds, instant);
 }
 int read_unix_us(const char* text, std::size_t length, Instant& instant) {
-  const int micro = read_unit_count(unix_microseconds, "us", text, length, malformed_microseconds, instant);
+  const int micro =
+      read_unit_count(unix_microseconds, "us", text, length, malformed_microseconds, instant);
   if (micro != read_not_mine) return micro;
   return read_unit_count(unix_microseconds, "\xB5s", text, length, malformed_microseconds, instant);
 }

@@ -47,16 +47,16 @@ inline constexpr U64 seconds_of_2001_01_01 = U64{730487} * 86400;       // Cocoa
 
 // The forms a count's text may take.
 enum CountSyntax : unsigned {
-  count_signed = 1,    // a leading "-"
-  count_decimals = 2,  // "." and any number of decimal digits (whole-second ticks)
-  count_hex = 4,       // "0x" (or "0X") and hexadecimal digits
+  count_signed = 1,        // a leading "-"
+  count_decimals = 2,      // "." and any number of decimal digits (whole-second ticks)
+  count_hex = 4,           // "0x" (or "0X") and hexadecimal digits
   count_hex_fraction = 8,  // after hexadecimal digits, "." and up to 8 more: 2^-32 s each
 };
 
 // A count as read: its sign, its whole ticks, and the digits of its fraction.
 struct CountText {
   bool negative = false;
-  U128 whole = 0;           // saturates at 2^100: beyond every range
+  U128 whole = 0;                  // saturates at 2^100: beyond every range
   const char* fraction = nullptr;  // the digits after ".", or nullptr
   std::size_t fraction_digits = 0;
   bool hex = false;

@@ -22,38 +22,45 @@ enum class NotationGroup : unsigned char { six, other_programs, machine_counts, 
 // of keys, items, hints, help lines and types is made from this table.
 struct Notation {
   // ---- keys
-  const char* key = nullptr;        // the output key that writes it: "s", "jd", "ms", "filetime"
-  char letter = '\0';            // its letter for write_by_key and for a key taken by its first
-                          // letter; '\0' for a row without one
-  char last_digit = '\0';        // the key followed by a digit 0 up to this one is a key too
-                          // ('6': "s0"-"s6"), or '\0'
+  // The output key that writes it: "s", "jd", "ms", "filetime".
+  const char* key = nullptr;
+  // Its letter for write_by_key and for a key taken by its first letter;
+  // '\0' for a row without one.
+  char letter = '\0';
+  // The key followed by a digit 0 up to this one is a key too ('6': "s0"
+  // to "s6"), or '\0'.
+  char last_digit = '\0';
   const char* long_name = nullptr;  // "stardate", "unix-ms"
-  const char* long_name_key = nullptr;  // the key the long name stands for when it is not key ("s4")
+  // The key the long name stands for when it is not key ("s4").
+  const char* long_name_key = nullptr;
   NotationGroup group = NotationGroup::six;
   // ---- reading
-  const char* begins = "";  // every first character of its texts but digits; "" when read
-                            // by another row
-  const char* after_digits = "";  // of its texts that begin with digits, every character
-                                  // that can follow those digits
-  std::uint64_t shape_lengths = 0;  // an identifier's: bit n set for each length n its texts
-                                    // have; its reader is asked before the others
-  CountedReader read = nullptr;     // nullptr when another row reads its texts
-  CountedReader read_count = nullptr;  // reads a number alone as its count (--from); nullptr: no count
+  // Every first character of its texts but digits; "" when read by another row.
+  const char* begins = "";
+  // Of its texts that begin with digits, every character that can follow them.
+  const char* after_digits = "";
+  // An identifier's: bit n set for each length n its texts have. Its reader
+  // is asked before the others.
+  std::uint64_t shape_lengths = 0;
+  CountedReader read = nullptr;  // nullptr when another row reads its texts
+  // Reads a number alone as its count (--from); nullptr: it is no count.
+  CountedReader read_count = nullptr;
   // ---- writing
-  TextWriter put = nullptr;         // nullptr answer: the moment is outside what the notation holds
-  const char* beyond = nullptr;     // the message for such a moment, or nullptr where every moment has a text
-  int all_place = 0;          // its column in the six notations' line, 1 to 6, or 0
+  TextWriter put = nullptr;      // a nullptr answer: the moment is beyond what it holds
+  const char* beyond = nullptr;  // the message for such a moment; nullptr: every moment fits
+  int all_place = 0;             // its column in the six notations' line, 1 to 6, or 0
   // ---- the dialogs' lists
-  int from_place = 0;         // 1 up: its place in the From list; 0: none
+  int from_place = 0;  // 1 up: its place in the From list; 0: none
   const char* from_item = nullptr;
   const char* from_hint = nullptr;         // begins with one blank
   const char* from_description = nullptr;  // begins with one blank
-  int to_place = 0;           // 1 up: its place in the To list; 0: none
+  int to_place = 0;                        // 1 up: its place in the To list; 0: none
   const char* to_item = nullptr;
-  const char* to_key = nullptr;     // the output key that the To item converts to
-  // ---- help and manual
-  const char* summary = nullptr;    // what its keys write, for the help and the completions
-  const char* example = nullptr;    // texts it reads, for the help ("U946729800, U0x386df348"), or nullptr
+  const char* to_key = nullptr;  // the output key that the To item converts to
+  // ---- help
+  const char* summary = nullptr;  // what its keys write, for the help and the completions
+  // Texts it reads, for the help ("U946729800, U0x386df348"), or nullptr.
+  const char* example = nullptr;
   const char* example_summary = nullptr;  // what they are
 };
 
@@ -119,8 +126,6 @@ char* put_by_key(const Instant& instant, char letter, char* out);
 // Room that put_all_notations needs: six texts and the tabs between them.
 inline constexpr std::size_t longest_all_notations_text = 6 * (longest_text + 1);
 
-// The letters of the six notations in the order put_all_notations writes them.
-inline constexpr char all_notations_keys[] = {'s', 'g', 'q', 'j', 'u', 'x'};
 
 // The instant in all six notations, tab-separated, in the order stardate
 // (four digits after the point, whatever the stardate precision: it is left

@@ -35,28 +35,43 @@
 
 namespace tessarin {
 
-// For each count: the reader of its named text, the reader of the count
-// alone, and the writer of the named text.
-int read_filetime(const char* text, std::size_t length, Instant& instant);
-int read_filetime_count(const char* text, std::size_t length, Instant& instant);
-char* put_filetime(const Instant& instant, char* out);
-int read_dotnet_ticks(const char* text, std::size_t length, Instant& instant);
-int read_dotnet_ticks_count(const char* text, std::size_t length, Instant& instant);
-char* put_dotnet_ticks(const Instant& instant, char* out);
-int read_excel(const char* text, std::size_t length, Instant& instant);
-int read_excel_count(const char* text, std::size_t length, Instant& instant);
-char* put_excel(const Instant& instant, char* out);
-int read_excel1904(const char* text, std::size_t length, Instant& instant);
-int read_excel1904_count(const char* text, std::size_t length, Instant& instant);
-char* put_excel1904(const Instant& instant, char* out);
-int read_cocoa(const char* text, std::size_t length, Instant& instant);
-int read_cocoa_count(const char* text, std::size_t length, Instant& instant);
-char* put_cocoa(const Instant& instant, char* out);
-int read_webkit(const char* text, std::size_t length, Instant& instant);
-int read_webkit_count(const char* text, std::size_t length, Instant& instant);
-char* put_webkit(const Instant& instant, char* out);
-int read_ntp(const char* text, std::size_t length, Instant& instant);
-int read_ntp_count(const char* text, std::size_t length, Instant& instant);
-char* put_ntp(const Instant& instant, char* out);
+// The counts, in the order of the table above.
+enum class MachineCount { filetime, dotnet_ticks, excel, excel1904, cocoa, webkit, ntp };
+
+// What a count says of a moment outside its range, read or written; nullptr
+// for Cocoa time, whose range is the Instant's.
+constexpr const char* machine_count_range_message(MachineCount count) {
+  constexpr const char* messages[] = {
+      "Error: a FILETIME counts from 1601-01-01 up to 2^64 - 1.",
+      "Error: .NET ticks count from 0001-01-01 to 9999-12-31.",
+      "Error: an Excel serial date counts from 0, 1899-12-31.",
+      "Error: an Excel 1904 serial date counts from 0, 1904-01-01.",
+      nullptr,
+      "Error: WebKit time is a 64-bit count of microseconds.",
+      "Error: NTP time counts from 1900-01-01.",
+  };
+  return messages[static_cast<int>(count)];
+}
+
+// The reader of a count's named text, the reader of the count alone, and
+// the writer of the named text.
+int read_machine_count(MachineCount count, const char* text, std::size_t length, Instant& instant);
+int read_machine_count_alone(MachineCount count, const char* text, std::size_t length,
+                             Instant& instant);
+char* put_machine_count(MachineCount count, const Instant& instant, char* out);
+
+// The same as a notation's reader and writer functions.
+template <MachineCount count>
+int read_named_count(const char* text, std::size_t length, Instant& instant) {
+  return read_machine_count(count, text, length, instant);
+}
+template <MachineCount count>
+int read_count_alone(const char* text, std::size_t length, Instant& instant) {
+  return read_machine_count_alone(count, text, length, instant);
+}
+template <MachineCount count>
+char* put_named_count(const Instant& instant, char* out) {
+  return put_machine_count(count, instant, out);
+}
 
 }  // namespace tessarin
