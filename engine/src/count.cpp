@@ -9,7 +9,7 @@ constexpr U128 whole_limit = U128{1} << 100;
 
 constexpr U128 power_of_ten(unsigned exponent) {
   U128 value = 1;
-  while (exponent-- > 0) value *= 10;
+  for (; exponent > 0; --exponent) value *= 10;
   return value;
 }
 }  // namespace

@@ -703,7 +703,8 @@ std::string output_key_named(std::string_view name) {
   int digit;
   const Notation* row = notation_named(text.c_str(), digit);
   if (row == nullptr) return {};
-  if (row->long_name != nullptr && text == row->long_name && row->long_name_key != nullptr) {
+  if (row->long_name != nullptr && name == std::string_view(row->long_name) &&
+      row->long_name_key != nullptr) {
     return row->long_name_key;
   }
   return digit >= 0 ? row->key + std::string(1, static_cast<char>('0' + digit)) : row->key;

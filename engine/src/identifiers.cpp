@@ -53,7 +53,7 @@ bool hex_value(const char* text, std::size_t count, U64& value) {
 }
 
 char* put_hex(char* out, U64 value, unsigned digits) {
-  while (digits-- > 0) *out++ = "0123456789abcdef"[(value >> (4 * digits)) & 15];
+  for (; digits > 0; --digits) *out++ = "0123456789abcdef"[(value >> (4 * (digits - 1))) & 15];
   return out;
 }
 
