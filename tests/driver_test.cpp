@@ -121,6 +121,31 @@ TEST_F(Conversions, OneResultOrOneMessage) {
   }
 }
 
+// Machine counts and identifiers (tests/cases/machine.tsv), each number
+// alone read as the count of its row's key when it names one.
+TEST_F(Conversions, MachineCountsAndIdentifiers) {
+  const auto rows = read_case_rows("machine.tsv", 5);
+  ASSERT_GT(rows.size(), 80u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0]);
+    const Notation* numbers = nullptr;
+    if (!row[1].empty()) {
+      int digit;
+      numbers = notation_named(row[1].c_str(), digit);
+      ASSERT_TRUE(numbers != nullptr && numbers->read_count != nullptr) << row[1];
+    }
+    char out[longest_text];
+    const char* message = nullptr;
+    const char* const end = convert_into(row[2].c_str(), row[2].size(), row[3].c_str(), out, message,
+                                   numbers);
+    EXPECT_EQ((Outcome{end != nullptr ? std::string(static_cast<const char*>(out), end) : "(none)",
+                       message != nullptr ? std::vector<std::string>{message}
+                                          : std::vector<std::string>{}}),
+              (Outcome{row[4], row[5].empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{row[5]}}));
+  }
+}
+
 // Local time in zones (tests/cases/zones.tsv), with each row's zone chosen
 // as the zone of local time.
 TEST_F(Conversions, LocalTimeInZones) {

@@ -23,6 +23,11 @@ namespace tessarin {
 
 using enum NotationGroup;
 
+// Shape lengths: bits first to last.
+constexpr U64 lengths_from_to(unsigned first, unsigned last) {
+  return ((U64{1} << (last + 1)) - 1) & ~((U64{1} << first) - 1);
+}
+
 constexpr Notation notations[] = {
     {.key = "s",
      .letter = 's',
@@ -360,7 +365,7 @@ constexpr Notation notations[] = {
      .group = identifiers,
      .begins = "abcdefABCDEF{",
      .after_digits = "-abcdefABCDEF",
-     .shape_lengths = U64{1} << 36 | U64{1} << 38,
+     .shape_lengths = lengths_from_to(30, 42),  // a UUID with digits missing or too many
      .read = read_uuid,
      .put = put_uuid7,
      .beyond = "Error: a version 7 UUID holds 1970-01-01 to 10889-08-02.",
@@ -372,7 +377,7 @@ constexpr Notation notations[] = {
      .to_item = "UUID version 7 (smallest)",
      .to_key = "uuid7",
      .summary = "the smallest version 7 UUID of the millisecond",
-     .example = "01941e7a-6c00-7000-8000-000000000000",
+     .example = "0193fdb0-2600-7000-8000-000000000000",
      .example_summary = "the time inside a UUID of version 7, 1 or 6"},
     {.key = "uuid1",
      .long_name = "uuid-v1",
@@ -410,14 +415,14 @@ constexpr Notation notations[] = {
      .to_item = "ULID (smallest)",
      .to_key = "ulid",
      .summary = "the smallest ULID of the millisecond",
-     .example = "01JFZ6Q0G00000000000000000",
+     .example = "01JFYV09G00000000000000000",
      .example_summary = "the time inside a ULID"},
     {.key = "objectid",
      .long_name = "mongodb-objectid",
      .group = identifiers,
      .begins = "abcdefABCDEFO",
      .after_digits = "abcdefABCDEF",
-     .shape_lengths = U64{1} << 24 | U64{1} << 36,
+     .shape_lengths = lengths_from_to(24, 42),  // also ObjectId("...") round a wrong one
      .read = read_objectid,
      .put = put_objectid,
      .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.",

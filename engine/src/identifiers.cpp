@@ -14,6 +14,9 @@ constexpr CountScale gregorian_reform_ticks{seconds_of_1582_10_15, 1, 10000000};
 
 constexpr char malformed_uuid[] =
     "Error: malformed UUID; it is 32 hexadecimal digits grouped 8-4-4-4-12.";
+constexpr char malformed_ulid[] =
+    "Error: malformed ULID; it is 26 characters of Crockford's base 32, without I, L, O and U.";
+constexpr char malformed_objectid[] = "Error: malformed ObjectId; it is 24 hexadecimal digits.";
 
 // The instant of a count of ticks from the scale's epoch, or false beyond the range.
 bool instant_of_ticks(U64 ticks, const CountScale& scale, Instant& instant) {
@@ -33,6 +36,8 @@ bool ticks_of(const Instant& instant, const CountScale& scale, unsigned bits, U6
   ticks = static_cast<U64>(count);
   return true;
 }
+
+constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool all_decimal(const char* text, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
@@ -59,13 +64,14 @@ char* put_hex(char* out, U64 value, unsigned digits) {
 
 // ---------------------------------------------------------------- UUIDs
 
-// Whether text has the hyphens of a UUID's canonical form and its first
-// group of 8 hexadecimal digits: the shape that makes it a UUID, whose
-// other characters are then checked.
-bool has_uuid_shape(const char* text) {
-  U64 first_group;
-  return text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-' &&
-         hex_value(text, 8, first_group);
+// Whether text begins as a UUID does, 8 and 4 hexadecimal digits each
+// followed by a hyphen: no other notation begins so (a year of 8 digits has
+// a month of 2 after it), and any other character of the text is then the
+// UUID's own fault.
+bool has_uuid_beginning(const char* text, std::size_t length) {
+  U64 group;
+  return length >= 14 && text[8] == '-' && text[13] == '-' && hex_value(text, 8, group) &&
+         hex_value(text + 9, 4, group);
 }
 
 int read_canonical_uuid(const char* text, Instant& instant) {
@@ -135,15 +141,13 @@ constexpr unsigned crockford_value(char c) {
 }  // namespace
 
 int read_uuid(const char* text, std::size_t length, Instant& instant) {
-  if (length == 36 && has_uuid_shape(text)) return read_canonical_uuid(text, instant);
-  if (text[0] == '{') {
-    if (length != 38 || text[37] != '}' || !has_uuid_shape(text + 1)) {
-      show_message(malformed_uuid);
-      return read_rejected;
-    }
-    return read_canonical_uuid(text + 1, instant);
+  const bool braced = text[0] == '{';
+  if (!braced && !has_uuid_beginning(text, length)) return read_not_mine;
+  if (length != (braced ? 38u : 36u) || (braced && text[37] != '}')) {
+    show_message(malformed_uuid);
+    return read_rejected;
   }
-  return read_not_mine;
+  return read_canonical_uuid(text + (braced ? 1 : 0), instant);
 }
 
 char* put_uuid7(const Instant& instant, char* out) {
@@ -167,16 +171,24 @@ char* put_uuid6(const Instant& instant, char* out) {
 }
 
 int read_ulid(const char* text, std::size_t length, Instant& instant) {
-  // A ULID begins with a digit: 0 to 7 within its 48 bits of time.
+  // 26 letters and digits, the first a digit and not all of them: no other
+  // notation is written so.
   if (length != 26 || !is_decimal_digit(text[0]) || all_decimal(text, length)) {
     return read_not_mine;
+  }
+  for (std::size_t i = 0; i < 26; ++i) {
+    if (!is_decimal_digit(text[i]) && !is_ascii_letter(text[i])) return read_not_mine;
   }
   U64 ms = 0;
   for (std::size_t i = 0; i < 26; ++i) {
     const unsigned value = crockford_value(text[i]);
-    if (value > 31) return read_not_mine;
+    if (value > 31) {
+      show_message(malformed_ulid);
+      return read_rejected;
+    }
     if (i < 10) ms = ms << 5 | value;
   }
+  // 0 to 7 first: 48 bits of time.
   if (crockford_value(text[0]) > 7) {
     show_message("Error: a ULID begins with 0 to 7; this one is beyond its 48 bits of time.");
     return read_rejected;
@@ -194,16 +206,23 @@ char* put_ulid(const Instant& instant, char* out) {
 }
 
 int read_objectid(const char* text, std::size_t length, Instant& instant) {
-  // ObjectId("...") as the MongoDB shell writes it.
-  if (length == 36 && std::memcmp(text, "ObjectId(\"", 10) == 0 &&
-      std::memcmp(text + 34, "\")", 2) == 0) {
-    text += 10;
-    length = 24;
-  }
   U64 seconds, rest;
-  if (length != 24 || all_decimal(text, length) || !hex_value(text, 8, seconds) ||
-      !hex_value(text + 8, 16, rest)) {
+  // ObjectId("...") as the MongoDB shell writes it: whatever is inside is an ObjectId's.
+  if (length >= 12 && std::memcmp(text, "ObjectId(\"", 10) == 0 &&
+      std::memcmp(text + length - 2, "\")", 2) == 0) {
+    text += 10;
+    length -= 12;
+  } else if (length != 24 || all_decimal(text, length) || !hex_value(text, 8, seconds)) {
     return read_not_mine;
+  } else {
+    // 8 hexadecimal digits, then 16 letters and digits.
+    for (std::size_t i = 8; i < 24; ++i) {
+      if (!is_decimal_digit(text[i]) && !is_ascii_letter(text[i])) return read_not_mine;
+    }
+  }
+  if (length != 24 || !hex_value(text, 8, seconds) || !hex_value(text + 8, 16, rest)) {
+    show_message(malformed_objectid);
+    return read_rejected;
   }
   if (!instant_of_ticks(seconds, unix_seconds, instant)) raise_range_error();
   return read_done;

@@ -1,14 +1,17 @@
 // The time inside identifiers, recognised by their shape:
 //
-// - a UUID: 32 hexadecimal digits grouped 8-4-4-4-12, also in braces; a
-//   text of 36 characters with those hyphens and 8 such digits first is
-//   one, and any other character in it is malformed. Version 7 holds 48 bits of Unix milliseconds;
+// - a UUID: 32 hexadecimal digits grouped 8-4-4-4-12, also in braces. A
+//   text that begins with 8 and 4 such digits, each with its hyphen, or
+//   with a brace, is one: any other fault in it (a length, a character) is
+//   a malformed UUID. Version 7 holds 48 bits of Unix milliseconds;
 //   versions 1 and 6 hold 60 bits of 100 ns since 1582-10-15T00:00:00Z
 //   (RFC 9562), in different orders.
 // - a ULID: 26 characters of Crockford's base 32, the first a digit, the
-//   first 10 holding 48 bits of Unix milliseconds.
+//   first 10 holding 48 bits of Unix milliseconds. 26 letters and digits,
+//   the first a digit, are one: I, L, O or U in them is a malformed ULID.
 // - a MongoDB ObjectId: 24 hexadecimal digits, the first 8 holding 32 bits
-//   of Unix seconds; also as ObjectId("...").
+//   of Unix seconds; also as ObjectId("..."), whatever is inside. 8
+//   hexadecimal digits and 16 letters and digits are one.
 //
 // Any case is read. A text of 24 or 26 decimal digits is a number, not an
 // identifier. The writers give the smallest identifier of the moment's
