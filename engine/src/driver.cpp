@@ -492,23 +492,28 @@ void show_message(const char* text) {
 
 namespace {
 
-// Each letter's row, found once: index into notations, or -1.
+// Each letter's row, and the row whose key is that letter alone, found once.
 constexpr struct RowsOfLetters {
-  signed char row[256];
-  constexpr RowsOfLetters() : row() {
-    for (signed char& entry : row) entry = -1;
+  const Notation* row[256]{};
+  const Notation* keyed[256]{};  // nullptr where no key is the letter alone
+  constexpr RowsOfLetters() {
     // Backwards, so the first row wins.
-    for (int index = static_cast<int>(row_count) - 1; index >= 0; --index) {
-      if (notations[index].letter != '\0') {
-        row[static_cast<unsigned char>(notations[index].letter)] = static_cast<signed char>(index);
-      }
+    for (std::size_t index = row_count; index > 0; --index) {
+      const Notation& notation = notations[index - 1];
+      if (notation.letter == '\0') continue;
+      row[static_cast<unsigned char>(notation.letter)] = &notation;
+      if (notation.key[1] == '\0') keyed[static_cast<unsigned char>(notation.letter)] = &notation;
     }
   }
 } rows_of_letters;
 
 const Notation* row_of_letter(char letter) {
-  const int index = rows_of_letters.row[static_cast<unsigned char>(letter)];
-  return index >= 0 ? &notations[index] : nullptr;
+  return rows_of_letters.row[static_cast<unsigned char>(letter)];
+}
+
+// The row whose key is letter alone, or nullptr.
+const Notation* row_keyed_by(char letter) {
+  return rows_of_letters.keyed[static_cast<unsigned char>(letter)];
 }
 
 constexpr bool is_one_letter(const Notation& row) { return row.key[1] == '\0'; }
@@ -619,10 +624,9 @@ constexpr char no_row_text[] = "blad!";
   // digit, is found by its letter.
   digit = -1;
   if (output_key[0] == '\0') return nullptr;
-  const Notation* row = row_of_letter(output_key[0]);
-  const bool one_letter = row != nullptr && is_one_letter(*row);
-  if (output_key[1] == '\0') return one_letter ? row : nullptr;
-  if (one_letter && output_key[2] == '\0' && output_key[1] >= '0' &&
+  const Notation* row = row_keyed_by(output_key[0]);
+  if (output_key[1] == '\0') return row;
+  if (row != nullptr && output_key[2] == '\0' && output_key[1] >= '0' &&
       output_key[1] <= row->last_digit) {
     digit = output_key[1] - '0';
     return row;
@@ -639,12 +643,11 @@ constexpr char no_row_text[] = "blad!";
 [[gnu::always_inline]] inline const Notation* apply_key(const char* output_key) {
   int digit;
   const Notation* row = row_of_output_key(output_key, digit);
-  if (row == nullptr) {
-    const Notation* first = row_of_letter(output_key[0]);
-    return first != nullptr && is_one_letter(*first) ? first : nullptr;
-  }
-  if (row->letter == 's' && digit >= 0) set_stardate_precision(digit);
-  if (row->letter == 'i' || row->letter == 'l') {
+  if (row == nullptr) return row_keyed_by(output_key[0]);
+  if (row->last_digit == '\0') return row;  // a key without digits
+  if (row->letter == 's') {
+    if (digit >= 0) set_stardate_precision(digit);
+  } else {  // i and l: digits of a second
     set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
   }
   return row;

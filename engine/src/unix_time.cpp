@@ -71,7 +71,7 @@ int read_unix_count_of(const CountScale& scale, unsigned syntax, const char* fir
 }
 
 // GNU date's "@1766548862" and "@1766548862.345": seconds with any decimals.
-int read_seconds_after_at(const char* text, std::size_t length, Instant& instant) {
+[[gnu::noinline]] int read_seconds_after_at(const char* text, std::size_t length, Instant& instant) {
   return read_unix_count_of(unix_seconds, count_signed | count_decimals, text + 1, text + length,
                             "Error: malformed count of seconds after @.", instant);
 }
@@ -115,9 +115,9 @@ int read_unix(const char* text, Instant& instant) {
 int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
   const char* p = text;
   const char* const end = text + length;
-  if (*p == '@') return read_seconds_after_at(text, length, instant);
-  if (*p != 'U' && *p != 'u') return read_not_mine;
-  if (has_unit_suffix(text, length)) return read_not_mine;  // milli-, micro-, nanoseconds
+  if (*p != 'U' && *p != 'u') {
+    return *p == '@' ? read_seconds_after_at(text, length, instant) : read_not_mine;
+  }
   ++p;
   const bool negative = *p == '-';
   if (negative) ++p;
@@ -129,6 +129,8 @@ int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
     set_count(instant, negative, count);
     return read_done;
   }
+  // Digits alone have no unit: a suffix is looked for only here.
+  if (has_unit_suffix(text, length)) return read_not_mine;  // milli-, micro-, nanoseconds
   return read_other_count(p, end, negative, instant);
 }
 
