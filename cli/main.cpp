@@ -89,9 +89,7 @@ std::string two_columns(const std::string& left, std::string_view right, std::si
 // What --from takes: the rows that read a number alone.
 std::string count_keys() {
   std::string keys;
-  for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
-    if (row->read_count != nullptr) keys += (keys.empty() ? "" : ", ") + std::string(row->key);
-  }
+  for (const std::string& key : tessarin::count_key_names()) keys += (keys.empty() ? "" : ", ") + key;
   return keys;
 }
 
@@ -229,15 +227,12 @@ int run(int argc, char** argv, char** shown) {
           return usage_error("unknown output notation " + quoted(optarg));
         }
         break;
-      case 'F': {
-        int digit;
-        settings.numbers = tessarin::notation_named(optarg, digit);
-        if (settings.numbers == nullptr || settings.numbers->read_count == nullptr) {
+      case 'F':
+        if ((settings.numbers = tessarin::count_notation_named(optarg)) == nullptr) {
           return usage_error("--from takes what a number counts, not " + quoted(optarg) + ": " +
                              count_keys());
         }
         break;
-      }
       case 'a':
         settings.all = true;
         break;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include "about_box.hpp"
 #include "converter_form.hpp"
 #include "ui_converter_dialog.h"
@@ -17,16 +18,32 @@ QString to_qstring(std::u16string_view text) {
 std::u16string_view view_of(const QString& text) {
   return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
+
+// An item of a list; a heading is shown in bold and cannot be chosen, so
+// that the keys and the mouse pass over it.
+void AddListItem(QComboBox* list, const QString& text, bool heading) {
+  list->addItem(text);
+  if (!heading) return;
+  auto* model = qobject_cast<QStandardItemModel*>(list->model());
+  QStandardItem* item = model != nullptr ? model->item(list->count() - 1) : nullptr;
+  if (item == nullptr) return;
+  item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+  QFont font = item->font();
+  font.setBold(true);
+  item->setFont(font);
+}
 }  // namespace
 
 CConverterDialog::CConverterDialog(QWidget* parent)
     : CDialog(parent), m_ui(new Ui::ConverterDialog),
-      m_hint(to_qstring(form::initial_hint)),
+      m_hint(to_qstring(form::initial_hint())),
       m_icon(LoadProgramIcon()) {
   m_ui->setupUi(this);
-  for (const form::FromListItem& row : form::from_list) m_ui->fromList->addItem(to_qstring(row.item));
-  for (const form::ToListItem& row : form::to_list) {
-    m_ui->toList->addItem(to_qstring(form::to_list_text(row)));
+  for (const form::FromListItem& row : form::from_list()) {
+    AddListItem(m_ui->fromList, to_qstring(row.item), row.heading);
+  }
+  for (const form::ToListItem& row : form::to_list()) {
+    AddListItem(m_ui->toList, to_qstring(form::to_list_text(row)), row.heading);
   }
   // A main window with a task-bar entry: it can be minimised, not maximised.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -90,7 +107,7 @@ void CConverterDialog::OnSelchangeFrom() {
 
 void CConverterDialog::OnCalculate() {
   UpdateData(true);
-  m_output = to_qstring(form::calculate(view_of(m_input), m_toIndex));
+  m_output = to_qstring(form::calculate(view_of(m_input), m_toIndex, m_fromIndex));
   UpdateData(false);
 }
 

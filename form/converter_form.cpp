@@ -1,6 +1,6 @@
 #include "converter_form.hpp"
 
-#include <iterator>
+#include <algorithm>
 #include <string>
 
 #include "tessarin/driver.hpp"
@@ -10,11 +10,76 @@
 namespace tessarin::form {
 
 namespace {
-template <class Table>
-constexpr bool in_table(const Table& table, int index) {
-  return index >= 0 && static_cast<std::size_t>(index) < std::size(table);
+template <class List>
+bool in_list(const List& list, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < list.size();
+}
+
+std::u16string text_of(const char* ascii) {
+  return ascii != nullptr ? tessarin::from_engine_text(ascii) : std::u16string();
+}
+
+// The rows with an item of the list (place is from_place or to_place), in
+// their places, a heading before each group but the six.
+template <class Item, class MakeItem>
+std::vector<Item> list_of(int Notation::*place, MakeItem make_item) {
+  std::vector<const Notation*> rows;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (row->*place != 0) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end(),
+            [place](const Notation* a, const Notation* b) { return a->*place < b->*place; });
+  std::vector<Item> list;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0 && rows[i]->group != rows[i - 1]->group) {
+      Item heading;
+      heading.item = group_heading(rows[i]->group);
+      heading.heading = true;
+      list.push_back(heading);
+    }
+    list.push_back(make_item(*rows[i]));
+  }
+  return list;
 }
 }  // namespace
+
+std::u16string_view group_heading(NotationGroup group) {
+  switch (group) {
+    case NotationGroup::six:
+      break;
+    case NotationGroup::other_programs:
+      return u"Other programs";
+    case NotationGroup::machine_counts:
+      return u"Machine counts";
+    case NotationGroup::identifiers:
+      return u"Inside identifiers";
+  }
+  return u"";
+}
+
+const std::vector<FromListItem>& from_list() {
+  static const std::vector<FromListItem> list =
+      list_of<FromListItem>(&Notation::from_place, [](const Notation& row) {
+        FromListItem item;
+        item.item = text_of(row.from_item);
+        item.hint = text_of(row.from_hint);
+        item.description = text_of(row.from_description);
+        // The six notations' items keep their role: they only inform.
+        if (row.group != NotationGroup::six && row.read_count != nullptr) item.numbers = &row;
+        return item;
+      });
+  return list;
+}
+
+const std::vector<ToListItem>& to_list() {
+  static const std::vector<ToListItem> list =
+      list_of<ToListItem>(&Notation::to_place, [](const Notation& row) {
+        return ToListItem{text_of(row.to_item), row.to_key, false};
+      });
+  return list;
+}
+
+std::u16string_view initial_hint() { return from_list().front().hint; }
 
 std::u16string too_many_characters(int count) {
   std::u16string text = u"Enter no more than ";
@@ -24,22 +89,27 @@ std::u16string too_many_characters(int count) {
 
 std::u16string to_list_text(const ToListItem& row) {
   std::u16string text(row.item);
-  if (std::string_view(row.output_key) == "l") {
+  if (row.output_key == "l") {
     text += u" (" + tessarin::from_engine_text(tessarin::local_time_zone()->name()) + u")";
   }
   return text;
 }
 
 const FromListItem* from_list_row(int from_index) {
-  return in_table(from_list, from_index) ? &from_list[from_index] : nullptr;
+  if (!in_list(from_list(), from_index)) return nullptr;
+  const FromListItem& row = from_list()[static_cast<std::size_t>(from_index)];
+  return row.heading ? nullptr : &row;
 }
 
-std::u16string calculate(std::u16string_view input, int to_index) {
-  const char* key = in_table(to_list, to_index) ? to_list[to_index].output_key : "";
+std::u16string calculate(std::u16string_view input, int to_index, int from_index) {
+  const char* key =
+      in_list(to_list(), to_index) ? to_list()[static_cast<std::size_t>(to_index)].output_key.c_str() : "";
+  const FromListItem* from = from_list_row(from_index);
   const std::string text(tessarin::without_surrounding_blanks(tessarin::to_engine_text(input)));
   char result[tessarin::longest_text];
   const char* message = nullptr;
-  const char* end = tessarin::convert_into(text.c_str(), text.size(), key, result, message);
+  const char* end = tessarin::convert_into(text.c_str(), text.size(), key, result, message,
+                                           from != nullptr ? from->numbers : nullptr);
   if (end == nullptr) {
     // Shown now, before the dialog changes.
     tessarin::show_message(message);

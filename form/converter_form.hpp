@@ -8,57 +8,54 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tessarin/driver.hpp"
 
 namespace tessarin::form {
 
+using tessarin::Notation;
+using tessarin::NotationGroup;
+
 // A row of the From list: its item, and what choosing it puts into the hint
-// and description fields. The From list only informs: the notation of an
-// input is recognised from the text itself.
+// and description fields; or a heading, which names the group of items
+// after it and chooses nothing. The From list mostly informs: the notation
+// of an input is recognised from the text itself. Only a machine count's
+// item also says what a number alone counts.
 struct FromListItem {
-  std::u16string_view item;
-  std::u16string_view hint;         // begins with one blank
-  std::u16string_view description;  // begins with one blank
+  std::u16string item;
+  std::u16string hint;         // begins with one blank; empty for a heading
+  std::u16string description;  // begins with one blank; empty for a heading
+  bool heading = false;
+  // The notation whose count a number alone is read as, or nullptr.
+  const Notation* numbers = nullptr;
 };
 
-inline constexpr FromListItem from_list[] = {
-    {u"the Gregorian calendar", u" yyyy-mm-dd(Thh:mm(:ss))", u" commonly used in 20. century"},
-    {u"the Quadcent calendar", u" yyyy*mm*dd(Thh:mm(:ss))", u" without leap years, see NORVEX"},
-    {u"Stardate", u" [(-)issue]nnnn(n)(.dd)", u" used in 23. and 24. century"},
-    {u"the Julian calendar", u" yyyy=mm=dd(Thh:mm(:ss))", u" Julius Caesar's solar calendar"},
-    {u"traditional Unix time", u" U(-)nnnnnnnnnn", u" seconds since 1.01.1970"},
-    {u"traditional Unix time (hex)", u" U(-)0xnnnnnnnnnn", u" seconds since 1.01.1970, (hex)"},
-    // Forms of other programs, beyond the six notations.
-    {u"RFC 3339 / ISO 8601", u" yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)",
-     u" as programs write it, with an offset or a [time zone]"},
-    {u"Julian Day", u" JDnnnnnnn(.dddddd)", u" days since noon of 1 January 4713 BC (JD or MJD)"},
-};
-
-// A row of the To list: its item and the output key it converts to. The two
-// lists hold the same six notations in different orders, and then the forms
-// of other programs.
+// A row of the To list: its item and the output key it converts to ("" for
+// a heading).
 struct ToListItem {
-  std::u16string_view item;
-  const char* output_key;
+  std::u16string item;
+  std::string output_key;
+  bool heading = false;
 };
 
-inline constexpr ToListItem to_list[] = {
-    {u"Stardate", "s4"},
-    {u"the Gregorian calendar", "g"},
-    {u"the Quadcent calendar", "q"},
-    {u"the Julian calendar", "j"},
-    {u"traditional Unix time", "u"},
-    {u"traditional Unix time (hex)", "x"},
-    {u"RFC 3339 (UTC)", "i"},
-    {u"local time", "l"},
-    {u"Julian Day", "jd"},
-};
+// The two lists, made from the table of notations: the same six notations
+// in different orders, then a heading and the items of each further group
+// (the forms of other programs, machine counts, the time inside
+// identifiers), each item in its place of the list.
+const std::vector<FromListItem>& from_list();
+const std::vector<ToListItem>& to_list();
+
+// The caption of a group's heading: "Other programs", "Machine counts",
+// "Inside identifiers".
+std::u16string_view group_heading(NotationGroup group);
 
 // The text that the To list shows for row: its item, and for local time
 // the name of the zone it is in, "local time (Europe/Berlin)".
 std::u16string to_list_text(const ToListItem& row);
 
 // The hint shown at start: that of the From list's first item.
-inline constexpr std::u16string_view initial_hint = from_list[0].hint;
+std::u16string_view initial_hint();
 
 // The input field takes at most this many UTF-16 code units: room for a
 // timestamp with nine digits of a second, an offset and a zone's name.
@@ -68,15 +65,16 @@ inline constexpr int max_input_characters = 64;
 // "Enter no more than 64 characters.".
 std::u16string too_many_characters(int count);
 
-// OnSelchangeFrom's step: the row that from_index chooses, or nullptr for any
-// index outside the list, which changes nothing.
+// OnSelchangeFrom's step: the row that from_index chooses, or nullptr for a
+// heading or any index outside the list, which changes nothing.
 const FromListItem* from_list_row(int from_index);
 
 // OnCalculate's steps between the two data exchanges: the output key that
-// to_index stands for ("" outside the list), the conversion of input, and a
-// copy of its result. A failed conversion gives the empty text, after the
-// engine's one message has been shown (show_message), so that no stale
-// answer stands beside a new input.
-std::u16string calculate(std::u16string_view input, int to_index);
+// to_index stands for ("" for a heading or outside the list), the
+// conversion of input, and a copy of its result. A number alone is read as
+// the count of from_index's item when that is a machine count. A failed
+// conversion gives the empty text, after the engine's one message has been
+// shown (show_message), so that no stale answer stands beside a new input.
+std::u16string calculate(std::u16string_view input, int to_index, int from_index = -1);
 
 }  // namespace tessarin::form

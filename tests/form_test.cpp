@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "converter_form.hpp"
 #include "tessarin/driver.hpp"
+#include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
 #include "engine_fixture.hpp"
 
@@ -14,35 +16,101 @@ namespace {
 namespace form = tessarin::form;
 using FormTest = tessarin::testing::EngineTest;
 
-// The six notations in both lists, then the forms of other programs: two
-// more to read, three more to write.
-TEST(Lists, TheSixNotationsInBothListsThenTheOtherForms) {
-  ASSERT_EQ(std::size(form::from_list), 8u);
-  ASSERT_EQ(std::size(form::to_list), 9u);
-  for (std::size_t index = 0; index < std::size(form::to_list); ++index) {
-    const form::ToListItem& to = form::to_list[index];
-    SCOPED_TRACE(to.output_key);
-    EXPECT_TRUE(tessarin::is_output_key(to.output_key));
-    int found = 0;
-    for (std::size_t from = 0; from < 6; ++from) found += form::from_list[from].item == to.item;
-    EXPECT_EQ(found, index < 6 ? 1 : 0);
-    for (const form::ToListItem& other : form::to_list) {
-      if (&other != &to) {
-        EXPECT_STRNE(other.output_key, to.output_key);
-      }
+// The index of the list's item named item, or -1.
+template <class List>
+int index_of(const List& list, std::u16string_view item) {
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    if (list[index].item == item) return static_cast<int>(index);
+  }
+  return -1;
+}
+
+// The six notations in both lists, in their own orders; then a heading and
+// the items of each further group, each row of the table with an item once.
+TEST(Lists, TheSixNotationsInBothListsThenAGroupUnderEachHeading) {
+  const auto& from = form::from_list();
+  const auto& to = form::to_list();
+  const std::u16string_view from_six[] = {u"the Gregorian calendar", u"the Quadcent calendar",
+                                          u"Stardate", u"the Julian calendar",
+                                          u"traditional Unix time", u"traditional Unix time (hex)"};
+  const std::u16string_view to_six[] = {u"Stardate", u"the Gregorian calendar",
+                                        u"the Quadcent calendar", u"the Julian calendar",
+                                        u"traditional Unix time", u"traditional Unix time (hex)"};
+  ASSERT_GT(from.size(), 6u);
+  ASSERT_GT(to.size(), 6u);
+  for (std::size_t index = 0; index < 6; ++index) {
+    EXPECT_EQ(from[index].item, from_six[index]);
+    EXPECT_EQ(to[index].item, to_six[index]);
+  }
+  const std::vector<std::u16string_view> headings = {u"Other programs", u"Machine counts",
+                                                     u"Inside identifiers"};
+  const auto headings_of = [](const auto& list) {
+    std::vector<std::u16string_view> found;
+    for (const auto& row : list) {
+      if (row.heading) found.push_back(row.item);
+    }
+    return found;
+  };
+  EXPECT_EQ(headings_of(from), headings);
+  EXPECT_EQ(headings_of(to), headings);
+  EXPECT_TRUE(from[6].heading);
+  EXPECT_TRUE(to[6].heading);
+  EXPECT_FALSE(from.back().heading);
+  EXPECT_FALSE(to.back().heading);
+
+  // Each row with a To item once, under its key.
+  std::size_t to_items = 0;
+  for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+    SCOPED_TRACE(row->key);
+    if (row->to_place == 0) continue;
+    ++to_items;
+    const int index = index_of(to, tessarin::from_engine_text(row->to_item));
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(to[static_cast<std::size_t>(index)].output_key, row->to_key);
+    EXPECT_TRUE(tessarin::is_output_key(row->to_key));
+  }
+  EXPECT_EQ(to.size(), to_items + headings.size());
+
+  // A heading chooses nothing; a machine count's item says what a number
+  // counts, the six notations' items (Unix time's too) only inform.
+  EXPECT_EQ(form::from_list_row(-1), nullptr);
+  EXPECT_EQ(form::from_list_row(6), nullptr);
+  EXPECT_EQ(form::from_list_row(static_cast<int>(from.size())), nullptr);
+  EXPECT_EQ(form::from_list_row(4)->hint, u" U(-)nnnnnnnnnn");
+  EXPECT_EQ(form::from_list_row(4)->numbers, nullptr);
+  EXPECT_EQ(form::from_list_row(7)->hint, u" yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)");
+  EXPECT_EQ(form::from_list_row(8)->hint, u" JDnnnnnnn(.dddddd)");
+  for (const form::FromListItem& row : from) {
+    SCOPED_TRACE(std::string(row.item.begin(), row.item.end()));
+    EXPECT_EQ(row.heading, row.hint.empty());
+    if (row.numbers != nullptr) {
+      EXPECT_EQ(row.numbers->group, tessarin::NotationGroup::machine_counts);
     }
   }
-  EXPECT_EQ(form::from_list_row(-1), nullptr);
-  EXPECT_EQ(form::from_list_row(8), nullptr);
-  EXPECT_EQ(form::from_list_row(4)->hint, u" U(-)nnnnnnnnnn");
-  EXPECT_EQ(form::from_list_row(6)->hint, u" yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)");
-  EXPECT_EQ(form::from_list_row(7)->hint, u" JDnnnnnnn(.dddddd)");
+  const int filetime = index_of(from, u"Windows FILETIME");
+  ASSERT_GE(filetime, 0);
+  EXPECT_STREQ(form::from_list_row(filetime)->numbers->key, "filetime");
+
   EXPECT_EQ(form::too_many_characters(64), u"Enter no more than 64 characters.");
   // Local time names its zone.
   tessarin::set_local_time_zone(tessarin::find_time_zone("UTC"));
-  EXPECT_EQ(form::to_list_text(form::to_list[7]), u"local time (UTC)");
-  EXPECT_EQ(form::to_list_text(form::to_list[6]), u"RFC 3339 (UTC)");
+  EXPECT_EQ(form::to_list_text(to[8]), u"local time (UTC)");
+  EXPECT_EQ(form::to_list_text(to[7]), u"RFC 3339 (UTC)");
   tessarin::set_local_time_zone(nullptr);
+}
+
+// A number alone: refused with the message that says what to write, unless
+// the From item is a machine count, whose count it then is.
+TEST_F(FormTest, ANumberAloneIsTheCountOfAMachineCountsItem) {
+  const int ms = index_of(form::from_list(), u"Unix time in milliseconds");
+  const int unix_time = index_of(form::from_list(), u"traditional Unix time");
+  const int rfc3339 = index_of(form::to_list(), u"RFC 3339 (UTC)");
+  ASSERT_GE(ms, 0);
+  EXPECT_EQ(form::calculate(u"1766548862", rfc3339, ms), u"1970-01-21T10:42:28Z");
+  EXPECT_EQ(form::calculate(u"U1766548862", rfc3339, ms), u"2025-12-24T04:01:02Z");
+  EXPECT_TRUE(take_messages().empty());
+  EXPECT_EQ(form::calculate(u"1766548862", rfc3339, unix_time), u"");
+  EXPECT_EQ(take_messages(), std::vector<std::string>{tessarin::number_alone_message});
 }
 
 TEST_F(FormTest, CalculateConvertsOrGivesTheEmptyTextAfterOneMessage) {

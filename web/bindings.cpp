@@ -5,6 +5,7 @@
 // is Latin-1 text at answer(), of answer_length() bytes. Both texts become
 // the engine's by its Latin-1 rule (tessarin/text.hpp), and an "sN" key sets
 // the stardate precision for the conversions after it.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,7 @@ struct Utf16Buffer {
 };
 Utf16Buffer input;
 Utf16Buffer key;
+Utf16Buffer numbers_key;
 Utf16Buffer zone_name;
 std::string answer;  // the last answer
 std::vector<unsigned char> zone_bytes;  // the name, then the rules, of a zone being found
@@ -62,6 +64,26 @@ int take_answer(const char* end, const char* message) {
   }
   answer.resize(static_cast<std::size_t>(end - answer.data()));
   return 1;
+}
+
+// The rows of convert_all's texts: the six of put_all_notations' line, then
+// RFC 3339, local time and the two Julian Days.
+const std::array<const tessarin::Notation*, 10>& all_rows() {
+  static const std::array<const tessarin::Notation*, 10> rows = [] {
+    std::array<const tessarin::Notation*, 10> found{};
+    std::size_t count = 0;
+    for (int place = 1; place <= 6; ++place) {
+      for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+        if (row->all_place == place) found[count++] = row;
+      }
+    }
+    int digit;
+    for (const char* name : {"i", "l", "jd", "mjd"}) {
+      found[count++] = tessarin::notation_named(name, digit);
+    }
+    return found;
+  }();
+  return rows;
 }
 
 // The dialog's knowledge as JSON, for the page to build its form from.
@@ -86,19 +108,33 @@ std::string form_json() {
   namespace form = tessarin::form;
   std::string json = "{\"maxInputCharacters\":" + std::to_string(form::max_input_characters);
   json += ",\"from\":[";
-  for (const form::FromListItem& row : form::from_list) {
-    json += &row != form::from_list ? ",{" : "{";
+  for (const form::FromListItem& row : form::from_list()) {
+    json += &row != form::from_list().data() ? ",{" : "{";
     append_member(json, true, "item", row.item);
+    if (row.heading) {
+      json += ",\"heading\":true}";
+      continue;
+    }
     append_member(json, false, "hint", row.hint);
     append_member(json, false, "description", row.description);
+    if (row.numbers != nullptr) append_member(json, false, "numbers", ascii(row.numbers->key));
     json += '}';
   }
   json += "],\"to\":[";
-  for (const form::ToListItem& row : form::to_list) {
-    json += &row != form::to_list ? ",{" : "{";
+  for (const form::ToListItem& row : form::to_list()) {
+    json += &row != form::to_list().data() ? ",{" : "{";
     append_member(json, true, "item", row.item);
-    append_member(json, false, "key", ascii(row.output_key));
+    if (row.heading) {
+      json += ",\"heading\":true}";
+      continue;
+    }
+    append_member(json, false, "key", ascii(row.output_key.c_str()));
     json += '}';
+  }
+  // The keys of convert_all's texts, in their order.
+  json += "],\"allKeys\":[";
+  for (std::size_t i = 0; i < all_rows().size(); ++i) {
+    append_json_string(json.append(i == 0 ? "" : ","), ascii(all_rows()[i]->key));
   }
   return json + "]}";
 }
@@ -134,42 +170,69 @@ TESSARIN_EXPORT(choose_zone) int choose_zone(std::size_t units) {
   return 1;
 }
 
+namespace {
+// The input's text by the engine's rule, and the notation that a number
+// alone in it counts: none for numbers_units 0, else the first
+// numbers_units - 1 code units of numbers_key name it. false with the
+// engine's message as the answer for a name that is no count's.
+bool take_input(std::size_t input_units, std::size_t numbers_units, std::string& text,
+                const tessarin::Notation*& numbers) {
+  text = tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units)));
+  numbers = nullptr;
+  if (numbers_units == 0) return true;
+  numbers = tessarin::count_notation_named(tessarin::to_engine_text(numbers_key.text(numbers_units - 1)));
+  if (numbers == nullptr) take_answer(nullptr, tessarin::unknown_count_key_message());
+  return numbers != nullptr;
+}
+
+}  // namespace
+
+// Room for the key of what a number alone counts, of units UTF-16 code units.
+TESSARIN_EXPORT(numbers_buffer) char16_t* numbers_buffer(std::size_t units) {
+  return numbers_key.room(units);
+}
+
 // Converts the input's first input_units code units into the notation of
-// the key's first key_units. Answers 1 with the result as the answer, or 0
-// with the engine's message.
-TESSARIN_EXPORT(convert) int convert(std::size_t input_units, std::size_t key_units) {
-  const std::string text(
-      tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units))));
+// the key's first key_units, a number alone read as the count that
+// numbers_units name (take_input). Answers 1 with the result as the answer,
+// or 0 with the engine's message.
+TESSARIN_EXPORT(convert)
+int convert(std::size_t input_units, std::size_t key_units, std::size_t numbers_units) {
+  std::string text;
+  const tessarin::Notation* numbers;
+  if (!take_input(input_units, numbers_units, text, numbers)) return 0;
   // A key by its name or a long name; any other is refused by name.
   const std::string output_key =
       tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
   if (output_key.empty()) return take_answer(nullptr, tessarin::unknown_output_key_message());
   const char* message = nullptr;
   answer.resize(tessarin::longest_text);
-  return take_answer(
-      tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(), answer.data(), message),
-      message);
+  return take_answer(tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(),
+                                            answer.data(), message, numbers),
+                     message);
 }
 
 // One reading of the input written in all six notations, joined by tabs:
 // stardate with four digits (the precision stays as it was), Gregorian,
 // Quadcent, Julian, Unix, Unix hex; then RFC 3339, local time (whole
-// seconds), the Julian Day and the Modified Julian Day. Answers as convert does.
-TESSARIN_EXPORT(convert_all) int convert_all(std::size_t input_units) {
-  const std::string text(
-      tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units))));
+// seconds), the Julian Day and the Modified Julian Day (all_rows). Answers
+// as convert does.
+TESSARIN_EXPORT(convert_all) int convert_all(std::size_t input_units, std::size_t numbers_units) {
+  std::string text;
+  const tessarin::Notation* numbers;
+  if (!take_input(input_units, numbers_units, text, numbers)) return 0;
   const char* message = nullptr;
   tessarin::Instant instant;
-  if (!tessarin::read_input(text.c_str(), text.size(), instant, message)) {
+  if (!tessarin::read_input(text.c_str(), text.size(), instant, message, numbers)) {
     answer = message;
     return 0;
   }
   answer.resize(tessarin::longest_all_notations_text + 4 * (tessarin::longest_text + 1));
   char* end = tessarin::put_all_notations(instant, answer.data());
   tessarin::set_fraction_digits(0);
-  for (const char letter : {'i', 'l', 'd', 'm'}) {
+  for (std::size_t i = 6; i < all_rows().size(); ++i) {
     *end++ = '\t';
-    end = tessarin::put_by_key(instant, letter, end);
+    end = all_rows()[i]->put(instant, end);
   }
   return take_answer(end, nullptr);
 }

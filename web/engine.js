@@ -23,9 +23,11 @@ function decodeBase64(text) {
  * @property {() => void} _initialize  runs the C++ start-up, once
  * @property {(units: number) => number} input_buffer  room for an input of units code units
  * @property {(units: number) => number} key_buffer  room for an output key of units code units
- * @property {(inputUnits: number, keyUnits: number) => number} convert
+ * @property {(units: number) => number} numbers_buffer  room for the key of what a number alone counts
+ * @property {(inputUnits: number, keyUnits: number, numbersUnits: number) => number} convert
  *   1: the answer is the result; 0: it is the engine's message
- * @property {(inputUnits: number) => number} convert_all  as convert, ten texts joined by tabs
+ * @property {(inputUnits: number, numbersUnits: number) => number} convert_all
+ *   as convert, ten texts joined by tabs
  * @property {(units: number) => number} zone_buffer  room for a zone's name of units code units
  * @property {(units: number) => number} choose_zone  1: local time is in that zone; 0: the message
  * @property {(size: number) => number} zone_bytes_buffer  room for a zone's name or rules
@@ -240,7 +242,12 @@ function putText(room, value) {
   return text.length;
 }
 
-const notationKeys = ["s", "g", "q", "j", "u", "x", "i", "l", "jd", "mjd"];
+// The keys of convertAll's texts, in their order, as the engine's table has them.
+let allKeysOfTable = null;
+function allKeys() {
+  allKeysOfTable ??= dialogForm().allKeys;
+  return allKeysOfTable;
+}
 
 // Local time in zone (the browser's own when it is not given); false with the
 // engine's message when the zone is unknown.
@@ -273,11 +280,18 @@ function asText(input) {
   return String(input);
 }
 
+// The key of what a number alone counts, written into its buffer: its
+// units plus one, or 0 for none.
+function putNumbers(from) {
+  return from === undefined || from === null ? 0 : putText(exports_.numbers_buffer, from) + 1;
+}
+
 export function convert(input, key, options = {}) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
   const inputUnits = putText(exports_.input_buffer, asText(input));
   const keyUnits = putText(exports_.key_buffer, key);
-  return exports_.convert(inputUnits, keyUnits)
+  const numbersUnits = putNumbers(options.from);
+  return exports_.convert(inputUnits, keyUnits, numbersUnits)
     ? { ok: true, text: answer() }
     : { ok: false, message: answer() };
 }
@@ -285,10 +299,10 @@ export function convert(input, key, options = {}) {
 export function convertAll(input, options = {}) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
   const units = putText(exports_.input_buffer, asText(input));
-  if (!exports_.convert_all(units)) return { ok: false, message: answer() };
+  if (!exports_.convert_all(units, putNumbers(options.from))) return { ok: false, message: answer() };
   const parts = answer().split("\t");
   const texts = {};
-  notationKeys.forEach((key, i) => (texts[key] = parts[i]));
+  allKeys().forEach((key, i) => (texts[key] = parts[i]));
   return { ok: true, texts };
 }
 

@@ -1,11 +1,13 @@
 // The page's own code. The converter form behaves as the dialog does: the
-// From list only shows the expected format and a description, Enter or
+// From list shows the expected format and a description (and a machine
+// count's item says what a number alone counts), Enter or
 // "Calculate" converts, and a failure shows the engine's message in place and
 // empties the result.
 // Under it, the same moment in every notation follows the typing, and an
 // empty input ticks with the clock. Local time is in the chosen zone, the
-// browser's own at first. The input, the To choice and the zone live in the
-// address, so a link or a reload shows the same conversion.
+// browser's own at first. The input, the To choice, a count chosen in From
+// and the zone live in the address, so a link or a reload shows the same
+// conversion.
 import { convert, convertAll, dialogForm, ownZone } from "./engine.js";
 
 const form = dialogForm();
@@ -16,34 +18,50 @@ const fields = {
   rows: $("all-rows"), status: $("all-status"), zone: $("zone"),
 };
 
-// The table's rows, in convertAll's order, named as the To list names them.
-const notations = ["s", "g", "q", "j", "u", "x", "i", "l", "jd"].map((key) => ({
-  key,
-  name: form.to.find((row) => row.key === key || row.key === `${key}4`).item,
-}));
+// The table's rows: convertAll's texts that the To list has, in convertAll's
+// order, named as the To list names them.
+const notations = form.allKeys
+  .map((key) => ({ key, row: form.to.find((row) => row.key === key || row.key === `${key}4`) }))
+  .filter(({ row }) => row)
+  .map(({ key, row }) => ({ key, name: row.item }));
 
 // Every zone the browser knows, and UTC; the browser's own chosen.
 const zones = new Set(Intl.supportedValuesOf?.("timeZone") ?? []);
 zones.add("UTC").add(ownZone);
 for (const zone of [...zones].sort()) fields.zone.add(new Option(zone));
 fields.zone.value = ownZone;
-const options = () => ({ zone: fields.zone.value });
+// The item chosen in a list: each option's value is its index in the form's list.
+const chosen = (select, rows) => rows[Number(select.value)];
+const options = () => ({ zone: fields.zone.value, from: chosen(fields.from, form.from)?.numbers });
 // "local time (Europe/Berlin)", as the dialogs name it.
 const withZone = (key, name) => (key === "l" ? `${name} (${fields.zone.value})` : name);
 
+// Each heading of the form's list begins a group of the items after it.
 function fillList(select, rows) {
-  for (const row of rows) select.add(new Option(row.item));
+  let group = select;
+  rows.forEach((row, index) => {
+    if (row.heading) {
+      group = document.createElement("optgroup");
+      group.label = row.item;
+      select.append(group);
+    } else {
+      group.append(new Option(row.item, String(index)));
+    }
+  });
 }
 fillList(fields.from, form.from);
 fillList(fields.to, form.to);
 function nameZoneItems() {
-  form.to.forEach((row, index) => (fields.to.options[index].text = withZone(row.key, row.item)));
+  for (const option of fields.to.options) {
+    const row = form.to[Number(option.value)];
+    option.text = withZone(row.key, row.item);
+  }
 }
 nameZoneItems();
 fields.input.maxLength = form.maxInputCharacters;
 
 function showInputFormat() {
-  const row = form.from[fields.from.selectedIndex];
+  const row = chosen(fields.from, form.from);
   if (!row) return;
   fields.hint.value = row.hint;
   fields.description.value = row.description;
@@ -105,7 +123,7 @@ function showAll() {
 }
 
 function calculate() {
-  const key = form.to[fields.to.selectedIndex]?.key ?? "";
+  const key = chosen(fields.to, form.to)?.key ?? "";
   const outcome = convert(fields.input.value, key, options());
   fields.result.value = outcome.ok ? outcome.text : "";
   fields.message.textContent = outcome.ok ? "" : outcome.message;
@@ -118,8 +136,10 @@ const showing = () => fields.result.value !== "" || fields.message.textContent !
 function saveAddress() {
   const state = new URLSearchParams();
   if (fields.input.value !== "") state.set("in", fields.input.value);
-  const key = form.to[fields.to.selectedIndex]?.key;
+  const key = chosen(fields.to, form.to)?.key;
   if (key && fields.to.selectedIndex !== 0) state.set("to", key);
+  const numbers = chosen(fields.from, form.from)?.numbers;
+  if (numbers) state.set("from", numbers);
   if (fields.zone.value !== ownZone) state.set("zone", fields.zone.value);
   const hash = state.toString();
   const address = location.href.split("#")[0] + (hash ? `#${hash}` : "");
@@ -130,7 +150,12 @@ function loadAddress() {
   const state = new URLSearchParams(location.hash.slice(1));
   fields.input.value = (state.get("in") ?? "").slice(0, form.maxInputCharacters);
   const index = form.to.findIndex((row) => row.key === state.get("to"));
-  fields.to.selectedIndex = index >= 0 ? index : 0;
+  if (index >= 0) fields.to.value = String(index);
+  else fields.to.selectedIndex = 0;
+  const from = form.from.findIndex((row) => row.numbers && row.numbers === state.get("from"));
+  if (from >= 0) fields.from.value = String(from);
+  else if (chosen(fields.from, form.from)?.numbers) fields.from.selectedIndex = 0;
+  showInputFormat();
   const zone = state.get("zone");
   fields.zone.value = zone && zones.has(zone) ? zone : ownZone;
   showZone();
@@ -138,7 +163,13 @@ function loadAddress() {
 }
 
 // ---------------------------------------------------------------- events
-fields.from.addEventListener("change", showInputFormat);
+// A new From item shows its format, as in the dialog; the table below, which
+// follows the typing, follows what a number alone counts too.
+fields.from.addEventListener("change", () => {
+  showInputFormat();
+  showAll();
+  saveAddress();
+});
 fields.form.addEventListener("submit", (event) => {
   event.preventDefault();
   calculate();

@@ -12,14 +12,29 @@ HICON load_program_icon(int width, int height) {
                                        IMAGE_ICON, width, height, LR_DEFAULTCOLOR | LR_SHARED));
 }
 
-void add_item(HWND list, std::u16string_view item) {
-  SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(item).c_str()));
+// An item of a list; a heading stands between dashes, "\u2014 Machine counts \u2014".
+void add_item(HWND list, std::u16string_view item, bool heading) {
+  const std::wstring text = heading ? L"\u2014 " + as_wide(item) + L" \u2014" : as_wide(item);
+  SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// A heading chooses nothing: a selection that lands on one moves past it,
+// on in the direction it came from (last: the selection before). A heading
+// is never an end of its list.
+template <class List>
+void pass_headings(HWND list, const List& items, int& last) {
+  const auto index = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
+  if (index >= 0 && static_cast<std::size_t>(index) < items.size() &&
+      items[static_cast<std::size_t>(index)].heading) {
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index > last ? index + 1 : index - 1), 0);
+  }
+  last = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
 }
 }  // namespace
 
 CConverterDialog::CConverterDialog(CDialog* parent)
     : CDialog(IDD_CONVERTER, parent),
-      m_hint(as_wide(form::initial_hint)),
+      m_hint(as_wide(form::initial_hint())),
       m_icon(LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
       m_smallIcon(load_program_icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON))) {}
 
@@ -33,7 +48,7 @@ const MessageMap* CConverterDialog::GetMessageMap() const {
       on_command<&CConverterDialog::OnCalculate>(BN_CLICKED, IDC_CALCULATE),
       on_command<&CConverterDialog::OnListNotification>(CBN_CLOSEUP, IDC_FROM),
       on_command<&CConverterDialog::OnSelchangeFrom>(CBN_SELCHANGE, IDC_FROM),
-      on_command<&CConverterDialog::OnListNotification>(CBN_SELCHANGE, IDC_TO),
+      on_command<&CConverterDialog::OnSelchangeTo>(CBN_SELCHANGE, IDC_TO),
       on_message<&CConverterDialog::OnHelp>(WM_HELP),
   };
   static const MessageMap map{entries, std::size(entries)};
@@ -52,11 +67,11 @@ void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CConverterDialog::OnInitDialog() {
   // The lists' items, before the data exchange selects the first of each.
-  for (const form::FromListItem& row : form::from_list) {
-    add_item(GetDlgItem(m_hWnd, IDC_FROM), row.item);
+  for (const form::FromListItem& row : form::from_list()) {
+    add_item(GetDlgItem(m_hWnd, IDC_FROM), row.item, row.heading);
   }
-  for (const form::ToListItem& row : form::to_list) {
-    add_item(GetDlgItem(m_hWnd, IDC_TO), form::to_list_text(row));
+  for (const form::ToListItem& row : form::to_list()) {
+    add_item(GetDlgItem(m_hWnd, IDC_TO), form::to_list_text(row), row.heading);
   }
   CDialog::OnInitDialog();
 
@@ -74,6 +89,7 @@ BOOL CConverterDialog::OnInitDialog() {
 }
 
 void CConverterDialog::OnSelchangeFrom() {
+  pass_headings(GetDlgItem(m_hWnd, IDC_FROM), form::from_list(), m_lastFrom);
   UpdateData(TRUE);
   if (const form::FromListItem* row = form::from_list_row(m_fromIndex)) {
     m_hint = as_wide(row->hint);
@@ -84,11 +100,15 @@ void CConverterDialog::OnSelchangeFrom() {
 
 void CConverterDialog::OnCalculate() {
   UpdateData(TRUE);
-  m_output = as_wide(form::calculate(as_utf16(m_input), m_toIndex));
+  m_output = as_wide(form::calculate(as_utf16(m_input), m_toIndex, m_fromIndex));
   UpdateData(FALSE);
 }
 
 void CConverterDialog::OnListNotification() {}
+
+void CConverterDialog::OnSelchangeTo() {
+  pass_headings(GetDlgItem(m_hWnd, IDC_TO), form::to_list(), m_lastTo);
+}
 
 void CConverterDialog::OnHelp() { OnSysCommand(IDM_ABOUTBOX, 0); }
 

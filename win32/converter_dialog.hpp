@@ -1,6 +1,7 @@
 // The converter dialog: the program's one main window, from dialog template
-// 102. The From list only chooses the format hint and description shown; the
-// notation of the input is recognised by the engine from the text itself.
+// 102. The From list chooses the format hint and description shown; the
+// notation of the input is recognised by the engine from the text itself,
+// and a machine count's item says what a number alone counts.
 // "Calculate" converts the input into the notation of the To list.
 #pragma once
 
@@ -22,11 +23,12 @@ class CConverterDialog : public CDialog {
   void OnPaint();
   // The picture shown while the minimised window is dragged.
   HCURSOR OnQueryDragIcon();
-  // The list notifications that need nothing: closing the From list (its
-  // change has its own handler) and a change of To, which Calculate reads.
-  // They are mapped, and answered as handled, so that the map lists every
-  // notification of the lists that the dialog takes.
+  // The list notification that needs nothing: closing the From list (its
+  // change has its own handler). It is mapped, and answered as handled, so
+  // that the map lists every notification of the lists that the dialog takes.
   void OnListNotification();
+  // A change of To, which Calculate reads: it only passes over headings.
+  void OnSelchangeTo();
   // F1: the program has no help of its own, so the About box stands in.
   void OnHelp();
 
@@ -40,6 +42,8 @@ class CConverterDialog : public CDialog {
   std::wstring m_output;
   int m_fromIndex = 0;
   int m_toIndex = 0;
+  int m_lastFrom = 0;  // the lists' selections before their latest change
+  int m_lastTo = 0;
   std::wstring m_hint;
   std::wstring m_description;
   HICON m_icon;

@@ -725,6 +725,34 @@ bool is_output_key(const char* output_key) {
   return row_of_output_key(output_key, digit) != nullptr;
 }
 
+const Notation* count_notation_named(std::string_view name) {
+  const std::string text(name);
+  if (text.find('\0') != std::string::npos) return nullptr;
+  int digit;
+  const Notation* row = notation_named(text.c_str(), digit);
+  return row != nullptr && digit < 0 && row->read_count != nullptr ? row : nullptr;
+}
+
+std::vector<std::string> count_key_names() {
+  std::vector<std::string> keys;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (row->read_count != nullptr) keys.emplace_back(row->key);
+  }
+  return keys;
+}
+
+const char* unknown_count_key_message() {
+  static const std::string message = [] {
+    const std::vector<std::string> keys = count_key_names();
+    std::string text = "Error: unknown count key; a number alone can be read as ";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      text += (i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + keys[i];
+    }
+    return text + ".";
+  }();
+  return message.c_str();
+}
+
 const char* unknown_output_key_message() {
   // The keys of the six notations in the order of their line, then the rest.
   static const std::string message = [] {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "about_box.hpp"
 #include "converter_app.hpp"
 #include "converter_dialog.hpp"
+#include "converter_form.hpp"
 #include "tessarin/driver.hpp"
 #include "version.hpp"
 
@@ -132,12 +134,17 @@ class DialogTest : public QObject {
   QPushButton* exitButton() { return child<QPushButton>("exitButton"); }
 
   // Chooses a list item as a user does: focus, Home, then Down.
+  // Chooses the item by the keys, which pass over headings.
   void choose(QComboBox* list, int index) {
     list->setFocus(Qt::TabFocusReason);
     QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+    for (int i = 0; i < list->count() && list->currentIndex() < index; ++i) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
     QCOMPARE(list->currentIndex(), index);
   }
+  // The index of the list's item with text, or -1.
+  static int indexOf(QComboBox* list, const QString& text) { return list->findText(text); }
   void typeInput(const QString& text) {
     input()->setFocus(Qt::TabFocusReason);
     input()->selectAll();
@@ -190,14 +197,45 @@ class DialogTest : public QObject {
       QCOMPARE(toList()->itemText(i), items[i]);
       QCOMPARE(fromList()->itemText(i), fromOrder[i]);
     }
-    // Then the forms of other programs; local time names its zone.
-    QCOMPARE(fromList()->count(), 8);
-    QCOMPARE(fromList()->itemText(6), QStringLiteral("RFC 3339 / ISO 8601"));
-    QCOMPARE(fromList()->itemText(7), QStringLiteral("Julian Day"));
-    QCOMPARE(toList()->count(), 9);
-    QCOMPARE(toList()->itemText(6), QStringLiteral("RFC 3339 (UTC)"));
-    QVERIFY(toList()->itemText(7).startsWith(QStringLiteral("local time (")));
-    QCOMPARE(toList()->itemText(8), QStringLiteral("Julian Day"));
+    // Then the further groups, each under its heading; local time names its zone.
+    QCOMPARE(fromList()->count(), static_cast<int>(tessarin::form::from_list().size()));
+    QCOMPARE(toList()->count(), static_cast<int>(tessarin::form::to_list().size()));
+    QCOMPARE(fromList()->itemText(6), QStringLiteral("Other programs"));
+    QCOMPARE(fromList()->itemText(7), QStringLiteral("RFC 3339 / ISO 8601"));
+    QCOMPARE(fromList()->itemText(8), QStringLiteral("Julian Day"));
+    QCOMPARE(fromList()->itemText(9), QStringLiteral("Machine counts"));
+    QCOMPARE(toList()->itemText(7), QStringLiteral("RFC 3339 (UTC)"));
+    QVERIFY(toList()->itemText(8).startsWith(QStringLiteral("local time (")));
+    QCOMPARE(toList()->itemText(9), QStringLiteral("Julian Day"));
+    QCOMPARE(toList()->itemText(toList()->count() - 1), QStringLiteral("MongoDB ObjectId (smallest)"));
+    // A heading cannot be chosen: the keys pass over it.
+    for (QComboBox* list : {fromList(), toList()}) {
+      const auto* model = qobject_cast<const QStandardItemModel*>(list->model());
+      QVERIFY(model != nullptr);
+      QVERIFY(!(model->item(6)->flags() & Qt::ItemIsEnabled));
+      QVERIFY(model->item(7)->flags() & Qt::ItemIsEnabled);
+      list->setFocus(Qt::TabFocusReason);
+      list->setCurrentIndex(5);
+      QTest::keyClick(list, Qt::Key_Down);
+      QCOMPARE(list->currentIndex(), 7);
+      QTest::keyClick(list, Qt::Key_Up);
+      QCOMPARE(list->currentIndex(), 5);
+    }
+  }
+
+  // A number alone is the count of a machine count's From item; with the
+  // six notations' items it is refused, as ever.
+  void aNumberAloneIsTheCountOfTheFromItem() {
+    typeInput(QStringLiteral("1766548862345"));
+    choose(toList(), indexOf(toList(), QStringLiteral("RFC 3339 (UTC)")));
+    choose(fromList(), indexOf(fromList(), QStringLiteral("Unix time in milliseconds")));
+    QVERIFY(clickCalculate().isEmpty());
+    QCOMPARE(result()->text(), QStringLiteral("2025-12-24T04:01:02Z"));
+    choose(fromList(), indexOf(fromList(), QStringLiteral("traditional Unix time")));
+    const QList<SeenModal> seen = clickCalculate();
+    QCOMPARE(seen.size(), 1);
+    QVERIFY(seen[0].texts.join(QString()).startsWith(QStringLiteral("Error: a number alone")));
+    QCOMPARE(result()->text(), QString());
   }
 
   // The focus starts on the From list, and it shows there before any key is

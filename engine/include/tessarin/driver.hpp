@@ -81,6 +81,17 @@ std::vector<std::string> output_key_names();
 // it is, a long name as its key ("stardate": "s4"); "" when it names none.
 std::string output_key_named(std::string_view name);
 
+// What a number alone can be read as (--from, the module's from): the row
+// whose key or long name is name and that has read_count, or nullptr.
+const Notation* count_notation_named(std::string_view name);
+
+// The keys of those rows, in table order: "u", "ms", ..., "ntp".
+std::vector<std::string> count_key_names();
+
+// The message for a name that is none of them, which names them: "Error:
+// unknown count key; a number alone can be read as u, ms, ... or ntp.".
+const char* unknown_count_key_message();
+
 // ---------------------------------------------------------------- the driver
 
 // The first step of convert: an output key "s0" to "s6" sets the stardate
