@@ -102,8 +102,8 @@ const FromListItem* from_list_row(int from_index) {
 }
 
 std::u16string calculate(std::u16string_view input, int to_index, int from_index) {
-  const char* key =
-      in_list(to_list(), to_index) ? to_list()[static_cast<std::size_t>(to_index)].output_key.c_str() : "";
+  const bool to_item = in_list(to_list(), to_index);
+  const char* key = to_item ? to_list()[static_cast<std::size_t>(to_index)].output_key.c_str() : "";
   const FromListItem* from = from_list_row(from_index);
   const std::string text(tessarin::without_surrounding_blanks(tessarin::to_engine_text(input)));
   char result[tessarin::longest_text];

@@ -2,14 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tessarin/driver.hpp"
-#include "tessarin/julian_day.hpp"
-#include "tessarin/julian_gregorian.hpp"
-#include "tessarin/quadcent.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
-#include "tessarin/unix_time.hpp"
 
 namespace tessarin::fuzz {
 
@@ -44,43 +41,69 @@ bool read_back(const char* text, Instant& instant) {
   return read_input(text, instant) && messages.count() == 0;
 }
 
+// The row's text for the instant, or false when the notation cannot hold it.
+bool written(const Notation& row, const Instant& instant, std::string& text) {
+  char out[longest_text];
+  const char* end = row.put(instant, out);
+  if (end != nullptr) text.assign(static_cast<const char*>(out), end);
+  return end != nullptr;
+}
+
 // What a writer's text promises when read back: whole seconds for the
-// calendars and Unix time, the start of the unit for stardate and Quadcent.
-const char* check_written(char key, const Instant& instant) {
-  const std::string text = write_by_key(instant, key);
+// calendars and Unix time, the start of the unit for stardate and Quadcent,
+// and for every other notation, which rounds down at its own resolution, a
+// moment no later that writes the same text. A moment the notation cannot
+// hold promises nothing.
+const char* check_written(const Notation& row, const Instant& instant) {
+  std::string text;
+  if (!written(row, instant, text)) return nullptr;
   if (text == "blad!") return "a notation's writer is missing";
+  const char letter = row.letter;
   Instant back;
   if (!read_back(text.c_str(), back)) {
-    return key == 'q' && text == first_quadcent_second ? nullptr : "a written text does not read back";
+    return letter == 'q' && text == first_quadcent_second ? nullptr
+                                                          : "a written text does not read back";
   }
-  if (key == 'i' || key == 'l' || key == 'd' || key == 'm') {
-    // Rounded down to their digits: the moment read back writes the same text.
-    if (write_by_key(back, key) != text) return "a timestamp or day count reads back to another text";
-  } else if (key == 's' || key == 'q') {
-    if (as_count(back) > as_count(instant)) return "a text reads back later than the instant";
-    if (key == 'q' && (as_count(instant) - as_count(back)) * 146000 >= Count{146097} << 32) {
+  std::string again;
+  if (as_count(back) > as_count(instant)) return "a text reads back later than the instant";
+  if (letter == 's' || letter == 'q') {
+    if (letter == 'q' && (as_count(instant) - as_count(back)) * 146000 >= Count{146097} << 32) {
       return "a Quadcent text reads back more than a Quadcent second early";
     }
-    if (write_by_key(back, key) != text) return "the start of a unit is written as another text";
+    if (!written(row, back, again) || again != text) {
+      return "the start of a unit is written as another text";
+    }
     if (as_count(back) > 0) {
       const Count before = as_count(back) - 1;
       const Instant earlier{static_cast<U64>(before >> 32), static_cast<std::uint32_t>(before)};
-      if (write_by_key(earlier, key) == text) return "a text reads back after the start of its unit";
+      if (written(row, earlier, again) && again == text) {
+        return "a text reads back after the start of its unit";
+      }
     }
-  } else if (back.seconds != instant.seconds || back.fraction != 0) {
-    return "a calendar or Unix text reads back to another second";
+  } else if (row.group == NotationGroup::six) {
+    if (back.seconds != instant.seconds || back.fraction != 0) {
+      return "a calendar or Unix text reads back to another second";
+    }
+  } else if (!written(row, back, again) || again != text) {
+    return "a text rounded down reads back to another text";
   }
   return nullptr;
 }
 
-// Each key and the letter of the row that writes it.
-constexpr struct {
-  const char* key;
-  char letter;
-} output_keys[] = {{"s", 's'},  {"s0", 's'}, {"s1", 's'}, {"s2", 's'},  {"s3", 's'},
-                   {"s4", 's'}, {"s5", 's'}, {"s6", 's'}, {"g", 'g'},   {"q", 'q'},
-                   {"j", 'j'},  {"u", 'u'},  {"x", 'x'},  {"i", 'i'},   {"i3", 'i'},
-                   {"i9", 'i'}, {"l", 'l'},  {"l9", 'l'}, {"jd", 'd'},  {"mjd", 'm'}};
+// Every output key: each row's, and each of its keys with a digit.
+const std::vector<std::string>& output_keys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> found;
+    for (const Notation* row = notations; row->key != nullptr; ++row) {
+      found.emplace_back(row->key);
+      for (char digit = '0'; row->last_digit != '\0' && digit <= row->last_digit; ++digit) {
+        found.push_back(row->key + std::string(1, digit));
+      }
+    }
+    return found;
+  }();
+  return keys;
+}
 
 // Local time in a zone that changes its offset, where the database has it.
 void choose_local_zone() {
@@ -96,8 +119,9 @@ void choose_local_zone() {
 const char* check_convert(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return nullptr;
   choose_local_zone();
-  const char* key = output_keys[data[0] % std::size(output_keys)].key;
-  const char letter = output_keys[data[0] % std::size(output_keys)].letter;
+  const char* key = output_keys()[data[0] % output_keys().size()].c_str();
+  int digit;
+  const Notation& row = *notation_named(key, digit);
   // The engine reads up to the first character 0, as it does from the dialog.
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
   // An empty text (also one that starts with the character 0) is the
@@ -125,12 +149,13 @@ const char* check_convert(const std::uint8_t* data, std::size_t size) {
     }
   }
   // The driver asks one reader; the walk over all of them agrees.
+  std::string text;
   {
     Messages messages;
     Instant walked;
     const int answer = walk_readers(input.c_str(), walked);
     if ((answer == read_done && !range_error_raised()) != converted ||
-        (converted && write_by_key(walked, letter) != result)) {
+        (converted && (!written(row, walked, text) || text != result))) {
       return "the driver and the reader walk disagree";
     }
   }
@@ -138,25 +163,28 @@ const char* check_convert(const std::uint8_t* data, std::size_t size) {
   // The result is the writer's text for what was read, and reads back so.
   Instant instant;
   if (!read_back(input.c_str(), instant)) return "an input converts once but not twice";
-  if (write_by_key(instant, letter) != result) return "one input converts to two results";
-  return check_written(letter, instant);
+  if (!written(row, instant, text) || text != result) return "one input converts to two results";
+  return check_written(row, instant);
 }
 
 const char* check_reader(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return nullptr;
-  static constexpr struct {
-    char key;
-    Reader reader;
-  } readers[] = {{'s', read_stardate}, {'j', read_julian},   {'g', read_gregorian},
-                 {'q', read_quadcent}, {'u', read_unix},     {'d', read_julian_day}};
-  const auto& chosen = readers[data[0] % std::size(readers)];
+  // Each row's own reader, asked for the text up to its first character 0.
+  static const std::vector<const Notation*> readers = [] {
+    std::vector<const Notation*> rows;
+    for (const Notation* row = notations; row->key != nullptr; ++row) {
+      if (row->read != nullptr) rows.push_back(row);
+    }
+    return rows;
+  }();
+  const Notation& chosen = *readers[data[0] % readers.size()];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   Instant instant;
   int answer;
   {
     Messages messages;
     clear_range_error();
-    answer = chosen.reader(text.c_str(), instant);
+    answer = chosen.read(text.c_str(), std::strlen(text.c_str()), instant);
     if (answer < 0 || answer > 2) return "a reader answered other than 0, 1 or 2";
     if ((answer == read_rejected) != (messages.count() == 1) || messages.count() > 1) {
       return "a reader's messages do not match its answer";
@@ -164,11 +192,11 @@ const char* check_reader(const std::uint8_t* data, std::size_t size) {
   }
   if (answer != read_done || range_error_raised()) return nullptr;
   // Unix time is whole seconds, but for GNU date's "@" form.
-  if (instant.fraction != 0 && chosen.key == 'u' && text[0] != '@') {
+  if (instant.fraction != 0 && chosen.letter == 'u' && text[0] != '@') {
     return "a whole-second notation read a part of a second";
   }
   apply_output_key("s6");
-  const char* broken = check_written(chosen.key, instant);
+  const char* broken = check_written(chosen, instant);
   apply_output_key("s2");
   return broken;
 }
@@ -182,8 +210,8 @@ const char* check_round_trip(const std::uint8_t* data, std::size_t size) {
   apply_output_key("s6");
   apply_output_key("i9");  // the digits of "l" too
   const char* broken = nullptr;
-  for (const char key : {'s', 'g', 'q', 'j', 'u', 'x', 'i', 'l', 'd', 'm'}) {
-    if ((broken = check_written(key, instant)) != nullptr) break;
+  for (const Notation* row = notations; row->key != nullptr && broken == nullptr; ++row) {
+    broken = check_written(*row, instant);
   }
   apply_output_key("s2");
   apply_output_key("i");

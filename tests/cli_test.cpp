@@ -31,6 +31,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -344,6 +345,55 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
   EXPECT_EQ(matches(between(zsh, "keys=(", "\n)"), R"('([a-z0-9-]+):)"), names);
   const std::string types = read_file(source + "/web/tessarin.d.ts");
   EXPECT_EQ(matches(between(types, "export type OutputKey =", ";"), R"re("([a-z0-9-]+)")re"), keys);
+
+  // What --from takes: each count's key and long name.
+  std::set<std::string> counts;
+  for (const std::string& name : names) {
+    if (tessarin::count_notation_named(name) != nullptr) counts.insert(name);
+  }
+  EXPECT_EQ(counts.size(), 20u);
+  EXPECT_EQ(matches(between(types, "export type CountKey =", ";"), R"re("([a-z0-9-]+)")re"), counts);
+  EXPECT_EQ(matches(between(bash, "local counts='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), counts);
+  EXPECT_EQ(matches(between(zsh, "counts=(", "\n)"), R"('([a-z0-9-]+):)"), counts);
+
+  // The manual page: every name in --to's paragraph ("s0 " to " s6" for the
+  // digits between), every count in --from's, and every row's example among
+  // the notations.
+  const std::string manual = read_file(source + "/resources/man/tessarin-convert.1.in");
+  const auto bold_names = [&](const std::string& paragraph) {
+    std::set<std::string> found;
+    std::istringstream lines(paragraph);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(".B", 0) != 0) continue;
+      const std::string bare = std::regex_replace(line.substr(line.find(' ') + 1), std::regex(R"("[^"]*")"), " ");
+      const std::set<std::string> tokens = matches(bare, R"((?:^| )([a-z][a-z0-9-]*)(?= |$))");
+      found.insert(tokens.begin(), tokens.end());
+      if (line.find("\" to \"") == std::string::npos) continue;
+      for (const std::string& first : tokens) {  // "s0", then "s6": s1 to s5 between
+        if (first.size() != 2 || first[1] != '0') continue;
+        for (const std::string& last : tokens) {
+          if (last.size() != 2 || last[0] != first[0]) continue;
+          for (char digit = '1'; digit < last[1]; ++digit) found.insert(first.substr(0, 1) + digit);
+        }
+      }
+    }
+    return found;
+  };
+  EXPECT_EQ(bold_names(between(manual, "The output notation:", ".TP\n.BR \\-F")), names);
+  EXPECT_EQ(bold_names(between(manual, "as the count of\n", "A text that names")),
+            (std::set<std::string>{"u", "ms", "us", "ns", "filetime", "ticks", "excel",
+                                   "excel1904", "cocoa", "webkit", "ntp"}));
+  const std::string notations_section =
+      std::regex_replace(between(manual, ".SH NOTATIONS", ".SH ENVIRONMENT"), std::regex(R"(\\-)"), "-");
+  for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+    if (row->example == nullptr) continue;
+    std::istringstream examples(row->example);
+    for (std::string example; std::getline(examples, example, ',');) {
+      example.erase(0, example.find_first_not_of(' '));
+      EXPECT_NE(notations_section.find(example), std::string::npos)
+          << "the manual's NOTATIONS lack " << row->key << "'s " << example;
+    }
+  }
 
   // The help's key column: "s, s0 ... s6, stardate" and one row per notation.
   std::string column;

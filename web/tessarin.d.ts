@@ -1,6 +1,8 @@
 // Tessarin: exact conversion of one moment between stardates, the Gregorian,
 // Julian and Quadcent calendars, Unix time in decimal and hexadecimal, RFC
-// 3339 and ISO 8601 with offsets and zones, the Julian Day, and local time.
+// 3339 and ISO 8601 with offsets and zones, the Julian Day, local time, the
+// machine counts of other systems (Unix ms/us/ns, FILETIME, .NET ticks,
+// Excel, Cocoa, WebKit, NTP) and the time inside UUIDs, ULIDs and ObjectIds.
 
 /** The notation of a result: "s" (stardate at the current precision), "s0"
  * to "s6" (stardate with that many digits after the point, kept for the
@@ -8,7 +10,10 @@
  * time, "x" Unix time in hexadecimal, "i" RFC 3339 in UTC ("i0" to "i9":
  * that many digits of a second; "i3" is the form of toISOString), "l" local
  * time with its offset (digits as "i"), "jd" the Julian Day, "mjd" the
- * Modified Julian Day. */
+ * Modified Julian Day; "ms", "us", "ns" Unix time in milli-, micro- and
+ * nanoseconds, "filetime", "ticks", "excel", "excel1904", "cocoa", "webkit",
+ * "ntp" those counts; "uuid7", "uuid1", "uuid6", "ulid", "objectid" the
+ * smallest identifier of the moment. */
 export type OutputKey =
   | "s" | "s0" | "s1" | "s2" | "s3" | "s4" | "s5" | "s6" | "j" | "g" | "q" | "u" | "x"
   | "i" | "i0" | "i1" | "i2" | "i3" | "i4" | "i5" | "i6" | "i7" | "i8" | "i9" | "l" | "l0"
@@ -45,7 +50,15 @@ export type AllNotations =
  * knows, such as "Europe/Berlin", or "UTC"; by default the platform's own
  * (ownZone). An unknown zone gives { ok: false, message:
  * "Error: unknown time zone." }. */
-export type Options = { zone?: string };
+export type Options = { zone?: string; from?: CountKey };
+
+/** What a number alone (a text of digits and no notation, which is refused
+ * otherwise) counts, by key or long name: convert("1766548862345", "i",
+ * { from: "ms" }). A text that names its own notation is read as itself. */
+export type CountKey =
+  | "u" | "ms" | "us" | "ns" | "filetime" | "ticks" | "excel" | "excel1904" | "cocoa"
+  | "webkit" | "ntp" | "unix" | "unix-ms" | "unix-us" | "unix-ns" | "windows-filetime"
+  | "dotnet-ticks" | "excel-1900" | "excel-1904" | "chrome";
 
 /** The zone that the platform (the browser, Node) reports as its own. */
 export const ownZone: string;

@@ -24,7 +24,7 @@ namespace tessarin {
 using enum NotationGroup;
 
 // Shape lengths: bits first to last.
-constexpr U64 lengths_from_to(unsigned first, unsigned last) {
+constexpr U64 lengths_from_to(std::size_t first, std::size_t last) {
   return ((U64{1} << (last + 1)) - 1) & ~((U64{1} << first) - 1);
 }
 
@@ -365,7 +365,7 @@ constexpr Notation notations[] = {
      .group = identifiers,
      .begins = "abcdefABCDEF{",
      .after_digits = "-abcdefABCDEF",
-     .shape_lengths = lengths_from_to(30, 42),  // a UUID with digits missing or too many
+     .shape_lengths = lengths_from_to(uuid_claimed_from, uuid_claimed_to),
      .read = read_uuid,
      .put = put_uuid7,
      .beyond = "Error: a version 7 UUID holds 1970-01-01 to 10889-08-02.",
@@ -422,7 +422,7 @@ constexpr Notation notations[] = {
      .group = identifiers,
      .begins = "abcdefABCDEFO",
      .after_digits = "abcdefABCDEF",
-     .shape_lengths = lengths_from_to(24, 42),  // also ObjectId("...") round a wrong one
+     .shape_lengths = lengths_from_to(objectid_claimed_from, objectid_claimed_to),
      .read = read_objectid,
      .put = put_objectid,
      .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.",

@@ -141,6 +141,7 @@ constexpr unsigned crockford_value(char c) {
 }  // namespace
 
 int read_uuid(const char* text, std::size_t length, Instant& instant) {
+  if (length < uuid_claimed_from || length > uuid_claimed_to) return read_not_mine;
   const bool braced = text[0] == '{';
   if (!braced && !has_uuid_beginning(text, length)) return read_not_mine;
   if (length != (braced ? 38u : 36u) || (braced && text[37] != '}')) {
@@ -206,6 +207,7 @@ char* put_ulid(const Instant& instant, char* out) {
 }
 
 int read_objectid(const char* text, std::size_t length, Instant& instant) {
+  if (length < objectid_claimed_from || length > objectid_claimed_to) return read_not_mine;
   U64 seconds, rest;
   // ObjectId("...") as the MongoDB shell writes it: whatever is inside is an ObjectId's.
   if (length >= 12 && std::memcmp(text, "ObjectId(\"", 10) == 0 &&

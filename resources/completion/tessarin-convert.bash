@@ -1,6 +1,6 @@
 # bash completion for tessarin-convert: its options, the output notations
-# after -t/--to, the zone names after -z/--zone, and file names after
-# -f/--file.
+# after -t/--to, the counts after -F/--from, the zone names after
+# -z/--zone, and file names after -f/--file.
 # The zone names of the system's database: its own list, where it has one.
 _tessarin_convert_zones() {
   local folder=${TZDIR:-/usr/share/zoneinfo}
@@ -19,9 +19,14 @@ _tessarin_convert() {
     prev=${COMP_WORDS[COMP_CWORD - 1]}
   }
   local keys='s s0 s1 s2 s3 s4 s5 s6 j g q u x i i0 i1 i2 i3 i4 i5 i6 i7 i8 i9 l l0 l1 l2 l3 l4 l5 l6 l7 l8 l9 jd mjd ms us ns filetime ticks excel excel1904 cocoa webkit ntp uuid7 uuid1 uuid6 ulid objectid stardate julian gregorian quadcent unix unix-hex rfc3339 local julian-day modified-julian-day unix-ms unix-us unix-ns windows-filetime dotnet-ticks excel-1900 excel-1904 chrome uuid-v7 uuid-v1 uuid-v6 mongodb-objectid'
+  local counts='u ms us ns filetime ticks excel excel1904 cocoa webkit ntp unix unix-ms unix-us unix-ns windows-filetime dotnet-ticks excel-1900 excel-1904 chrome'
   case $prev in
     -t | --to)
       COMPREPLY=($(compgen -W "$keys" -- "$cur"))
+      return
+      ;;
+    -F | --from)
+      COMPREPLY=($(compgen -W "$counts" -- "$cur"))
       return
       ;;
     -f | --file)
@@ -42,12 +47,16 @@ _tessarin_convert() {
       COMPREPLY=($(compgen -W "$keys" -- "${cur#--to=}"))
       return
       ;;
+    --from=*)
+      COMPREPLY=($(compgen -W "$counts" -- "${cur#--from=}"))
+      return
+      ;;
     --zone=*)
       COMPREPLY=($(compgen -W "$(_tessarin_convert_zones)" -- "${cur#--zone=}"))
       return
       ;;
     -*)
-      COMPREPLY=($(compgen -W '-t --to= -a --all -z --zone= -f --file= -j --jobs= -h --help -V --version' -- "$cur"))
+      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -z --zone= -f --file= -j --jobs= -h --help -V --version' -- "$cur"))
       [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
       return
       ;;

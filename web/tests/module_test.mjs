@@ -35,6 +35,26 @@ test("the shared table of conversions", () => {
   convert("U0", "s2");  // the precision as a fresh engine has it
 });
 
+// Machine counts and identifiers, a number alone read as the count of the
+// row's key where it names one.
+test("the shared table of machine counts", () => {
+  const rows = readFileSync(process.env.TESSARIN_CASES.replace(/conversions\.tsv$/, "machine.tsv"), "latin1")
+    .split("\n")
+    .filter((line) => line !== "" && !line.startsWith("#"));
+  assert.ok(rows.length > 80);
+  for (const row of rows) {
+    const [from, input, key, result, message] = row.split("\t").map(unescape);
+    const expected = result === "(none)" ? { ok: false, message } : { ok: true, text: result };
+    assert.deepEqual(convert(input, key, from ? { from } : {}), expected, row);
+  }
+  assert.deepEqual(convert("1", "u", { from: "nonsense" }), {
+    ok: false,
+    message: "Error: unknown count key; a number alone can be read as u, ms, us, ns, filetime, " +
+      "ticks, excel, excel1904, cocoa, webkit or ntp.",
+  });
+  assert.equal(convertAll("1766548862345", { from: "unix-ms" }).texts.u, "U1766548862");
+});
+
 // The zones' table of the engine's tests, with the zone rules of Intl.
 test("the shared table of local times", () => {
   const rows = readFileSync(process.env.TESSARIN_CASES.replace(/conversions\.tsv$/, "zones.tsv"), "latin1")
