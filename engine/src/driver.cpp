@@ -404,6 +404,7 @@ constexpr Notation notations[] = {
      .group = identifiers,
      .after_digits = "ABCDEFGHJKMNPQRSTVWXYZabcdefghjkmnpqrstvwxyz",
      .shape_lengths = U64{1} << 26,
+     .all_digits = true,
      .read = read_ulid,
      .put = put_ulid,
      .beyond = "Error: a ULID holds 1970-01-01 to 10889-08-02.",
@@ -423,6 +424,7 @@ constexpr Notation notations[] = {
      .begins = "abcdefABCDEFO",
      .after_digits = "abcdefABCDEF",
      .shape_lengths = lengths_from_to(objectid_claimed_from, objectid_claimed_to),
+     .all_digits = true,
      .read = read_objectid,
      .put = put_objectid,
      .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.",
@@ -546,6 +548,14 @@ constexpr ReaderLists readers_by_character() {
           (!after_digits && is_decimal_digit(*c))) {
         std::abort();  // not a constant: the table does not compile
       }
+      list[at] = notation.read;
+    }
+    // Digits alone: the character after them is the terminator.
+    if (after_digits && notation.all_digits) {
+      CountedReader* list = lists.row[0];
+      std::size_t at = 0;
+      while (list[at] != nullptr) ++at;
+      if (at == max_readers_of_a_character) std::abort();
       list[at] = notation.read;
     }
   }

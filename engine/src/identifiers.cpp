@@ -39,13 +39,6 @@ bool ticks_of(const Instant& instant, const CountScale& scale, unsigned bits, U6
 
 constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool all_decimal(const char* text, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (!is_decimal_digit(text[i])) return false;
-  }
-  return true;
-}
-
 // The value of count hexadecimal digits, or false at a character that is none.
 bool hex_value(const char* text, std::size_t count, U64& value) {
   value = 0;
@@ -172,9 +165,9 @@ char* put_uuid6(const Instant& instant, char* out) {
 }
 
 int read_ulid(const char* text, std::size_t length, Instant& instant) {
-  // 26 letters and digits, the first a digit and not all of them: no other
-  // notation is written so.
-  if (length != 26 || !is_decimal_digit(text[0]) || all_decimal(text, length)) {
+  // 26 letters and digits, the first a digit: no other notation is written
+  // so, and a number alone has fewer digits.
+  if (length != 26 || !is_decimal_digit(text[0])) {
     return read_not_mine;
   }
   for (std::size_t i = 0; i < 26; ++i) {
@@ -214,7 +207,7 @@ int read_objectid(const char* text, std::size_t length, Instant& instant) {
       std::memcmp(text + length - 2, "\")", 2) == 0) {
     text += 10;
     length -= 12;
-  } else if (length != 24 || all_decimal(text, length) || !hex_value(text, 8, seconds)) {
+  } else if (length != 24 || !hex_value(text, 8, seconds)) {
     return read_not_mine;
   } else {
     // 8 hexadecimal digits, then 16 letters and digits.

@@ -79,6 +79,22 @@ xdotool key shift+Tab Down Down Down Down shift+Tab shift+Tab
 copied=$(copy_until ' U(-)nnnnnnnnnn') || fail "the hint is '$copied'"
 echo "the hint for traditional Unix time: '$copied'"
 
+# The From list passes over a heading, on in the direction the keys went.
+xdotool key Tab Tab Down Down shift+Tab shift+Tab
+copied=$(copy_until ' yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)') || fail "past the heading, the hint is '$copied'"
+xdotool key Tab Tab Up shift+Tab shift+Tab
+copied=$(copy_until ' U(-)0xnnnnnnnnnn') || fail "back past the heading, the hint is '$copied'"
+echo "the keys passed over the heading both ways"
+
+# A number alone is the count of a machine count's From item: Unix ms.
+xdotool key Tab Tab Down Down Down Tab
+xdotool type 1766548862345
+xdotool key Tab Down Down Down Down Down Return
+sleep 0.3
+xdotool key Tab Tab Tab
+copied=$(copy_until '2025-12-24T04:01:02Z') || fail "a number alone in ms gave '$copied'"
+echo "a number alone as Unix milliseconds: $copied"
+
 # The About box from the system menu: Alt+Space, then the last entry.
 xdotool key alt+space
 sleep 0.5

@@ -190,6 +190,10 @@ def start_browser():
     return BridgedBrowser() if ENGINE == "firefox" else SeleniumBrowser(ENGINE)
 
 
+NUMBER_ALONE = ("Error: a number alone names no notation; write U1766548862 for Unix seconds, "
+                "U1766548862345ms for milliseconds, or choose what it counts.")
+
+
 class Page(unittest.TestCase):
     opened = {URL}  # every page a test opened: the only requests allowed
 
@@ -318,6 +322,22 @@ class Page(unittest.TestCase):
         self.assertEqual(self.value("Expected input format:"), " U(-)nnnnnnnnnn")
         self.assertEqual(self.value("Description"), " seconds since 1.01.1970")
         self.assertEqual(self.calculate("[19]7340.5", "the Gregorian calendar")[0], "2270-01-31T00:00:00")
+
+    def test_a_number_alone_is_the_count_of_a_machine_counts_from_item(self):
+        # Beyond the six notations, each list groups its items under headings.
+        self.assertEqual(self.browser.js(
+            "return [...document.querySelectorAll('#from optgroup')].map((group) => group.label)"),
+            ["Other programs", "Machine counts", "Inside identifiers"])
+        self.assertEqual(self.calculate("1766548862345", "RFC 3339 (UTC)"), ("", NUMBER_ALONE))
+        self.choose("From:", "Unix time in milliseconds")
+        self.assertEqual(self.calculate("1766548862345", "RFC 3339 (UTC)"), ("2025-12-24T04:01:02Z", ""))
+        self.assertIn("from=ms", self.browser.url())
+        # A text that names its notation is read as itself.
+        self.assertEqual(self.calculate("U1766548862", "RFC 3339 (UTC)"), ("2025-12-24T04:01:02Z", ""))
+        # The address keeps the count: a reload reads the number alike.
+        self.calculate("1766548862345", "Windows FILETIME")
+        self.open()
+        self.assertEqual(self.value("Result"), "filetime:134110224623450000")
 
     def test_the_table_follows_the_typing_and_the_clock(self):
         self.assertEqual(self.browser.js("return document.querySelector('table caption').textContent"),

@@ -42,6 +42,9 @@ struct Notation {
   // An identifier's: bit n set for each length n its texts have. Its reader
   // is asked before the others.
   std::uint64_t shape_lengths = 0;
+  // An identifier's texts may be decimal digits alone (an ObjectId or a
+  // ULID of such a moment): its reader is asked for those of its lengths too.
+  bool all_digits = false;
   CountedReader read = nullptr;  // nullptr when another row reads its texts
   // Reads a number alone as its count (--from); nullptr: it is no count.
   CountedReader read_count = nullptr;

@@ -13,8 +13,9 @@
 //   of Unix seconds; also as ObjectId("..."), whatever is inside. 8
 //   hexadecimal digits and 16 letters and digits are one.
 //
-// Any case is read. A text of 24 or 26 decimal digits is a number, not an
-// identifier. The writers give the smallest identifier of the moment's
+// Any case is read. A text of 24 decimal digits is an ObjectId and one of
+// 26 a ULID, as the writers give them for moments whose digits are all
+// decimal. The writers give the smallest identifier of the moment's
 // millisecond (second for an ObjectId, 100 ns for v1 and v6): every random
 // bit zero, the version and variant set, for range queries on a key. UUIDs
 // and ObjectIds are written in lower case, as RFC 9562 asks, ULIDs in upper
