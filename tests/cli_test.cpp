@@ -338,13 +338,29 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
     return end == std::string::npos ? std::string() : text.substr(after, end - after);
   };
   const std::string source = TESSARIN_SOURCE_DIR;
+  // Each name that a list lacks or has beyond the table, with the row it is of.
+  const auto same_names = [](const std::set<std::string>& found,
+                             const std::set<std::string>& expected, const char* where) {
+    for (const std::string& name : expected) {
+      if (found.count(name) == 0) {
+        ADD_FAILURE() << where << " lacks " << name << ", of the row "
+                      << tessarin::output_key_named(name);
+      }
+    }
+    for (const std::string& name : found) {
+      if (expected.count(name) == 0) ADD_FAILURE() << where << " has " << name << ", of no row";
+    }
+  };
 
   const std::string bash = read_file(source + "/resources/completion/tessarin-convert.bash");
-  EXPECT_EQ(matches(between(bash, "local keys='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), names);
+  same_names(matches(between(bash, "local keys='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), names,
+             "the bash completion's keys");
   const std::string zsh = read_file(source + "/resources/completion/_tessarin-convert");
-  EXPECT_EQ(matches(between(zsh, "keys=(", "\n)"), R"('([a-z0-9-]+):)"), names);
+  same_names(matches(between(zsh, "keys=(", "\n)"), R"('([a-z0-9-]+):)"), names,
+             "the zsh completion's keys");
   const std::string types = read_file(source + "/web/tessarin.d.ts");
-  EXPECT_EQ(matches(between(types, "export type OutputKey =", ";"), R"re("([a-z0-9-]+)")re"), keys);
+  same_names(matches(between(types, "export type OutputKey =", ";"), R"re("([a-z0-9-]+)")re"), keys,
+             "the module's OutputKey");
 
   // What --from takes: each count's key and long name.
   std::set<std::string> counts;
@@ -352,9 +368,12 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
     if (tessarin::count_notation_named(name) != nullptr) counts.insert(name);
   }
   EXPECT_EQ(counts.size(), 20u);
-  EXPECT_EQ(matches(between(types, "export type CountKey =", ";"), R"re("([a-z0-9-]+)")re"), counts);
-  EXPECT_EQ(matches(between(bash, "local counts='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), counts);
-  EXPECT_EQ(matches(between(zsh, "counts=(", "\n)"), R"('([a-z0-9-]+):)"), counts);
+  same_names(matches(between(types, "export type CountKey =", ";"), R"re("([a-z0-9-]+)")re"),
+             counts, "the module's CountKey");
+  same_names(matches(between(bash, "local counts='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), counts,
+             "the bash completion's counts");
+  same_names(matches(between(zsh, "counts=(", "\n)"), R"('([a-z0-9-]+):)"), counts,
+             "the zsh completion's counts");
 
   // The manual page: every name in --to's paragraph ("s0 " to " s6" for the
   // digits between), every count in --from's, and every row's example among
@@ -379,10 +398,11 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
     }
     return found;
   };
-  EXPECT_EQ(bold_names(between(manual, "The output notation:", ".TP\n.BR \\-F")), names);
-  EXPECT_EQ(bold_names(between(manual, "as the count of\n", "A text that names")),
-            (std::set<std::string>{"u", "ms", "us", "ns", "filetime", "ticks", "excel",
-                                   "excel1904", "cocoa", "webkit", "ntp"}));
+  same_names(bold_names(between(manual, "The output notation:", ".TP\n.BR \\-F")), names,
+             "the manual's --to");
+  const std::vector<std::string> count_keys = tessarin::count_key_names();
+  same_names(bold_names(between(manual, "as the count of\n", "A text that names")),
+             std::set<std::string>(count_keys.begin(), count_keys.end()), "the manual's --from");
   const std::string notations_section =
       std::regex_replace(between(manual, ".SH NOTATIONS", ".SH ENVIRONMENT"), std::regex(R"(\\-)"), "-");
   for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
