@@ -154,8 +154,10 @@ const char* check_convert(const std::uint8_t* data, std::size_t size) {
     Messages messages;
     Instant walked;
     const int answer = walk_readers(input.c_str(), walked);
-    if ((answer == read_done && !range_error_raised()) != converted ||
-        (converted && (!written(row, walked, text) || text != result))) {
+    // A moment that the notation cannot hold fails the conversion too.
+    const bool walked_to_text =
+        answer == read_done && !range_error_raised() && written(row, walked, text);
+    if (walked_to_text != converted || (converted && text != result)) {
       return "the driver and the reader walk disagree";
     }
   }
