@@ -312,6 +312,30 @@ TEST(Arguments, KeysByLetterAndByName) {
   }
 }
 
+// --from reads each number alone as the count of its key, on the command
+// line and from files alike; a text that names its notation is read as itself.
+TEST(Arguments, FromReadsEachNumberAloneAsItsCount) {
+  const Finished ms = run({"--from=ms", "-t", "i3", "--", "1766548862345", "U0", "12.5", "-5"});
+  EXPECT_EQ(ms.status, 1);
+  EXPECT_EQ(ms.out, "2025-12-24T04:01:02.345Z\n1970-01-01T00:00:00.000Z\n\n1969-12-31T23:59:59.995Z\n");
+  EXPECT_EQ(ms.err, "tessarin-convert: '12.5': Error: malformed count of Unix milliseconds.\n");
+  const Finished excel = run({"-F", "excel-1900", "-t", "i", "45651.5", "60"});
+  EXPECT_EQ(excel.out, "2024-12-25T12:00:00Z\n\n");
+  EXPECT_EQ(excel.err,
+            "tessarin-convert: '60': Error: Excel's serial 60 is 1900-02-29, a day that never was.\n");
+  // Without it, a number alone says what to write.
+  EXPECT_EQ(run({"12345"}).err,
+            "tessarin-convert: '12345': Error: a number alone names no notation; write U1766548862 "
+            "for Unix seconds, U1766548862345ms for milliseconds, or choose what it counts.\n");
+  const Finished wrong = run({"--from=g", "U0"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_NE(wrong.err.find("--from takes what a number counts, not 'g': u, ms, us, ns, filetime, "
+                           "ticks, excel, excel1904, cocoa, webkit, ntp\n"),
+            std::string::npos)
+      << wrong.err;
+}
+
 // Every list of the output keys names exactly the names of the one table:
 // the help, both completions, and the web module's types (the keys only).
 TEST(Arguments, EveryListOfKeysIsTheTable) {
