@@ -89,7 +89,9 @@ std::string two_columns(const std::string& left, std::string_view right, std::si
 // What --from takes: the rows that read a number alone.
 std::string count_keys() {
   std::string keys;
-  for (const std::string& key : tessarin::count_key_names()) keys += (keys.empty() ? "" : ", ") + key;
+  for (const std::string& key : tessarin::count_key_names()) {
+    keys += (keys.empty() ? "" : ", ") + key;
+  }
   return keys;
 }
 

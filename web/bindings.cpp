@@ -180,7 +180,8 @@ bool take_input(std::size_t input_units, std::size_t numbers_units, std::string&
   text = tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units)));
   numbers = nullptr;
   if (numbers_units == 0) return true;
-  numbers = tessarin::count_notation_named(tessarin::to_engine_text(numbers_key.text(numbers_units - 1)));
+  const std::string name = tessarin::to_engine_text(numbers_key.text(numbers_units - 1));
+  numbers = tessarin::count_notation_named(name);
   if (numbers == nullptr) take_answer(nullptr, tessarin::unknown_count_key_message());
   return numbers != nullptr;
 }

@@ -31,8 +31,10 @@ namespace tessarin {
 
 // The lengths of text that each reader claims by shape; it declines any
 // other, so that the driver asks it for these lengths alone.
-inline constexpr std::size_t uuid_claimed_from = 30, uuid_claimed_to = 42;  // digits missing or more
-inline constexpr std::size_t objectid_claimed_from = 24, objectid_claimed_to = 42;  // ObjectId("...")
+// A UUID with digits missing or too many, in braces or not:
+inline constexpr std::size_t uuid_claimed_from = 30, uuid_claimed_to = 42;
+// 24 digits, also as ObjectId("...") around a wrong count of them:
+inline constexpr std::size_t objectid_claimed_from = 24, objectid_claimed_to = 42;
 
 // A UUID of version 1, 6 or 7 answers read_done; of another version or
 // variant, read_rejected with "Error: this UUID holds no time.".
