@@ -317,12 +317,14 @@ TEST(Arguments, KeysByLetterAndByName) {
 TEST(Arguments, FromReadsEachNumberAloneAsItsCount) {
   const Finished ms = run({"--from=ms", "-t", "i3", "--", "1766548862345", "U0", "12.5", "-5"});
   EXPECT_EQ(ms.status, 1);
-  EXPECT_EQ(ms.out, "2025-12-24T04:01:02.345Z\n1970-01-01T00:00:00.000Z\n\n1969-12-31T23:59:59.995Z\n");
+  EXPECT_EQ(ms.out,
+            "2025-12-24T04:01:02.345Z\n1970-01-01T00:00:00.000Z\n\n1969-12-31T23:59:59.995Z\n");
   EXPECT_EQ(ms.err, "tessarin-convert: '12.5': Error: malformed count of Unix milliseconds.\n");
   const Finished excel = run({"-F", "excel-1900", "-t", "i", "45651.5", "60"});
   EXPECT_EQ(excel.out, "2024-12-25T12:00:00Z\n\n");
-  EXPECT_EQ(excel.err,
-            "tessarin-convert: '60': Error: Excel's serial 60 is 1900-02-29, a day that never was.\n");
+  EXPECT_EQ(
+      excel.err,
+      "tessarin-convert: '60': Error: Excel's serial 60 is 1900-02-29, a day that never was.\n");
   // Without it, a number alone says what to write.
   EXPECT_EQ(run({"12345"}).err,
             "tessarin-convert: '12345': Error: a number alone names no notation; write U1766548862 "
@@ -408,7 +410,8 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
     std::istringstream lines(paragraph);
     for (std::string line; std::getline(lines, line);) {
       if (line.rfind(".B", 0) != 0) continue;
-      const std::string bare = std::regex_replace(line.substr(line.find(' ') + 1), std::regex(R"("[^"]*")"), " ");
+      const std::string bare =
+          std::regex_replace(line.substr(line.find(' ') + 1), std::regex(R"("[^"]*")"), " ");
       const std::set<std::string> tokens = matches(bare, R"((?:^| )([a-z][a-z0-9-]*)(?= |$))");
       found.insert(tokens.begin(), tokens.end());
       if (line.find("\" to \"") == std::string::npos) continue;

@@ -136,8 +136,8 @@ TEST_F(Conversions, MachineCountsAndIdentifiers) {
     }
     char out[longest_text];
     const char* message = nullptr;
-    const char* const end = convert_into(row[2].c_str(), row[2].size(), row[3].c_str(), out, message,
-                                   numbers);
+    const char* const end =
+        convert_into(row[2].c_str(), row[2].size(), row[3].c_str(), out, message, numbers);
     EXPECT_EQ((Outcome{end != nullptr ? std::string(static_cast<const char*>(out), end) : "(none)",
                        message != nullptr ? std::vector<std::string>{message}
                                           : std::vector<std::string>{}}),

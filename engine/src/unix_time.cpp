@@ -71,7 +71,8 @@ int read_unix_count_of(const CountScale& scale, unsigned syntax, const char* fir
 }
 
 // GNU date's "@1766548862" and "@1766548862.345": seconds with any decimals.
-[[gnu::noinline]] int read_seconds_after_at(const char* text, std::size_t length, Instant& instant) {
+[[gnu::noinline]] int read_seconds_after_at(const char* text, std::size_t length,
+                                            Instant& instant) {
   return read_unix_count_of(unix_seconds, count_signed | count_decimals, text + 1, text + length,
                             "Error: malformed count of seconds after @.", instant);
 }

@@ -207,7 +207,8 @@ class DialogTest : public QObject {
     QCOMPARE(toList()->itemText(7), QStringLiteral("RFC 3339 (UTC)"));
     QVERIFY(toList()->itemText(8).startsWith(QStringLiteral("local time (")));
     QCOMPARE(toList()->itemText(9), QStringLiteral("Julian Day"));
-    QCOMPARE(toList()->itemText(toList()->count() - 1), QStringLiteral("MongoDB ObjectId (smallest)"));
+    QCOMPARE(toList()->itemText(toList()->count() - 1),
+             QStringLiteral("MongoDB ObjectId (smallest)"));
     // A heading cannot be chosen: the keys pass over it.
     for (QComboBox* list : {fromList(), toList()}) {
       const auto* model = qobject_cast<const QStandardItemModel*>(list->model());
