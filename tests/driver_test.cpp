@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -144,6 +145,22 @@ TEST_F(Conversions, MachineCountsAndIdentifiers) {
               (Outcome{row[4], row[5].empty() ? std::vector<std::string>{}
                                               : std::vector<std::string>{row[5]}}));
   }
+}
+
+// Every name of the database's list is found, also those that begin
+// another name ("EST" of "EST5EDT", "Etc/GMT" of "Etc/GMT+1").
+TEST(TimeZones, EveryNameOfTheDatabaseIsFound) {
+  const std::vector<std::string> names = time_zone_names();
+  ASSERT_GT(names.size(), 500u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  for (const char* prefix : {"EST", "Etc/GMT", "Etc/GMT+1", "GMT", "NZ", "MST"}) {
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), prefix)) << prefix;
+  }
+  for (const std::string& name : names) {
+    const TimeZone* zone = find_time_zone(name);
+    EXPECT_NE(zone, nullptr) << name;
+  }
+  EXPECT_EQ(find_time_zone("Etc/GMT+1")->offset_at(unix_epoch), -3600);  // POSIX signs: UTC-1
 }
 
 // Local time in zones (tests/cases/zones.tsv), with each row's zone chosen

@@ -380,7 +380,9 @@ TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_
 namespace {
 
 #ifdef TESSARIN_SYSTEM_ZONE_DATABASE
-bool read_file(const std::string& path, std::vector<unsigned char>& bytes) {
+// The file's bytes, or false when it cannot be read or has more than limit.
+bool read_file(const std::string& path, std::vector<unsigned char>& bytes,
+               std::size_t limit = 1u << 20) {  // no zone file is this large
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   bytes.clear();
@@ -388,10 +390,10 @@ bool read_file(const std::string& path, std::vector<unsigned char>& bytes) {
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
     bytes.insert(bytes.end(), buffer, buffer + got);
-    if (bytes.size() > (1u << 20)) break;  // no zone file is this large
+    if (bytes.size() > limit) break;
   }
   std::fclose(file);
-  return bytes.size() <= (1u << 20);
+  return bytes.size() <= limit;
 }
 
 std::string system_database() {
@@ -489,6 +491,34 @@ const TimeZone* find_time_zone(std::string_view name) {
   }
   if (found->second != nullptr) last_zone = found->second.get();
   return found->second.get();
+}
+
+std::vector<std::string> time_zone_names() {
+  std::vector<std::string> names;
+#if defined(TESSARIN_PACKED_ZONES) && !defined(TESSARIN_SYSTEM_ZONE_DATABASE)
+  for (std::size_t i = 0; i < packed::zone_count; ++i) names.emplace_back(packed::zones[i].name);
+#elif defined(TESSARIN_SYSTEM_ZONE_DATABASE)
+  std::vector<unsigned char> list;
+  if (!read_file(system_database() + "/tzdata.zi", list, 16u << 20)) return names;
+  // "Z Europe/Berlin ..." names a zone, "L Europe/Berlin Arctic/Longyearbyen" a link.
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = start;
+    while (end < list.size() && list[end] != '\n') ++end;
+    const std::string line(list.begin() + static_cast<std::ptrdiff_t>(start),
+                           list.begin() + static_cast<std::ptrdiff_t>(end));
+    if (line.size() > 2 && (line[0] == 'Z' || line[0] == 'L') && line[1] == ' ') {
+      std::size_t from = 2;
+      if (line[0] == 'L') from = line.find(' ', 2) + 1;  // the link's own name is second
+      const std::size_t to = line.find(' ', from);
+      if (from != 0) names.push_back(line.substr(from, to == std::string::npos ? to : to - from));
+    }
+    start = end + 1;
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+#endif
+  return names;
 }
 
 namespace {

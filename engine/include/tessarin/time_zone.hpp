@@ -124,6 +124,12 @@ inline constexpr char unknown_time_zone_message[] = "Error: unknown time zone.";
 // The zone called name, or nullptr when there is none. Found once, then kept.
 const TimeZone* find_time_zone(std::string_view name);
 
+// Every name of the database's own list (its zones and their links, the Z
+// and L lines of tzdata.zi), in ascending order of bytes: of the packed
+// database where the program carries one, else of the system's; empty when
+// the database has no list.
+std::vector<std::string> time_zone_names();
+
 // The zone of this computer's local time: TZ when it is set (a zone name,
 // ":" and a name or a path, or a POSIX rule), otherwise /etc/localtime; UTC
 // when neither tells. A front end may name another (set_local_time_zone).
