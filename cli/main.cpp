@@ -217,6 +217,7 @@ int run(int argc, char** argv, char** shown) {
   settings.jobs = std::min(tessarin::cli::available_processors(), default_jobs_cap);
   settings.block_bytes = block_bytes_from_environment(settings.block_bytes);
   std::vector<const char*> files;
+  bool zone_chosen = false;  // --zone
 
   opterr = 0;  // the complaints are the program's own, in getopt's wording
   for (;;) {
@@ -243,6 +244,7 @@ int run(int argc, char** argv, char** shown) {
         const tessarin::TimeZone* zone = tessarin::find_time_zone(optarg);
         if (zone == nullptr) return usage_error("unknown time zone " + quoted(optarg));
         tessarin::set_local_time_zone(zone);
+        zone_chosen = true;
         break;
       }
       case 'f':
@@ -278,6 +280,16 @@ int run(int argc, char** argv, char** shown) {
   const int first_text = optind;
   if (first_text < argc && !files.empty()) {
     return usage_error("TEXT and --file cannot be used together");
+  }
+
+  // Local time in the computer's zone, which TZ names wrongly: said once.
+  int digit;
+  const tessarin::Notation* output = tessarin::notation_named(settings.output_key.c_str(), digit);
+  if (output != nullptr && output->letter == 'l' && !zone_chosen) {
+    if (tessarin::local_time_zone_unknown()) {
+      std::fprintf(stderr, "%s: warning: TZ %s %s\n", program, quoted(std::getenv("TZ")).c_str(),
+                   tessarin::unknown_local_zone_message);
+    }
   }
 
   tessarin::cli::Batch batch(settings);

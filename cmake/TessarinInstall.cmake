@@ -91,6 +91,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Local time and zone names read the system's tz database.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS tzdata)
 # The synopsis comes from the summary; this is the long description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Tessarin converts one moment in time between six notations: stardates, the\n\

@@ -756,6 +756,43 @@ class ScopedEnvironment {
   const char* name_;
 };
 
+#ifndef _WIN32
+// TZ as the C library reads it: a name, a rule, a path, also one from the
+// database's folder; one that names nothing gets one warning where local
+// time is written, and local time is UTC. Zones that count leap seconds
+// are none of this time scale's.
+TEST(Environment, TzAsTheCLibraryReadsItOrOneWarning) {
+  const std::string utc_warning = " names no zone, rule or file; local time is UTC.\n";
+  const struct {
+    const char* tz;
+    const char* out;
+    bool warned;
+  } rows[] = {
+      {"Asia/../Asia/Tokyo", "1970-01-01T09:00:00+09:00\n", false},
+      {"../zoneinfo/Asia/Tokyo", "1970-01-01T09:00:00+09:00\n", false},
+      {":/usr/share/zoneinfo/Asia/Tokyo", "1970-01-01T09:00:00+09:00\n", false},
+      {"EST5EDT,M3.2.0/2,M11.1.0/2", "1969-12-31T19:00:00-05:00\n", false},
+      {"EST5EDT,M3.2.0,M11.1.0xyz", "1970-01-01T00:00:00+00:00\n", true},
+      {"Europe/Berln", "1970-01-01T00:00:00+00:00\n", true},
+      {"right/Europe/Berlin", "1970-01-01T00:00:00+00:00\n", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tz);
+    const ScopedEnvironment tz("TZ", row.tz);
+    const Finished result = run({"-t", "l", "U0"});
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(result.err,
+              row.warned ? "tessarin-convert: warning: TZ '" + std::string(row.tz) + "'" + utc_warning
+                         : "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(run({"-t", "g", "U0"}).err, "");  // no local time, no warning
+  }
+  EXPECT_EQ(run({"-z", "right/Europe/Berlin", "-t", "l", "U0"}).status, 2);
+  EXPECT_EQ(run({"-t", "l", "2026-03-29T02:30[right/Europe/Berlin]"}).err,
+            "tessarin-convert: '2026-03-29T02:30[right/Europe/Berlin]': Error: unknown time zone.\n");
+}
+#endif
+
 // Lines of every kind that a block end can fall into (but the empty one,
 // which is the clock): CRLF, NUL bytes,
 // high bytes, failures, lines just within and just beyond 1 MiB (also with

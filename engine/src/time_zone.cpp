@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -254,6 +255,9 @@ std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned c
   }
   const std::size_t data_size = block_size(time_size);
   if (counts[4] == 0 || static_cast<std::size_t>(end - block) < data_size) return nullptr;
+  // A zone that counts leap seconds ("right/...") puts its changes that many
+  // seconds late on a time scale without them: not a zone of this one.
+  if (counts[2] != 0) return nullptr;
 
   std::unique_ptr<TimeZone> zone(new TimeZone);
   zone->name_ = std::move(name);
@@ -523,6 +527,9 @@ std::vector<std::string> time_zone_names() {
 
 namespace {
 
+// Whether TZ names no zone, rule or file, so that local time is UTC.
+bool local_zone_unknown = false;
+
 // The zone that TZ or /etc/localtime names.
 const TimeZone* system_local_zone() {
 #ifdef TESSARIN_SYSTEM_ZONE_DATABASE
@@ -543,10 +550,21 @@ const TimeZone* system_local_zone() {
       std::string text = tz;
       if (text.empty()) return utc_zone();
       if (text[0] == ':') text.erase(0, 1);
-      if (text[0] == '/') return from_path(text);
-      if (const TimeZone* named = find_time_zone(text)) return named;
-      own = TimeZone::from_posix_rule(text, text);
-      return own.get();
+      const TimeZone* found = nullptr;
+      if (!text.empty() && text[0] == '/') {
+        found = from_path(std::filesystem::path(text).lexically_normal().string());
+      } else if ((found = find_time_zone(text)) == nullptr) {
+        own = TimeZone::from_posix_rule(text, text);
+        found = own.get();
+        // Else a path from the database's folder, as the C library reads
+        // it: "Asia/../Asia/Tokyo", "../zoneinfo/Asia/Tokyo".
+        if (found == nullptr && !text.empty()) {
+          const std::filesystem::path path = std::filesystem::path(system_database()) / text;
+          found = from_path(path.lexically_normal().string());
+        }
+      }
+      local_zone_unknown = found == nullptr;
+      return found;
     }
     char target[4096];
     const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
@@ -583,6 +601,11 @@ const TimeZone* system_local_zone() {
 }
 
 }  // namespace
+
+bool local_time_zone_unknown() {
+  static_cast<void>(system_local_zone());  // found once
+  return local_zone_unknown;
+}
 
 const TimeZone* local_time_zone() {
   const TimeZone* chosen = chosen_local_zone.load();

@@ -13,6 +13,7 @@ id=org.example.Tessarin
 deb=$(ls "$work"/package/tessarin_*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "no Qt dependency from shlibdeps"
+dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )tzdata(,|$)' || fail "no dependency on tzdata"
 lintian --fail-on error --display-level '>=warning' "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
 echo "lintian: no errors"

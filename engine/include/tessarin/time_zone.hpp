@@ -59,7 +59,8 @@ struct PosixRule {
 
 class TimeZone {
  public:
-  // The zone of a TZif file's bytes, or nullptr when they are not one.
+  // The zone of a TZif file's bytes, or nullptr when they are not one, or when
+  // they count leap seconds (the right/ zones), which this time scale has not.
   static std::unique_ptr<TimeZone> from_tzif(std::string name, const unsigned char* data,
                                              std::size_t size);
   // A zone of one POSIX rule and no transitions, or nullptr.
@@ -131,9 +132,17 @@ const TimeZone* find_time_zone(std::string_view name);
 std::vector<std::string> time_zone_names();
 
 // The zone of this computer's local time: TZ when it is set (a zone name,
-// ":" and a name or a path, or a POSIX rule), otherwise /etc/localtime; UTC
-// when neither tells. A front end may name another (set_local_time_zone).
+// ":" and a name or a path, a POSIX rule, or a path from the database's
+// folder), otherwise /etc/localtime; UTC when neither tells. A front end may name another (set_local_time_zone).
 const TimeZone* local_time_zone();
 void set_local_time_zone(const TimeZone* zone);
+
+// Whether TZ names no zone, rule or file that can be read, so that local
+// time is UTC against what the computer was told: for a front end to say
+// once, where it writes local time in the computer's zone, as "TZ
+// 'Europe/Berln' " and unknown_local_zone_message.
+bool local_time_zone_unknown();
+inline constexpr char unknown_local_zone_message[] =
+    "names no zone, rule or file; local time is UTC.";
 
 }  // namespace tessarin
