@@ -57,11 +57,13 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
   // the full form alone, where timestamps come from other programs.
   if (length > 19) {
     const char next = text[19];
-    if (next == '.' || next == ',' || next == 'Z' || next == 'z' || next == '+' || next == '-') {
+    if (next == '.' || next == ',' || next == 'Z' || next == 'z' || next == '+' || next == '-' ||
+        next == '[') {
       // The moment as UTC, then the part of a second and the offset: what
       // read_timestamp comes to, for a four-digit year and no zone name.
       const char* message = nullptr;
-      if (parse_calendar_text_counted(fields, text, 19, separator, message) == read_done &&
+      if (next != '[' &&
+          parse_calendar_text_counted(fields, text, 19, separator, message) == read_done &&
           fields.year >= 1 && fields.year <= 9999) {
         const int leap = is_leap_year(u64_mod(fields.year, 400), gregorian);
         if (fields.day <= month_lengths[leap][fields.month - 1]) {

@@ -304,7 +304,10 @@ void TimeZone::unroll_rule() {
   const std::int64_t last_day = floor_div(last, seconds_per_day);
   periodic_from_day_ = static_cast<U64>(std::max<std::int64_t>(last_day, 0) + unix_epoch_day + 3);
   // A zone of a rule alone keeps it for every year, before 1970 too.
-  if (!has_rule_ || transitions_.empty()) return;
+  if (!has_rule_ || transitions_.empty()) {
+    index_transitions();
+    return;
+  }
   if (rule_.has_daylight) {
     const std::int64_t first_year = year_of_day(std::max<std::int64_t>(last_day, 0)) - 1;
     for (std::int64_t year = first_year; year <= first_year + 402; ++year) {
@@ -326,6 +329,7 @@ void TimeZone::unroll_rule() {
     offsets_.push_back(rule_.standard_offset);
   }
   has_rule_ = false;
+  index_transitions();
 }
 
 std::unique_ptr<TimeZone> TimeZone::from_posix_rule(std::string name, std::string_view rule) {
@@ -338,12 +342,56 @@ std::unique_ptr<TimeZone> TimeZone::from_posix_rule(std::string name, std::strin
   return zone;
 }
 
+namespace {
+// The index of the first of times after t (times.size() for none), as
+// std::upper_bound finds it, with a conditional move in place of each
+// branch: a batch's moments fall anywhere, so no branch would be foreseen.
+std::size_t search_first_after(const std::vector<std::int64_t>& times, std::int64_t t) {
+  const std::int64_t* base = times.data();
+  std::size_t count = times.size();  // the answer is in [base, base + count]
+  if (count == 0) return 0;
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    base = base[half - 1] <= t ? base + half : base;
+    count -= half;
+  }
+  return static_cast<std::size_t>(base - times.data()) + (*base <= t ? 1 : 0);
+}
+}  // namespace
+
+void TimeZone::index_transitions() {
+  spans_.clear();
+  if (transitions_.empty()) return;
+  // From the first transition that leaves at most max_spans spans to the
+  // last (a file may begin with one at -2^59, "the big bang").
+  std::size_t from = 0;
+  while (static_cast<U64>(transitions_.back() - transitions_[from]) >> span_bits > max_spans) ++from;
+  index_from_ = transitions_[from];
+  const std::size_t count =
+      static_cast<std::size_t>(static_cast<U64>(transitions_.back() - index_from_) >> span_bits) + 1;
+  spans_.resize(count);
+  std::size_t i = from;
+  for (std::size_t span = 0; span < count; ++span) {
+    const std::int64_t start = index_from_ + (static_cast<std::int64_t>(span) << span_bits);
+    while (i < transitions_.size() && transitions_[i] <= start) ++i;
+    spans_[span] = static_cast<std::uint32_t>(i);
+  }
+}
+
+std::size_t TimeZone::first_after(std::int64_t t) const {
+  if (spans_.empty() || t < index_from_) return search_first_after(transitions_, t);
+  const U64 span = static_cast<U64>(t - index_from_) >> span_bits;
+  if (span >= spans_.size()) return transitions_.size();  // after the last
+  // A span holds a few transitions at most: Morocco's, around Ramadan.
+  std::size_t i = spans_[span];
+  while (i < transitions_.size() && transitions_[i] <= t) ++i;
+  return i;
+}
+
 std::int32_t TimeZone::offset_at_unix(std::int64_t t) const {
   if (transitions_.empty()) return has_rule_ ? rule_.offset_at(t) : first_offset_;
-  if (t < transitions_.front()) return first_offset_;
-  const auto after = std::upper_bound(transitions_.begin(), transitions_.end(), t);
-  const auto index = static_cast<std::size_t>(after - transitions_.begin()) - 1;
-  return offsets_[index];
+  const std::size_t after = first_after(t);
+  return after == 0 ? first_offset_ : offsets_[after - 1];
 }
 
 std::int32_t TimeZone::offset_at_day(U64 day, std::int64_t second_of_day) const {
@@ -360,6 +408,19 @@ std::int32_t TimeZone::offset_at(U64 seconds) const {
 }
 
 TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_of_day) const {
+  // Most local times have no transition within a day either side: one
+  // offset, found with one search.
+  if (!transitions_.empty() && day >= 2 && day < periodic_from_day_ + days_in_gregorian_cycle) {
+    const std::int64_t t =
+        (static_cast<std::int64_t>(day) - unix_epoch_day) * seconds_per_day + second_of_day;
+    const std::size_t after = first_after(t - seconds_per_day);
+    if (after == transitions_.size() || transitions_[after] > t + seconds_per_day) {
+      LocalOffsets answer;
+      answer.skipped_offset = answer.offsets[0] = after == 0 ? first_offset_ : offsets_[after - 1];
+      answer.count = 1;
+      return answer;
+    }
+  }
   // The offsets a day before and a day after, taken as if local time were
   // UTC: zones change their offsets by less than a day, months apart. Each
   // is one of this local time's when its UTC moment has it.
@@ -456,29 +517,89 @@ std::atomic<const TimeZone*> chosen_local_zone{nullptr};
 
 void set_zone_source(ZoneSource source) { zone_source = source != nullptr ? source : read_system_zone; }
 
+namespace {
+// The characters of a zone name's segments.
+constexpr struct ZoneNameCharacters {
+  bool allowed[256] = {};
+  constexpr ZoneNameCharacters() {
+    for (int c = 0; c < 256; ++c) {
+      allowed[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '.' || c == '_' || c == '-' || c == '+';
+    }
+  }
+} zone_name_characters;
+}  // namespace
+
 bool is_zone_name(std::string_view name) {
   if (name.empty() || name.size() > 255) return false;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t stop = name.find('/', start);
-    if (stop == std::string_view::npos) stop = name.size();
-    const std::string_view segment = name.substr(start, stop - start);
-    if (segment.empty() || segment == "." || segment == ".." || segment[0] == '-') return false;
-    for (const char c : segment) {
-      if (!is_ascii_alnum(c) && c != '.' && c != '_' && c != '-' && c != '+') return false;
+  const char* p = name.data();
+  const char* const end = p + name.size();
+  for (;;) {
+    const char* const segment = p;
+    while (p != end && zone_name_characters.allowed[static_cast<unsigned char>(*p)]) ++p;
+    // A segment: not empty, ".", ".." or beginning with "-".
+    const auto length = p - segment;
+    if (length == 0 || *segment == '-' ||
+        (*segment == '.' && (length == 1 || (length == 2 && segment[1] == '.')))) {
+      return false;
     }
-    start = stop + 1;
+    if (p == end) return true;
+    if (*p++ != '/') return false;
   }
-  return true;
 }
+
+namespace {
+
+// The zones a thread has found, by name, in an open-addressed table of its
+// own: once a thread has found a zone it finds it again without the
+// registry's lock, whatever other threads do. Zones live as long as the
+// program (the registry keeps them), so the pointers stay good.
+class ThreadZones {
+ public:
+  const TimeZone* find(std::string_view name) const {
+    for (std::size_t at = hash(name) & mask;; at = (at + 1) & mask) {
+      const TimeZone* zone = slots_[at];
+      if (zone == nullptr || zone->name() == name) return zone;
+    }
+  }
+  void add(const TimeZone* zone) {
+    if (4 * (count_ + 1) > 3 * slot_count) return;  // at most 3/4 full, so that a probe ends
+    std::size_t at = hash(zone->name()) & mask;
+    while (slots_[at] != nullptr) at = (at + 1) & mask;
+    slots_[at] = zone;
+    ++count_;
+  }
+
+ private:
+  // Of the length and the first and last 8 bytes (names differ there:
+  // "America/Argentina/Salta", "America/Argentina/Jujuy"), mixed.
+  static std::size_t hash(std::string_view name) {
+    std::uint64_t first = 0, last = 0;
+    const std::size_t some = name.size() < 8 ? name.size() : 8;
+    std::memcpy(&first, name.data(), some);
+    std::memcpy(&last, name.data() + name.size() - some, some);
+    std::uint64_t value =
+        (first ^ (last * 0x9E3779B97F4A7C15u) ^ name.size()) * 0xBF58476D1CE4E5B9u;
+    return static_cast<std::size_t>(value ^ (value >> 31));
+  }
+  // Room for every zone of the database (about 600 names), in a table that
+  // needs no constructor, so that a thread's is ready without a check.
+  static constexpr std::size_t slot_count = 1024, mask = slot_count - 1;
+  const TimeZone* slots_[slot_count];
+  std::size_t count_;
+};
+
+}  // namespace
 
 const TimeZone* find_time_zone(std::string_view name) {
   if (name == "UTC") return utc_zone();
-  if (!is_zone_name(name)) return nullptr;
-  // Each thread remembers the zone it found last: a batch names one zone
-  // on line after line.
+  // Each thread remembers the zone it found last (a batch names one zone on
+  // line after line), and every zone it found before.
   thread_local const TimeZone* last_zone = nullptr;
   if (last_zone != nullptr && name == last_zone->name()) return last_zone;
+  thread_local ThreadZones thread_zones;
+  if (const TimeZone* known = thread_zones.find(name)) return last_zone = known;
+  if (!is_zone_name(name)) return nullptr;
 
   Registry& zones = registry();
   zones.lock.lock();
@@ -490,10 +611,15 @@ const TimeZone* find_time_zone(std::string_view name) {
   if (found == zones.zones.end()) {
     std::vector<unsigned char> bytes;
     std::unique_ptr<TimeZone> zone;
-    if (zone_source.load()(name, bytes)) zone = TimeZone::from_tzif(std::string(name), bytes.data(), bytes.size());
+    if (zone_source.load()(name, bytes)) {
+      zone = TimeZone::from_tzif(std::string(name), bytes.data(), bytes.size());
+    }
     found = zones.zones.emplace(std::string(name), std::move(zone)).first;
   }
-  if (found->second != nullptr) last_zone = found->second.get();
+  if (found->second != nullptr) {
+    last_zone = found->second.get();
+    thread_zones.add(last_zone);
+  }
   return found->second.get();
 }
 

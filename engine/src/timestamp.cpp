@@ -1,5 +1,6 @@
 #include "tessarin/timestamp.hpp"
 
+#include <cstring>
 #include <string_view>
 
 #include "tessarin/calendar_text.hpp"
@@ -110,11 +111,11 @@ bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_
     ++p;
     if (p != end && *p == '!') ++p;  // critical, as every zone here is
     const char* name = p;
-    while (p != end && *p != ']') ++p;
-    if (p == end || p == name) return false;
-    tail.zone = std::string_view(name, static_cast<std::size_t>(p - name));
-    if (!is_zone_name(tail.zone)) return false;
-    ++p;
+    const void* close = std::memchr(p, ']', static_cast<std::size_t>(end - p));
+    if (close == nullptr || close == name) return false;
+    p = static_cast<const char*>(close);
+    tail.zone = std::string_view(name, static_cast<std::size_t>(p - name));  // a name's form
+    ++p;  // is checked where the zone is looked up, and known names need no check
   }
   return p == end;
 }
@@ -192,6 +193,7 @@ int read_timestamp(const char* text, std::size_t length, char separator, Instant
 
   const TimeZone* zone = nullptr;
   if (!tail.zone.empty() && (zone = find_time_zone(tail.zone)) == nullptr) {
+    if (!is_zone_name(tail.zone)) return read_not_mine;  // no text of this notation
     show_message(unknown_time_zone_message);
     return read_rejected;
   }

@@ -92,6 +92,10 @@ class TimeZone {
   // Sets periodic_from_day_, and turns the rule's changes over the cycle
   // after the last transition into transitions.
   void unroll_rule();
+  // The index of the first transition after t (transitions_.size() for
+  // none), by the spans' index; and that index's making.
+  std::size_t first_after(std::int64_t t) const;
+  void index_transitions();
 
   std::string name_;
   std::vector<std::int64_t> transitions_;  // ascending, seconds since 1970 UTC
@@ -105,6 +109,13 @@ class TimeZone {
   // days after the last transition of the file (the probes a day either side
   // of a moment then stay on the rule's side), or after 1970.
   U64 periodic_from_day_ = 0;
+  // For each span of 2^22 s (48.5 days) from index_from_ (a transition), the
+  // index of the first transition after the span's start: a moment's search
+  // starts there, a step or two from its answer.
+  static constexpr int span_bits = 22;
+  static constexpr U64 max_spans = 1u << 16;  // 8700 years
+  std::int64_t index_from_ = 0;
+  std::vector<std::uint32_t> spans_;
 };
 
 // Where zones come from: the TZif bytes of the zone called name, or false
