@@ -2,17 +2,70 @@
 // folder (tessarin.mjs with the module inlined, its types, package.json) and
 // the one-file page tessarin.html. Both are ES modules whose relative imports
 // are inlined here, so that each is one file that fetches nothing.
-// Usage: node build.mjs WASM OUTPUT_DIR VERSION SOURCE_DIR
-import { readFileSync, writeFileSync, mkdirSync, copyFileSync } from "node:fs";
+// The tz database goes in too (packZones), the same files as the native
+// builds read, so that the module answers as tessarin-convert does.
+// Usage: node build.mjs WASM OUTPUT_DIR VERSION SOURCE_DIR ZONEINFO_DIR
+import { readFileSync, writeFileSync, mkdirSync, copyFileSync, existsSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
+import { gzipSync } from "node:zlib";
 
-const [wasmPath, outputDir, version, sourceDir] = process.argv.slice(2);
+const [wasmPath, outputDir, version, sourceDir, zoneinfo] = process.argv.slice(2);
 const web = join(sourceDir, "web");
 const read = (path) => readFileSync(path, "utf8");
 const wasmBase64 = readFileSync(wasmPath).toString("base64");
 
-// A module's source, with the WebAssembly in place of its marker.
-const load = (path) => read(path).replace("@TESSARIN_WASM_BASE64@", () => wasmBase64);
+// The zone files of the database's own list (tzdata.zi: "Z" lines name the
+// zones, "L TARGET NAME" lines their links), packed as gzip:
+//   "TZP1", u32 count, then count times: u32 length and a TZif file;
+//   then u32 length and JSON {version, zones: {name: file}, links: {name: zone}}.
+// Of each file the 64-bit data and the rule after them are kept: the
+// version 1 block before them, which the engine skips, is left empty.
+function packZones(folder) {
+  const list = read(join(folder, "tzdata.zi"));
+  const tzVersion = /^# version (\S+)/m.exec(list)?.[1] ?? "unknown";
+  const files = [];
+  const zones = {};
+  const links = {};
+  for (const line of list.split("\n")) {
+    const [kind, first, second] = line.split(" ");
+    if (kind === "Z" && existsSync(join(folder, first))) {
+      zones[first] = files.length;
+      files.push(slimTzif(readFileSync(join(folder, first))));
+    } else if (kind === "L") {
+      links[second] = first;
+    }
+  }
+  for (const [name, target] of Object.entries(links)) if (!(target in zones)) delete links[name];
+  const sorted = (object) => Object.fromEntries(Object.entries(object).sort(([a], [b]) => (a < b ? -1 : 1)));
+  const index = Buffer.from(JSON.stringify({ version: tzVersion, zones: sorted(zones), links: sorted(links) }));
+  const u32 = (n) => { const b = Buffer.alloc(4); b.writeUInt32BE(n); return b; };
+  const parts = [Buffer.from("TZP1"), u32(files.length)];
+  for (const file of files) parts.push(u32(file.length), file);
+  parts.push(u32(index.length), index);
+  // Level 9 and no file name or time in the header: the same bytes each build.
+  return { tzVersion, base64: gzipSync(Buffer.concat(parts), { level: 9 }).toString("base64") };
+}
+
+// A TZif file of version 2 or later with an empty version 1 block.
+function slimTzif(bytes) {
+  const counts = (at) => [0, 1, 2, 3, 4, 5].map((i) => bytes.readUInt32BE(at + 20 + 4 * i));
+  const [isut, isstd, leap, times, types, chars] = counts(0);
+  const first = 44 + times * 5 + types * 6 + chars + leap * 8 + isstd + isut;
+  if (bytes[4] < 0x32 || bytes.length < first + 44) throw new Error("a zone file of version 1");
+  const header = Buffer.from(bytes.subarray(0, 44));
+  header.fill(0, 20, 44);
+  header.writeUInt32BE(1, 20 + 16);  // one type: the 6 bytes below
+  header.writeUInt32BE(1, 20 + 20);  // and one character of names
+  return Buffer.concat([header, Buffer.alloc(7), bytes.subarray(first)]);
+}
+
+const packedZones = packZones(zoneinfo);
+
+// A module's source, with the WebAssembly and the zones in place of their markers.
+const load = (path) =>
+  read(path)
+    .replace("@TESSARIN_WASM_BASE64@", () => wasmBase64)
+    .replace("@TESSARIN_ZONES_BASE64@", () => packedZones.base64);
 
 const importStatement = /^(import|export) \{([^}]*)\} from "(\.[^"]+)";\n/gm;
 const names = (list) => list.split(",").map((name) => name.trim()).filter(Boolean);
@@ -86,6 +139,8 @@ const script = (banner + inlineModules(join(web, "page.js"))).replaceAll("</scri
 const page = read(join(web, "page.html"))
   .replaceAll("@ICON@", `data:image/png;base64,${icon}`)
   .replace("@VERSION@", version)
+  .replace("@TZ_VERSION@", packedZones.tzVersion)
   .replace("/*@SCRIPT@*/", () => script);
 writeFileSync(join(outputDir, "tessarin.html"), page);
-console.log(`tessarin.html: ${page.length} bytes; tessarin.wasm: ${readFileSync(wasmPath).length} bytes`);
+console.log(`tessarin.html: ${page.length} bytes; tessarin.wasm: ${readFileSync(wasmPath).length} bytes; ` +
+            `zones (tzdata ${packedZones.tzVersion}): ${packedZones.base64.length} bytes of base64`);

@@ -1,8 +1,8 @@
 // The engine module: the Tessarin engine in WebAssembly and its interface to
 // JavaScript, for Node and browsers alike. The WebAssembly is inlined as
-// base64 (build.mjs puts it in place of the marker), so the same code works
-// from disk, from any static host and as an npm package, with nothing to
-// fetch. The engine needs of its platform only a clock,
+// base64 (build.mjs puts it in place of the marker), and so is the tz
+// database, so the same code works from disk, from any static host and as an
+// npm package, with nothing to fetch. The engine needs of its platform only a clock,
 // which comes from Date.now() as a 64-bit count of nanoseconds.
 const wasmBase64 = "@TESSARIN_WASM_BASE64@";
 
@@ -42,136 +42,71 @@ let exports_;
 
 // ---------------------------------------------------------------- zones
 
-// The browser's zone rules come from Intl, as the TZif form (RFC 8536) that
-// the engine reads: every change of offset from 1850 to 2100, found by
-// stepping two weeks at a time and halving, and after it a POSIX rule made
-// from the changes of 2100, which the engine continues for ever.
-function formatterOf(zone) {
-  return new Intl.DateTimeFormat("en-US", {
-    timeZone: zone, hourCycle: "h23", year: "numeric", month: "numeric", day: "numeric",
-    hour: "numeric", minute: "numeric", second: "numeric", era: "short",
-  });
-}
+// The tz database, packed at build time from the files that the native
+// builds read (build.mjs: packZones), gzip in base64: a zone's rules are the
+// same here as in tessarin-convert. Intl only says which zone is the
+// platform's own.
+const zonesBase64 = "@TESSARIN_ZONES_BASE64@";
 
-// The offset in seconds at the whole second t (seconds since 1970).
-function offsetAt(formatter, t) {
-  const fields = {};
-  for (const part of formatter.formatToParts(new Date(t * 1000))) fields[part.type] = part.value;
-  let year = Number(fields.year);
-  if (fields.era === "BC" || fields.era === "B") year = 1 - year;
-  const local = Date.UTC(year, fields.month - 1, fields.day, fields.hour, fields.minute, fields.second);
-  return Math.round(local / 1000 - t);
-}
-
-function zoneRulesFromIntl(zone) {
-  let formatter;
-  try {
-    formatter = formatterOf(zone);
-  } catch {
-    return null;  // not a zone the browser knows
+async function unpackZones(packed) {
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+  const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+  const view = new DataView(bytes.buffer);
+  if (String.fromCharCode(...bytes.subarray(0, 4)) !== "TZP1") throw new Error("tessarin: no zones");
+  const count = view.getUint32(4);
+  const files = [];
+  let at = 8;
+  for (let i = 0; i < count; i++) {
+    const length = view.getUint32(at);
+    files.push(bytes.subarray(at + 4, at + 4 + length));
+    at += 4 + length;
   }
-  const start = Date.UTC(1850, 0, 1) / 1000;
-  const end = Date.UTC(2101, 0, 1) / 1000;
-  // Two changes of a zone are at least a few weeks apart (Ramadan pauses
-  // of daylight time last a month).
-  const step = 14 * 86400;
-  const changes = [];  // [t, offset after]
-  const first = offsetAt(formatter, start);
-  let before = first;
-  for (let t = start; t < end; t += step) {
-    const after = offsetAt(formatter, t + step);
-    if (after === before) continue;
-    let low = t, high = t + step;  // the change is in (low, high]
-    while (high - low > 1) {
-      const middle = Math.floor((low + high) / 2);
-      if (offsetAt(formatter, middle) === before) low = middle;
-      else high = middle;
-    }
-    changes.push([high, after]);
-    before = after;
-  }
-  return tzif(first, changes, posixRule(changes, before));
+  const index = JSON.parse(new TextDecoder().decode(bytes.subarray(at + 4, at + 4 + view.getUint32(at))));
+  return { version: index.version, files, zones: index.zones, links: index.links };
 }
+const database = await unpackZones(decodeBase64(zonesBase64));
 
-// The rule of the last year's changes: "<+01>-1<+02>,M3.5.0/2,M10.5.0/3", or
-// the last offset alone.
-function posixRule(changes, last) {
-  const name = (offset) => {
-    const size = Math.abs(offset);
-    const text = String(Math.floor(size / 3600)).padStart(2, "0") +
-      (size % 3600 ? String(Math.floor(size / 60) % 60).padStart(2, "0") : "") +
-      (size % 60 ? String(size % 60).padStart(2, "0") : "");
-    return `<${offset < 0 ? "-" : "+"}${text}>`;
-  };
-  const clock = (seconds) => {
-    const size = Math.abs(seconds);
-    return (seconds < 0 ? "-" : "") + Math.floor(size / 3600) +
-      (size % 3600 ? ":" + String(Math.floor(size / 60) % 60).padStart(2, "0") : "") +
-      (size % 60 ? ":" + String(size % 60).padStart(2, "0") : "");
-  };
-  const lastYear = changes.filter(([t]) => t >= Date.UTC(2100, 0, 1) / 1000);
-  if (lastYear.length !== 2) return name(last) + clock(-last);
-  const offsets = [lastYear[1][1], lastYear[0][1]];  // before the first, after it
-  const standard = Math.min(...offsets);
-  const daylight = Math.max(...offsets);
-  // Each change as "Mm.w.d/time" in the local time before it.
-  const date = ([t], offsetBefore) => {
-    const local = new Date((t + offsetBefore) * 1000);
-    const day = local.getUTCDate();
-    const length = new Date(Date.UTC(local.getUTCFullYear(), local.getUTCMonth() + 1, 0)).getUTCDate();
-    const week = day + 7 > length ? 5 : Math.ceil(day / 7);
-    const time = local.getUTCHours() * 3600 + local.getUTCMinutes() * 60 + local.getUTCSeconds();
-    return `M${local.getUTCMonth() + 1}.${week}.${local.getUTCDay()}/${clock(time)}`;
-  };
-  const [a, b] = lastYear;
-  const toDaylight = a[1] === daylight ? a : b;
-  const toStandard = a[1] === daylight ? b : a;
-  return name(standard) + clock(-standard) + name(daylight) + clock(-daylight) + "," +
-    date(toDaylight, standard) + "," + date(toStandard, daylight);
-}
-
-// TZif version 2: an empty 32-bit block, then the 64-bit one and the rule.
-function tzif(first, changes, rule) {
-  const offsets = [first];
-  for (const [, offset] of changes) if (!offsets.includes(offset)) offsets.push(offset);
-  const header = (counts) => {
-    const bytes = new Uint8Array(44);
-    bytes.set([0x54, 0x5a, 0x69, 0x66, 0x32]);  // "TZif2"
-    const view = new DataView(bytes.buffer);
-    counts.forEach((count, i) => view.setUint32(20 + 4 * i, count));
-    return bytes;
-  };
-  const data = new DataView(new ArrayBuffer(changes.length * 9 + offsets.length * 6 + 1));
-  changes.forEach(([t], i) => data.setBigInt64(8 * i, BigInt(t)));
-  changes.forEach(([, offset], i) => data.setUint8(8 * changes.length + i, offsets.indexOf(offset)));
-  offsets.forEach((offset, i) => data.setInt32(9 * changes.length + 6 * i, offset));
-  const footer = new TextEncoder().encode(`\n${rule}\n`);
-  const parts = [header([0, 0, 0, 0, 1, 1]), new Uint8Array(7),
-                 header([0, 0, 0, changes.length, offsets.length, 1]),
-                 new Uint8Array(data.buffer), footer];
-  const out = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
-  let at = 0;
-  for (const part of parts) {
-    out.set(part, at);
-    at += part.length;
-  }
-  return out;
+// The zone a name of the database stands for: itself, or its link's
+// target; null for a name the database has not. Names are as the database
+// spells them: "Europe/Berlin", not "europe/berlin".
+function zoneOfName(name) {
+  if (name === "UTC") return "UTC";
+  if (Object.hasOwn(database.zones, name)) return name;
+  return Object.hasOwn(database.links, name) ? database.links[name] : null;
 }
 
 const zoneImports = {
   zone_rules(nameLength) {
     const pointer = exports_.zone_bytes_buffer(nameLength);
     const name = String.fromCharCode(...new Uint8Array(exports_.memory.buffer, pointer, nameLength));
-    const rules = zoneRulesFromIntl(name);
-    if (!rules) return -1;
+    const zone = Object.hasOwn(database.zones, name) ? name : database.links[name];
+    if (!Object.hasOwn(database.zones, zone ?? "")) return -1;
+    const rules = database.files[database.zones[zone]];
     const room = exports_.zone_bytes_buffer(rules.length);
     new Uint8Array(exports_.memory.buffer, room, rules.length).set(rules);
     return rules.length;
   },
 };
 
-/** The zone that the browser (or Node) reports as its own. */
-export const ownZone = new Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
+/** The version of the tz database packed in, such as "2024a". */
+export const tzVersion = database.version;
+
+/** The zones of the database, by their current names ("Europe/Kyiv"), and
+ * UTC, in order of their names. */
+export function zoneNames() {
+  return [...Object.keys(database.zones), "UTC"].sort();
+}
+
+/** The zone that a name of the database stands for, its link resolved
+ * ("Asia/Calcutta": "Asia/Kolkata"), or null. */
+export function canonicalZone(name) {
+  return zoneOfName(String(name));
+}
+
+/** The zone that the browser (or Node) reports as its own, by the name of the
+ * database that it stands for; UTC where the platform knows none
+ * ("Etc/Unknown") or one the database has not. */
+export const ownZone = zoneOfName(new Intl.DateTimeFormat().resolvedOptions().timeZone ?? "") ?? "UTC";
 const ERRNO_BADF = 8;
 const ERRNO_NOSYS = 52;
 

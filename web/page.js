@@ -8,7 +8,7 @@
 // browser's own at first. The input, the To choice, a count chosen in From
 // and the zone live in the address, so a link or a reload shows the same
 // conversion.
-import { convert, convertAll, dialogForm, ownZone } from "./engine.js";
+import { canonicalZone, convert, convertAll, dialogForm, ownZone, zoneNames } from "./engine.js";
 
 const form = dialogForm();
 const $ = (id) => document.getElementById(id);
@@ -25,10 +25,10 @@ const notations = form.allKeys
   .filter(({ row }) => row)
   .map(({ key, row }) => ({ key, name: row.item }));
 
-// Every zone the browser knows, and UTC; the browser's own chosen.
-const zones = new Set(Intl.supportedValuesOf?.("timeZone") ?? []);
-zones.add("UTC").add(ownZone);
-for (const zone of [...zones].sort()) fields.zone.add(new Option(zone));
+// Every zone of the packed database by its current name, and UTC; the
+// browser's own chosen.
+const zones = new Set(zoneNames());
+for (const zone of zones) fields.zone.add(new Option(zone));
 fields.zone.value = ownZone;
 // The item chosen in a list: each option's value is its index in the form's list.
 const chosen = (select, rows) => rows[Number(select.value)];
@@ -156,7 +156,8 @@ function loadAddress() {
   if (from >= 0) fields.from.value = String(from);
   else if (chosen(fields.from, form.from)?.numbers) fields.from.selectedIndex = 0;
   showInputFormat();
-  const zone = state.get("zone");
+  // An old name of a zone (Asia/Calcutta) chooses the zone it stands for.
+  const zone = canonicalZone(state.get("zone") ?? "");
   fields.zone.value = zone && zones.has(zone) ? zone : ownZone;
   showZone();
   if (state.has("in") || state.has("to") || state.has("zone")) calculate();

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -383,7 +382,7 @@ std::size_t TimeZone::first_after(std::int64_t t) const {
   const U64 span = static_cast<U64>(t - index_from_) >> span_bits;
   if (span >= spans_.size()) return transitions_.size();  // after the last
   // A span holds a few transitions at most: Morocco's, around Ramadan.
-  std::size_t i = spans_[span];
+  std::size_t i = spans_[static_cast<std::size_t>(span)];
   while (i < transitions_.size() && transitions_[i] <= t) ++i;
   return i;
 }
@@ -459,6 +458,31 @@ bool read_file(const std::string& path, std::vector<unsigned char>& bytes,
   }
   std::fclose(file);
   return bytes.size() <= limit;
+}
+
+// The path with "." and ".." segments and doubled slashes taken out, as a
+// path's meaning has it lexically: "/a/b/../c" is "/a/c".
+std::string normal_path(const std::string& path) {
+  std::vector<std::string> segments;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t stop = path.find('/', start);
+    if (stop == std::string::npos) stop = path.size();
+    const std::string segment = path.substr(start, stop - start);
+    if (segment == "..") {
+      if (!segments.empty() && segments.back() != "..") {
+        segments.pop_back();
+      } else if (path[0] != '/') {
+        segments.push_back(segment);  // above a relative path's start
+      }
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(segment);
+    }
+    start = stop + 1;
+  }
+  std::string normal = path[0] == '/' ? "/" : "";
+  for (std::size_t i = 0; i < segments.size(); ++i) normal += (i == 0 ? "" : "/") + segments[i];
+  return normal;
 }
 
 std::string system_database() {
@@ -678,15 +702,14 @@ const TimeZone* system_local_zone() {
       if (text[0] == ':') text.erase(0, 1);
       const TimeZone* found = nullptr;
       if (!text.empty() && text[0] == '/') {
-        found = from_path(std::filesystem::path(text).lexically_normal().string());
+        found = from_path(normal_path(text));
       } else if ((found = find_time_zone(text)) == nullptr) {
         own = TimeZone::from_posix_rule(text, text);
         found = own.get();
         // Else a path from the database's folder, as the C library reads
         // it: "Asia/../Asia/Tokyo", "../zoneinfo/Asia/Tokyo".
         if (found == nullptr && !text.empty()) {
-          const std::filesystem::path path = std::filesystem::path(system_database()) / text;
-          found = from_path(path.lexically_normal().string());
+          found = from_path(normal_path(system_database() + "/" + text));
         }
       }
       local_zone_unknown = found == nullptr;
