@@ -46,9 +46,10 @@ export type AllNotations =
     }
   | { ok: false; message: string };
 
-/** Where local time is: a zone of the IANA database that the platform's Intl
- * knows, such as "Europe/Berlin", or "UTC"; by default the platform's own
- * (ownZone). An unknown zone gives { ok: false, message:
+/** Where local time is: a zone of the IANA tz database packed into the
+ * module (tzVersion), by its name or an old one ("Europe/Berlin",
+ * "Asia/Calcutta"), spelled as the database spells it, or "UTC"; by default
+ * the platform's own (ownZone). An unknown zone gives { ok: false, message:
  * "Error: unknown time zone." }. */
 export type Options = { zone?: string; from?: CountKey };
 
@@ -60,8 +61,20 @@ export type CountKey =
   | "webkit" | "ntp" | "unix" | "unix-ms" | "unix-us" | "unix-ns" | "windows-filetime"
   | "dotnet-ticks" | "excel-1900" | "excel-1904" | "chrome";
 
-/** The zone that the platform (the browser, Node) reports as its own. */
+/** The zone that the platform (the browser, Node) reports as its own, by
+ * the database's name for it; "UTC" where the platform knows none. */
 export const ownZone: string;
+
+/** The version of the tz database packed into the module, such as "2025b":
+ * its zone rules are tessarin-convert's for the same version. */
+export const tzVersion: string;
+
+/** The zones of the packed database by their current names, and "UTC". */
+export function zoneNames(): string[];
+
+/** The zone that a name of the database stands for, a link resolved
+ * ("Asia/Calcutta": "Asia/Kolkata"), or null for no zone. */
+export function canonicalZone(name: string): string | null;
 
 /** Converts input, a text of any length in any notation (recognised from the
  * text; the empty text is the current UTC time), into the notation of key.

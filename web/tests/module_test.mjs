@@ -9,9 +9,8 @@ import { readFileSync } from "node:fs";
 import { spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
 
-const { convert, convertAll, stardatePrecision } = await import(
-  pathToFileURL(process.env.TESSARIN_MODULE).href
-);
+const module = await import(pathToFileURL(process.env.TESSARIN_MODULE).href);
+const { convert, convertAll, stardatePrecision } = module;
 const keys = ["s", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "g", "q", "j", "u", "x",
               "i", "i3", "i9", "l", "l9", "jd", "mjd"];
 // Local time in a zone with daylight time and far history, in both engines.
@@ -55,7 +54,7 @@ test("the shared table of machine counts", () => {
   assert.equal(convertAll("1766548862345", { from: "unix-ms" }).texts.u, "U1766548862");
 });
 
-// The zones' table of the engine's tests, with the zone rules of Intl.
+// The zones' table of the engine's tests, with the packed database's rules.
 test("the shared table of local times", () => {
   const rows = readFileSync(process.env.TESSARIN_CASES.replace(/conversions\.tsv$/, "zones.tsv"), "latin1")
     .split("\n")
@@ -229,4 +228,61 @@ test("inputs of any length, the clock, and the Latin-1 rule", () => {
   });
   assert.deepEqual(convert("U0", "julian-day"), { ok: true, text: "JD2440587.500000" });
   assert.deepEqual(convertAll("2000-02-30"), { ok: false, message: "Error: day is out of range." });
+});
+
+// ---------------------------------------------------------------- zones
+
+// The transitions of a TZif file's 64-bit data, in seconds since 1970.
+function transitionsOf(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const counts = (at) => [0, 1, 2, 3, 4, 5].map((i) => view.getUint32(at + 20 + 4 * i));
+  const [isut, isstd, leap, times, types, chars] = counts(0);
+  const second = 44 + times * 5 + types * 6 + chars + leap * 8 + isstd + isut;
+  const count = counts(second)[3];
+  return Array.from({ length: count }, (_, i) => Number(view.getBigInt64(second + 44 + 8 * i)));
+}
+
+// Every zone of the packed database, as tessarin-convert answers from the
+// system's files of the same tzdata: local time a second either side of each
+// change from 1850 to 2100, and at moments before and after; and those local
+// times read back in the zone.
+test("every zone at every change, and before 1850 and after 2100, as the native engine", () => {
+  const { zoneNames, tzVersion } = module;
+  const folder = process.env.TZDIR || "/usr/share/zoneinfo";
+  assert.equal(tzVersion, /^# version (\S+)/m.exec(readFileSync(`${folder}/tzdata.zi`, "latin1"))[1]);
+  const from = Date.UTC(1850, 0, 1) / 1000;
+  const to = Date.UTC(2101, 0, 1) / 1000;
+  let compared = 0;
+  for (const zone of zoneNames()) {
+    if (zone === "UTC") continue;
+    const moments = [];
+    for (const t of transitionsOf(readFileSync(`${folder}/${zone}`))) {
+      if (t >= from && t < to) moments.push(t - 1, t, t + 1);
+    }
+    for (let i = 0; i < 20; i++) moments.push(from - 1 - i * 997331, to + i * 48_000_007 + 12_345);
+    const texts = moments.map((t) => `U${t}`);
+    const expected = native(["-z", zone, "-t", "l"], texts);
+    const local = [];
+    texts.forEach((text, i) => {
+      assert.deepEqual(convert(text, "l", { zone }), expected[i], `${zone} ${text}`);
+      if (expected[i].ok && /^\d{4}-/.test(expected[i].text)) local.push(`${expected[i].text.slice(0, 19)}[${zone}]`);
+    });
+    const back = native(["-t", "u"], local);
+    local.forEach((text, i) => assert.deepEqual(convert(text, "u"), back[i], text));
+    compared += texts.length + local.length;
+  }
+  assert.ok(compared > 100000, `${compared} compared`);
+});
+
+// A platform that knows no zone of its own: local time is UTC, and the rest converts.
+test("Etc/Unknown is UTC", () => {
+  const script = `const m = await import(${JSON.stringify(pathToFileURL(process.env.TESSARIN_MODULE).href)});
+    console.log(JSON.stringify([m.ownZone, m.convert("U0", "g"), m.convert("U0", "l")]));`;
+  const run = spawnSync(process.execPath, ["--input-type=module", "-e", script], {
+    env: { ...process.env, TZ: "" }, encoding: "utf8",
+  });
+  assert.equal(run.status, 0, run.stderr);
+  assert.deepEqual(JSON.parse(run.stdout), [
+    "UTC", { ok: true, text: "1970-01-01T00:00:00" }, { ok: true, text: "1970-01-01T00:00:00+00:00" },
+  ]);
 });

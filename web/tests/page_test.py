@@ -376,6 +376,20 @@ class Page(unittest.TestCase):
         self.assertEqual(result, "2026-12-23T23:01:02-05:00")
         self.assertIn("zone=America%2FNew_York", self.browser.url())
 
+    def test_the_zones_are_the_databases(self):
+        # The list holds the database's current names, whatever the engine's
+        # Intl calls them; an old name in the address chooses its zone.
+        listed = self.browser.js("return [...arguments[0].options].map((option) => option.value)",
+                                 self.named("Time zone:"))
+        for zone in ("Europe/Kyiv", "Asia/Kolkata", "UTC"):
+            self.assertIn(zone, listed)
+        self.assertNotIn("Asia/Calcutta", listed)
+        self.open(URL + "#in=2026-06-01T06%3A30Z&to=l&zone=Asia%2FCalcutta")
+        self.assertEqual(self.value("Time zone:"), "Asia/Kolkata")
+        self.assertEqual(self.value("Result"), "2026-06-01T12:00:00+05:30")
+        footer = self.browser.js("return document.querySelector('footer').textContent")
+        self.assertRegex(footer, r"tz database 20\d\d[a-z]")
+
     def test_keyboard_alone(self):
         self.browser.type(self.named("Input"), "U0")
         focused = lambda name: self.browser.js("return document.activeElement === arguments[0]", self.named(name))
