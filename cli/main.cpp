@@ -268,6 +268,9 @@ int run(int argc, char** argv, char** shown) {
         return std::fflush(stdout) == 0 ? exit_converted : exit_failed;
       case 'V':
         std::printf("%s %s\n", program, TESSARIN_VERSION);
+        if (const std::string tz = tessarin::time_zone_database_version(); !tz.empty()) {
+          std::printf("tz database %s\n", tz.c_str());
+        }
         return std::fflush(stdout) == 0 ? exit_converted : exit_failed;
       default: {
         // The option getopt stopped at: argv[optind - 1], or argv[index]

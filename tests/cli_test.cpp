@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "tessarin/driver.hpp"
+#include "tessarin/time_zone.hpp"
 
 #ifndef _WIN32
 extern char** environ;
@@ -564,7 +565,10 @@ TEST(Usage, HelpAndVersionGoToStandardOutput) {
   for (const char* option : {"-V", "--version"}) {
     const Finished result = run({option});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, std::string("tessarin-convert ") + TESSARIN_VERSION + "\n");
+    // Then the zone rules' version: the system's database, or the one packed in.
+    EXPECT_EQ(result.out, std::string("tessarin-convert ") + TESSARIN_VERSION + "\ntz database " +
+                              tessarin::time_zone_database_version() + "\n");
+    EXPECT_FALSE(tessarin::time_zone_database_version().empty());
   }
 }
 

@@ -647,6 +647,26 @@ const TimeZone* find_time_zone(std::string_view name) {
   return found->second.get();
 }
 
+std::string time_zone_database_version() {
+#if defined(TESSARIN_PACKED_ZONES) && !defined(TESSARIN_SYSTEM_ZONE_DATABASE)
+  return packed::tzdata_version;
+#elif defined(TESSARIN_SYSTEM_ZONE_DATABASE)
+  std::FILE* file = std::fopen((system_database() + "/tzdata.zi").c_str(), "rb");
+  if (file == nullptr) return {};
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  const std::string_view text(line);
+  constexpr std::string_view prefix = "# version ";
+  if (!read || text.substr(0, prefix.size()) != prefix) return {};
+  std::string version(text.substr(prefix.size()));
+  while (!version.empty() && (version.back() == '\n' || version.back() == '\r')) version.pop_back();
+  return version;
+#else
+  return {};
+#endif
+}
+
 std::vector<std::string> time_zone_names() {
   std::vector<std::string> names;
 #if defined(TESSARIN_PACKED_ZONES) && !defined(TESSARIN_SYSTEM_ZONE_DATABASE)

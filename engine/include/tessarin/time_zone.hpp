@@ -142,6 +142,10 @@ const TimeZone* find_time_zone(std::string_view name);
 // the database has no list.
 std::vector<std::string> time_zone_names();
 
+// The version of that database, such as "2025b" (tzdata.zi's first line),
+// or "" when it does not say.
+std::string time_zone_database_version();
+
 // The zone of this computer's local time: TZ when it is set (a zone name,
 // ":" and a name or a path, a POSIX rule, or a path from the database's
 // folder), otherwise /etc/localtime; UTC when neither tells. A front end may name another (set_local_time_zone).
