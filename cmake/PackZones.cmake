@@ -61,20 +61,22 @@ foreach(name IN LISTS names)
   string(APPEND table "    {\"${name}\", zone_${number}, sizeof zone_${number}},\n")
 endforeach()
 
-# Windows names: the zone of territory 001 of each.
+# Windows names: the zone of each territory (its first, where CLDR names
+# several), 001 standing for the rest of the world.
 set(windows_table "")
 set(windows_count 0)
 if(WINDOWS_ZONES AND EXISTS "${WINDOWS_ZONES}")
-  file(STRINGS "${WINDOWS_ZONES}" mappings REGEX "territory=\"001\"")
+  file(STRINGS "${WINDOWS_ZONES}" mappings REGEX "<mapZone ")
   foreach(mapping IN LISTS mappings)
-    if(mapping MATCHES "other=\"([^\"]+)\" territory=\"001\" type=\"([^\" ]+)")
-      string(APPEND windows_table "    {\"${CMAKE_MATCH_1}\", \"${CMAKE_MATCH_2}\"},\n")
+    if(mapping MATCHES "other=\"([^\"]+)\" territory=\"([^\"]+)\" type=\"([^\" ]+)")
+      string(APPEND windows_table
+             "    {\"${CMAKE_MATCH_1}\", \"${CMAKE_MATCH_2}\", \"${CMAKE_MATCH_3}\"},\n")
       math(EXPR windows_count "${windows_count} + 1")
     endif()
   endforeach()
 endif()
 if(windows_count EQUAL 0)
-  set(windows_table "    {\"\", \"\"},\n")
+  set(windows_table "    {\"\", \"\", \"\"},\n")
 endif()
 
 file(WRITE "${OUTPUT}.new"

@@ -163,6 +163,32 @@ TEST(TimeZones, EveryNameOfTheDatabaseIsFound) {
   EXPECT_EQ(find_time_zone("Etc/GMT+1")->offset_at(unix_epoch), -3600);  // POSIX signs: UTC-1
 }
 
+// A Windows zone that no IANA zone stands for keeps its own rule: central
+// Europe's gives Berlin's offsets, a custom bias its own.
+TEST(TimeZones, AWindowsZonesOwnRule) {
+  WindowsZoneRule europe;
+  europe.bias = -60;
+  europe.daylight_bias = -60;
+  europe.to_daylight = {3, 5, 0, 2, 0, 0};
+  europe.to_standard = {10, 5, 0, 3, 0, 0};
+  EXPECT_EQ(posix_rule_of_windows_zone(europe), "<STD>-1<DST>-2,M3.5.0/2,M10.5.0/3");
+  const auto own = TimeZone::from_posix_rule("W. Europe Standard Time",
+                                             posix_rule_of_windows_zone(europe));
+  const TimeZone* berlin = find_time_zone("Europe/Berlin");
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(berlin, nullptr);
+  for (const std::int64_t t : {std::int64_t{1900000000}, std::int64_t{1900000000 + 86400 * 90},
+                               std::int64_t{1900000000 + 86400 * 200},
+                               std::int64_t{4102444800 - 1}}) {
+    const U64 seconds = unix_epoch + static_cast<U64>(t);
+    EXPECT_EQ(own->offset_at(seconds), berlin->offset_at(seconds)) << t;
+  }
+  WindowsZoneRule custom;
+  custom.bias = 83;
+  EXPECT_EQ(posix_rule_of_windows_zone(custom), "<STD>1:23");
+  EXPECT_EQ(TimeZone::from_posix_rule("Custom", "<STD>1:23")->offset_at(unix_epoch), -83 * 60);
+}
+
 // Local time in zones (tests/cases/zones.tsv), with each row's zone chosen
 // as the zone of local time.
 TEST_F(Conversions, LocalTimeInZones) {

@@ -13,10 +13,12 @@ struct Zone {
   std::size_t size;
 };
 
-// A Windows zone's name ("W. Europe Standard Time") and the IANA zone of
-// its territory 001 ("Europe/Berlin").
+// A Windows zone's name ("W. Europe Standard Time"), a territory ("DE", or
+// "001" for the rest of the world) and the IANA zone of the Windows zone
+// there ("Europe/Berlin").
 struct WindowsName {
   const char* windows;
+  const char* territory;
   const char* zone;
 };
 

@@ -695,6 +695,30 @@ std::vector<std::string> time_zone_names() {
   return names;
 }
 
+std::string posix_rule_of_windows_zone(const WindowsZoneRule& rule) {
+  // [-]h[:mm[:ss]] of a count of seconds.
+  const auto clock = [](int seconds) {
+    std::string text = seconds < 0 ? "-" : "";
+    const int size = seconds < 0 ? -seconds : seconds;
+    text += std::to_string(size / 3600);
+    if (size % 3600 != 0) {
+      const int minutes = size / 60 % 60;
+      text += (minutes < 10 ? ":0" : ":") + std::to_string(minutes);
+      if (size % 60 != 0) text += (size % 60 < 10 ? ":0" : ":") + std::to_string(size % 60);
+    }
+    return text;
+  };
+  // A POSIX offset is west of UTC, as a Windows bias is.
+  std::string text = "<STD>" + clock(60 * (rule.bias + rule.standard_bias));
+  if (rule.to_daylight.month == 0 || rule.to_standard.month == 0) return text;
+  const auto change = [&clock](const WindowsZoneRule::Change& at) {
+    return ",M" + std::to_string(at.month) + "." + std::to_string(at.week) + "." +
+           std::to_string(at.weekday) + "/" + clock(at.hour * 3600 + at.minute * 60 + at.second);
+  };
+  return text + "<DST>" + clock(60 * (rule.bias + rule.daylight_bias)) + change(rule.to_daylight) +
+         change(rule.to_standard);
+}
+
 namespace {
 
 // Whether TZ names no zone, rule or file, so that local time is UTC.
@@ -748,20 +772,54 @@ const TimeZone* system_local_zone() {
   }();
   return zone != nullptr ? zone : utc_zone();
 #elif defined(_WIN32) && defined(TESSARIN_PACKED_ZONES)
-  // The system's setting is a Windows zone name; CLDR gives its IANA zone.
+  // The system's setting is a Windows zone name; CLDR gives its IANA zone
+  // in the user's territory, or else in the rest of the world (001). A
+  // Windows zone that CLDR does not map, or whose zone is not packed, keeps
+  // its own rule, under its own name.
   static const TimeZone* const zone = []() -> const TimeZone* {
     DYNAMIC_TIME_ZONE_INFORMATION information{};
     if (GetDynamicTimeZoneInformation(&information) == TIME_ZONE_ID_INVALID) return nullptr;
-    std::string windows;
-    for (const wchar_t* c = information.TimeZoneKeyName; *c != L'\0' && *c < 0x80; ++c) {
-      windows += static_cast<char>(*c);
-    }
-    for (std::size_t i = 0; i < packed::windows_name_count; ++i) {
-      if (windows == packed::windows_names[i].windows) {
-        return find_time_zone(packed::windows_names[i].zone);
+    const auto ascii = [](const wchar_t* text) {
+      std::string narrow;
+      for (const wchar_t* c = text; *c != L'\0' && *c < 0x80; ++c) narrow += static_cast<char>(*c);
+      return narrow;
+    };
+    const std::string windows = ascii(information.TimeZoneKeyName);
+    wchar_t iso[8] = {};
+    const GEOID geo = GetUserGeoID(GEOCLASS_NATION);
+    const std::string territory =
+        geo != GEOID_NOT_AVAILABLE && GetGeoInfoW(geo, GEO_ISO2, iso, 8, 0) > 0 ? ascii(iso) : "";
+    for (const std::string& where : {territory, std::string("001")}) {
+      for (std::size_t i = 0; i < packed::windows_name_count; ++i) {
+        const packed::WindowsName& name = packed::windows_names[i];
+        if (windows == name.windows && where == name.territory) {
+          if (const TimeZone* found = find_time_zone(name.zone)) return found;
+        }
       }
     }
-    return nullptr;
+    // A change is a weekday of a week of a month; one given as a date of
+    // this year (wYear set, wDay its day) is taken as that date's weekday
+    // and week, year after year, as Windows goes on with it.
+    const auto change = [](const SYSTEMTIME& at) {
+      WindowsZoneRule::Change yearly{at.wMonth, at.wDay, at.wDayOfWeek, at.wHour, at.wMinute,
+                                     at.wSecond};
+      if (at.wYear != 0 && at.wMonth != 0) {
+        const int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        yearly.week = at.wDay + 7 > month_days[at.wMonth - 1] ? 5 : (at.wDay - 1) / 7 + 1;
+      }
+      return yearly;
+    };
+    WindowsZoneRule rule;
+    rule.bias = static_cast<int>(information.Bias);
+    rule.standard_bias = static_cast<int>(information.StandardBias);
+    rule.daylight_bias = static_cast<int>(information.DaylightBias);
+    rule.to_daylight = change(information.DaylightDate);
+    rule.to_standard = change(information.StandardDate);
+    std::string name = windows.empty() ? ascii(information.StandardName) : windows;
+    static std::unique_ptr<TimeZone> own;
+    own = TimeZone::from_posix_rule(name.empty() ? "Windows" : name,
+                                    posix_rule_of_windows_zone(rule));
+    return own.get();
   }();
   return zone != nullptr ? zone : utc_zone();
 #else

@@ -152,6 +152,22 @@ std::string time_zone_database_version();
 const TimeZone* local_time_zone();
 void set_local_time_zone(const TimeZone* zone);
 
+// A Windows zone's own rule, as its DYNAMIC_TIME_ZONE_INFORMATION holds it:
+// biases in minutes (UTC = local time + bias), and the changes to standard
+// and to daylight time as month (1 to 12; 0: no daylight time), week of the
+// month (1 to 4, 5 the last), weekday (0 Sunday) and local time of day.
+struct WindowsZoneRule {
+  struct Change {
+    int month = 0, week = 0, weekday = 0, hour = 0, minute = 0, second = 0;
+  };
+  int bias = 0, standard_bias = 0, daylight_bias = 0;
+  Change to_standard, to_daylight;
+};
+
+// That rule as a POSIX one: "<STD>-1<DST>-2,M3.5.0/2,M10.5.0/3" for central
+// Europe, "<STD>1:23" for a zone 83 minutes behind UTC without daylight time.
+std::string posix_rule_of_windows_zone(const WindowsZoneRule& rule);
+
 // Whether TZ names no zone, rule or file that can be read, so that local
 // time is UTC against what the computer was told: for a front end to say
 // once, where it writes local time in the computer's zone, as "TZ
