@@ -469,18 +469,20 @@ std::string normal_path(const std::string& path) {
     std::size_t stop = path.find('/', start);
     if (stop == std::string::npos) stop = path.size();
     const std::string segment = path.substr(start, stop - start);
-    if (segment == "..") {
-      if (!segments.empty() && segments.back() != "..") {
+    const bool dot = segment.size() == 1 && segment[0] == '.';
+    if (segment.size() == 2 && segment[0] == '.' && segment[1] == '.') {
+      const std::string& last = segments.empty() ? segment : segments.back();
+      if (!segments.empty() && !(last.size() == 2 && last[0] == '.' && last[1] == '.')) {
         segments.pop_back();
-      } else if (path[0] != '/') {
+      } else if (path.empty() || path[0] != '/') {
         segments.push_back(segment);  // above a relative path's start
       }
-    } else if (!segment.empty() && segment != ".") {
+    } else if (!segment.empty() && !dot) {
       segments.push_back(segment);
     }
     start = stop + 1;
   }
-  std::string normal = path[0] == '/' ? "/" : "";
+  std::string normal = !path.empty() && path[0] == '/' ? "/" : "";
   for (std::size_t i = 0; i < segments.size(); ++i) normal += (i == 0 ? "" : "/") + segments[i];
   return normal;
 }
@@ -521,9 +523,20 @@ using RegistryLock = NoLock;
 using RegistryLock = std::mutex;
 #endif
 
+// Names in ascending order of bytes, compared as memcmp does (a string's
+// own comparison subtracts their sizes, wrapping below zero).
+struct ByteOrder {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    const int order = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    return order != 0 ? order < 0 : a.size() < b.size();
+  }
+};
+
 struct Registry {
   RegistryLock lock;
-  std::map<std::string, std::unique_ptr<TimeZone>, std::less<>> zones;  // nullptr: no such zone
+  // nullptr: no such zone.
+  std::map<std::string, std::unique_ptr<TimeZone>, ByteOrder> zones;
 };
 Registry& registry() {
   static Registry instance;
@@ -595,6 +608,14 @@ class ThreadZones {
   }
 
  private:
+  // The high and low halves of x times an odd constant, folded: every bit
+  // of x reaches the low bits, which choose the slot. (The 128-bit product
+  // is exact: nothing wraps.)
+  static std::uint64_t mix(std::uint64_t x) {
+    __extension__ using Product = unsigned __int128;
+    const Product product = static_cast<Product>(x) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+  }
   // Of the length and the first and last 8 bytes (names differ there:
   // "America/Argentina/Salta", "America/Argentina/Jujuy"), mixed.
   static std::size_t hash(std::string_view name) {
@@ -602,9 +623,7 @@ class ThreadZones {
     const std::size_t some = name.size() < 8 ? name.size() : 8;
     std::memcpy(&first, name.data(), some);
     std::memcpy(&last, name.data() + name.size() - some, some);
-    std::uint64_t value =
-        (first ^ (last * 0x9E3779B97F4A7C15u) ^ name.size()) * 0xBF58476D1CE4E5B9u;
-    return static_cast<std::size_t>(value ^ (value >> 31));
+    return static_cast<std::size_t>(mix(mix(first ^ name.size()) ^ last));
   }
   // Room for every zone of the database (about 600 names), in a table that
   // needs no constructor, so that a thread's is ready without a check.
@@ -689,7 +708,7 @@ std::vector<std::string> time_zone_names() {
     }
     start = end + 1;
   }
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), ByteOrder());
   names.erase(std::unique(names.begin(), names.end()), names.end());
 #endif
   return names;
