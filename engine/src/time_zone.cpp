@@ -360,7 +360,7 @@ std::size_t search_first_after(const std::vector<std::int64_t>& times, std::int6
 
 void TimeZone::index_transitions() {
   spans_.clear();
-  if (transitions_.empty()) return;
+  if (transitions_.empty() || transitions_.size() > 0xFFFF) return;
   // From the first transition that leaves at most max_spans spans to the
   // last (a file may begin with one at -2^59, "the big bang").
   std::size_t from = 0;
@@ -373,7 +373,7 @@ void TimeZone::index_transitions() {
   for (std::size_t span = 0; span < count; ++span) {
     const std::int64_t start = index_from_ + (static_cast<std::int64_t>(span) << span_bits);
     while (i < transitions_.size() && transitions_[i] <= start) ++i;
-    spans_[span] = static_cast<std::uint32_t>(i);
+    spans_[span] = static_cast<std::uint16_t>(i);
   }
 }
 

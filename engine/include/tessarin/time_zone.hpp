@@ -109,13 +109,14 @@ class TimeZone {
   // days after the last transition of the file (the probes a day either side
   // of a moment then stay on the rule's side), or after 1970.
   U64 periodic_from_day_ = 0;
-  // For each span of 2^22 s (48.5 days) from index_from_ (a transition), the
+  // For each span of 2^23 s (97 days) from index_from_ (a transition), the
   // index of the first transition after the span's start: a moment's search
-  // starts there, a step or two from its answer.
-  static constexpr int span_bits = 22;
-  static constexpr U64 max_spans = 1u << 16;  // 8700 years
+  // starts there, a few steps from its answer. Two bytes a span, so that a
+  // batch over many zones keeps their indexes in the cache.
+  static constexpr int span_bits = 23;
+  static constexpr U64 max_spans = 1u << 16;  // 17,000 years
   std::int64_t index_from_ = 0;
-  std::vector<std::uint32_t> spans_;
+  std::vector<std::uint16_t> spans_;  // none for more than 65535 transitions
 };
 
 // Where zones come from: the TZif bytes of the zone called name, or false
