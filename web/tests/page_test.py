@@ -390,6 +390,34 @@ class Page(unittest.TestCase):
         footer = self.browser.js("return document.querySelector('footer').textContent")
         self.assertRegex(footer, r"tz database 20\d\d[a-z]")
 
+    def test_local_time_in_a_sample_of_zones_as_tessarin_convert(self):
+        # The page's own engine, in this browser, against the native program
+        # on the same tzdata: one zone in twenty of the list, at moments from
+        # 1843 to 2424.
+        convert = os.environ.get("TESSARIN_CONVERT")
+        if not convert:
+            self.skipTest("no tessarin-convert to compare with")
+        zones = self.browser.js("return [...arguments[0].options].map((option) => option.value)",
+                                self.named("Time zone:"))[::20]
+        moments = [-4_000_000_000, -2_208_988_801, -1, 0, 972_788_400, 1_700_000_000,
+                   1_774_746_000, 2_000_000_000, 4_200_000_000, 14_348_042_396]
+        compared = 0
+        for zone in zones:
+            expected = subprocess.run([convert, "-z", zone, "-t", "l"], capture_output=True, text=True,
+                                      input="".join(f"U{t}\n" for t in moments), check=True).stdout.split("\n")
+            # The table's local time (its eighth row) follows the typing.
+            shown = self.browser.js(
+                "const [select, input] = arguments;"
+                f"select.value = {json.dumps(zone)}; select.dispatchEvent(new Event('change'));"
+                "const cell = document.querySelectorAll('table td.text')[7];"
+                f"return {json.dumps(moments)}.map((t) => {{"
+                "  input.value = 'U' + t; input.dispatchEvent(new Event('input'));"
+                "  return cell.textContent; });",
+                self.named("Time zone:"), self.named("Input"))
+            self.assertEqual(shown, expected[:len(moments)], zone)
+            compared += len(moments)
+        self.assertGreater(compared, 150)
+
     def test_keyboard_alone(self):
         self.browser.type(self.named("Input"), "U0")
         focused = lambda name: self.browser.js("return document.activeElement === arguments[0]", self.named(name))
