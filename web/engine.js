@@ -79,7 +79,7 @@ const zoneImports = {
   zone_rules(nameLength) {
     const pointer = exports_.zone_bytes_buffer(nameLength);
     const name = String.fromCharCode(...new Uint8Array(exports_.memory.buffer, pointer, nameLength));
-    const zone = Object.hasOwn(database.zones, name) ? name : database.links[name];
+    const zone = zoneOfName(name);  // the engine knows UTC itself
     if (!Object.hasOwn(database.zones, zone ?? "")) return -1;
     const rules = database.files[database.zones[zone]];
     const room = exports_.zone_bytes_buffer(rules.length);

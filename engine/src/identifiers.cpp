@@ -39,6 +39,14 @@ bool ticks_of(const Instant& instant, const CountScale& scale, unsigned bits, U6
 
 constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Whether the count characters of text are all letters and digits.
+bool all_letters_and_digits(const char* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!is_decimal_digit(text[i]) && !is_ascii_letter(text[i])) return false;
+  }
+  return true;
+}
+
 // The value of count hexadecimal digits, or false at a character that is none.
 bool hex_value(const char* text, std::size_t count, U64& value) {
   value = 0;
@@ -121,12 +129,14 @@ char* put_uuid_text(char* out, U64 high) {
 
 // ---------------------------------------------------------------- ULIDs
 
-// Crockford's base 32: the value of a character in either case, or 32.
+// Crockford's base 32, its digits as ULIDs write them.
+constexpr char crockford_digits[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+
+// The value of a character in either case, or 32.
 constexpr unsigned crockford_value(char c) {
-  constexpr char alphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
   const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   for (unsigned i = 0; i < 32; ++i) {
-    if (alphabet[i] == upper) return i;
+    if (crockford_digits[i] == upper) return i;
   }
   return 32;
 }
@@ -170,9 +180,7 @@ int read_ulid(const char* text, std::size_t length, Instant& instant) {
   if (length != 26 || !is_decimal_digit(text[0])) {
     return read_not_mine;
   }
-  for (std::size_t i = 0; i < 26; ++i) {
-    if (!is_decimal_digit(text[i]) && !is_ascii_letter(text[i])) return read_not_mine;
-  }
+  if (!all_letters_and_digits(text, 26)) return read_not_mine;
   U64 ms = 0;
   for (std::size_t i = 0; i < 26; ++i) {
     const unsigned value = crockford_value(text[i]);
@@ -194,7 +202,7 @@ int read_ulid(const char* text, std::size_t length, Instant& instant) {
 char* put_ulid(const Instant& instant, char* out) {
   U64 ms;
   if (!ticks_of(instant, unix_milliseconds, 48, ms)) return nullptr;
-  for (int i = 9; i >= 0; --i) *out++ = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"[(ms >> (5 * i)) & 31];
+  for (int i = 9; i >= 0; --i) *out++ = crockford_digits[(ms >> (5 * i)) & 31];
   std::memset(out, '0', 16);
   return out + 16;
 }
@@ -207,13 +215,9 @@ int read_objectid(const char* text, std::size_t length, Instant& instant) {
       std::memcmp(text + length - 2, "\")", 2) == 0) {
     text += 10;
     length -= 12;
-  } else if (length != 24 || !hex_value(text, 8, seconds)) {
-    return read_not_mine;
-  } else {
-    // 8 hexadecimal digits, then 16 letters and digits.
-    for (std::size_t i = 8; i < 24; ++i) {
-      if (!is_decimal_digit(text[i]) && !is_ascii_letter(text[i])) return read_not_mine;
-    }
+  } else if (length != 24 || !hex_value(text, 8, seconds) ||
+             !all_letters_and_digits(text + 8, 16)) {
+    return read_not_mine;  // not 8 hexadecimal digits, then 16 letters and digits
   }
   if (length != 24 || !hex_value(text, 8, seconds) || !hex_value(text + 8, 16, rest)) {
     show_message(malformed_objectid);

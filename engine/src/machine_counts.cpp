@@ -39,6 +39,8 @@ constexpr CountRules dotnet_ticks{
     3155378975999999999,  // 9999-12-31T23:59:59.9999999
     "Error: malformed .NET ticks; they are a count of 100 ns in decimal.",
     machine_count_range_message(MachineCount::dotnet_ticks)};
+constexpr char malformed_excel[] =
+    "Error: malformed Excel serial date; it is a count of days, with any decimals.";
 constexpr CountRules excel{
     "excel",
     {seconds_of_1899_12_30, seconds_per_day, 1},
@@ -46,7 +48,7 @@ constexpr CountRules excel{
     6,
     0,
     no_limit,
-    "Error: malformed Excel serial date; it is a count of days, with any decimals.",
+    malformed_excel,
     machine_count_range_message(MachineCount::excel)};
 constexpr CountRules excel1904{
     "excel1904",
@@ -55,7 +57,7 @@ constexpr CountRules excel1904{
     6,
     0,
     no_limit,
-    "Error: malformed Excel serial date; it is a count of days, with any decimals.",
+    malformed_excel,
     machine_count_range_message(MachineCount::excel1904)};
 constexpr CountRules cocoa{
     "cocoa",

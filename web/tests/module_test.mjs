@@ -21,15 +21,21 @@ const unescape = (field) =>
   field.replace(/\\\\|\\x([0-9a-fA-F]{2})/g, (all, hex) =>
     hex ? String.fromCharCode(parseInt(hex, 16)) : "\\");
 
-test("the shared table of conversions", () => {
-  const rows = readFileSync(process.env.TESSARIN_CASES, "latin1")
+// The rows of a table in tests/cases, as [row, fields].
+const caseRows = (name) =>
+  readFileSync(process.env.TESSARIN_CASES.replace(/conversions\.tsv$/, name), "latin1")
     .split("\n")
-    .filter((line) => line !== "" && !line.startsWith("#"));
+    .filter((line) => line !== "" && !line.startsWith("#"))
+    .map((row) => [row, row.split("\t").map(unescape)]);
+// A row's outcome: its result, or "(none)" and its message.
+const outcome = (result, message) =>
+  result === "(none)" ? { ok: false, message } : { ok: true, text: result };
+
+test("the shared table of conversions", () => {
+  const rows = caseRows("conversions.tsv");
   assert.ok(rows.length > 30);
-  for (const row of rows) {
-    const [input, key, result, message] = row.split("\t").map(unescape);
-    const expected = result === "(none)" ? { ok: false, message } : { ok: true, text: result };
-    assert.deepEqual(convert(input, key), expected, row);
+  for (const [row, [input, key, result, message]] of rows) {
+    assert.deepEqual(convert(input, key), outcome(result, message), row);
   }
   convert("U0", "s2");  // the precision as a fresh engine has it
 });
@@ -37,14 +43,10 @@ test("the shared table of conversions", () => {
 // Machine counts and identifiers, a number alone read as the count of the
 // row's key where it names one.
 test("the shared table of machine counts", () => {
-  const rows = readFileSync(process.env.TESSARIN_CASES.replace(/conversions\.tsv$/, "machine.tsv"), "latin1")
-    .split("\n")
-    .filter((line) => line !== "" && !line.startsWith("#"));
+  const rows = caseRows("machine.tsv");
   assert.ok(rows.length > 80);
-  for (const row of rows) {
-    const [from, input, key, result, message] = row.split("\t").map(unescape);
-    const expected = result === "(none)" ? { ok: false, message } : { ok: true, text: result };
-    assert.deepEqual(convert(input, key, from ? { from } : {}), expected, row);
+  for (const [row, [from, input, key, result, message]] of rows) {
+    assert.deepEqual(convert(input, key, from ? { from } : {}), outcome(result, message), row);
   }
   assert.deepEqual(convert("1", "u", { from: "nonsense" }), {
     ok: false,
@@ -56,14 +58,10 @@ test("the shared table of machine counts", () => {
 
 // The zones' table of the engine's tests, with the packed database's rules.
 test("the shared table of local times", () => {
-  const rows = readFileSync(process.env.TESSARIN_CASES.replace(/conversions\.tsv$/, "zones.tsv"), "latin1")
-    .split("\n")
-    .filter((line) => line !== "" && !line.startsWith("#"));
+  const rows = caseRows("zones.tsv");
   assert.ok(rows.length > 20);
-  for (const row of rows) {
-    const [input, key, zone, result, message] = row.split("\t").map(unescape);
-    const expected = result === "(none)" ? { ok: false, message } : { ok: true, text: result };
-    assert.deepEqual(convert(input, key, { zone }), expected, row);
+  for (const [row, [input, key, zone, result, message]] of rows) {
+    assert.deepEqual(convert(input, key, { zone }), outcome(result, message), row);
   }
 });
 
