@@ -620,9 +620,12 @@ class ThreadZones {
   // "America/Argentina/Salta", "America/Argentina/Jujuy"), mixed.
   static std::size_t hash(std::string_view name) {
     std::uint64_t first = 0, last = 0;
-    const std::size_t some = name.size() < 8 ? name.size() : 8;
-    std::memcpy(&first, name.data(), some);
-    std::memcpy(&last, name.data() + name.size() - some, some);
+    if (name.size() >= 8) {  // two loads of a fixed size, no call
+      std::memcpy(&first, name.data(), 8);
+      std::memcpy(&last, name.data() + name.size() - 8, 8);
+    } else {
+      std::memcpy(&first, name.data(), name.size());
+    }
     return static_cast<std::size_t>(mix(mix(first ^ name.size()) ^ last));
   }
   // Room for every zone of the database (about 600 names), in a table that

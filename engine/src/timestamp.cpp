@@ -18,13 +18,15 @@ constexpr U64 units_per_second = U64{1} << 32;
 thread_local unsigned fraction_digits = 0;  // [0, 9]
 
 // What follows the time of day of a timestamp.
+// Set by parse_tail alone: a constructor that zeroes it costs a string
+// instruction on every line.
 struct Tail {
-  const char* fraction = nullptr;  // its digits, or nullptr
-  std::size_t fraction_length = 0;  // [1, 9]
-  bool has_offset = false;          // a designator; "Z" is offset 0
-  bool utc = false;                 // the designator is "Z"
-  std::int32_t offset = 0;          // seconds, [-86399, 86399]
-  std::string_view zone;            // the bracketed name, or empty
+  const char* fraction;        // its digits, or nullptr
+  std::size_t fraction_length;  // [1, 9]
+  bool has_offset;              // a designator; "Z" is offset 0
+  bool utc;                     // the designator is "Z"
+  std::int32_t offset;          // seconds, [-86399, 86399]
+  std::string_view zone;        // the bracketed name, or empty
 };
 
 // The tail's fraction of a second in units, rounded up: ceil(f * 2^32 / 10^n)
@@ -70,6 +72,11 @@ const char* core_end(const char* text, char separator, bool& has_seconds, char& 
 
 // The tail from p to end, whole, or false. A Quadcent text has a fraction only.
 bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_only, Tail& tail) {
+  tail.fraction = nullptr;
+  tail.fraction_length = 0;
+  tail.has_offset = tail.utc = false;
+  tail.offset = 0;
+  tail.zone = {};
   if (has_seconds && p != end && (*p == '.' || *p == ',')) {
     const char* digits = ++p;
     while (p != end && is_decimal_digit(*p)) ++p;
@@ -110,12 +117,11 @@ bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_
   if (p != end && *p == '[') {
     ++p;
     if (p != end && *p == '!') ++p;  // critical, as every zone here is
-    const char* name = p;
-    const void* close = std::memchr(p, ']', static_cast<std::size_t>(end - p));
-    if (close == nullptr || close == name) return false;
-    p = static_cast<const char*>(close);
-    tail.zone = std::string_view(name, static_cast<std::size_t>(p - name));  // a name's form
-    ++p;  // is checked where the zone is looked up, and known names need no check
+    // The bracket closes the text; a "]" within the name is refused where
+    // its form is checked, at the lookup, as known names need no check.
+    if (end - p < 2 || end[-1] != ']') return false;
+    tail.zone = std::string_view(p, static_cast<std::size_t>(end - 1 - p));
+    p = end;
   }
   return p == end;
 }
