@@ -6,8 +6,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr char malformed_time_of_day[] = "Error: malformed time of day.";
-
 // One 32-bit field of the text: read in the pass over the form, judged after it.
 struct Field {
   std::uint32_t value = 0;
@@ -76,18 +74,18 @@ int parse_calendar_fields(CalendarFields& fields, const char* text, const char* 
     }
   }
 
-  if (!month.accept(1, 12, "Error: month is out of range.", fields.month, message) ||
-      !day.accept(1, 31, "Error: day is out of range.", fields.day, message)) {
+  if (!month.accept(1, 12, month_out_of_range, fields.month, message) ||
+      !day.accept(1, 31, day_out_of_range, fields.day, message)) {
     return read_rejected;
   }
   fields.hour = fields.minute = fields.second = 0;
   if (has_time &&
-      (!hour.accept(0, 23, "Error: hour is out of range.", fields.hour, message) ||
-       !minute.accept(0, 59, "Error: minute is out of range.", fields.minute, message))) {
+      (!hour.accept(0, 23, hour_out_of_range, fields.hour, message) ||
+       !minute.accept(0, 59, minute_out_of_range, fields.minute, message))) {
     return read_rejected;
   }
   if (has_seconds &&
-      !second.accept(0, 59, "Error: second is out of range.", fields.second, message)) {
+      !second.accept(0, 59, second_out_of_range, fields.second, message)) {
     return read_rejected;
   }
   // The year's overflow is not this routine's to report: it is handed back

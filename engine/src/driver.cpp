@@ -139,13 +139,18 @@ constexpr Notation notations[] = {
      .to_item = "traditional Unix time (hex)",
      .to_key = "x",
      .summary = "Unix time, hexadecimal"},
-    // RFC 3339 and local time are read by the calendar rows.
+    // RFC 3339 and ISO 8601 texts with a year, month and day are read by
+    // the calendar rows.
     {.key = "i",
      .letter = 'i',
      .last_digit = '9',
      .long_name = "rfc3339",
      .group = other_programs,
-     .begins = "",
+     // Texts with a sign or in the basic format; the calendar rows read
+     // the others.
+     .begins = "+-",
+     .after_digits = "TtW",
+     .read = read_iso_text_counted,
      .put = put_rfc3339,
      .from_place = 7,
      .from_item = "RFC 3339 / ISO 8601",

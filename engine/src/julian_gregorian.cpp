@@ -78,13 +78,14 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
   }
   const char* message = nullptr;
   const int parsed = parse_calendar_text_counted(fields, text, length, separator, message);
-  if (parsed == read_rejected) {
-    // A part of a second, an offset or a zone make it a timestamp.
+  if (parsed != read_done) {
+    // A part of a second, an offset, a zone or an ISO date form make it a
+    // timestamp, which has messages of its own.
     const int timestamp = read_timestamp(text, length, separator, instant);
     if (timestamp != read_not_mine) return timestamp;
-    show_message(message);
+    if (parsed == read_rejected) show_message(message);
+    return parsed;
   }
-  if (parsed != read_done) return parsed;
   // From here the range error holds the year's overflow; nothing clears it.
 
   const std::uint32_t remainder = u64_mod(fields.year, 400);  // [0, 399]
@@ -93,7 +94,7 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
   // Before any range error can arise, so an impossible day is reported even
   // in a year that is out of range.
   if (fields.day > lengths[fields.month - 1]) {
-    show_message("Error: day is out of range.");
+    show_message(day_out_of_range);
     return read_rejected;
   }
   const bool plain = fields.year >= 1 && fields.year <= last_year_in_plain_arithmetic;

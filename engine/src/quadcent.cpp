@@ -42,7 +42,7 @@ int read_quadcent_fields(const CalendarFields& fields, Instant& instant, const c
   // From here the range error holds the year's overflow; nothing clears it.
   const std::uint32_t* lengths = month_lengths[0];  // no leap years
   if (fields.day > lengths[fields.month - 1]) {
-    show_message("Error: day is out of range.");
+    show_message(day_out_of_range);
     return read_rejected;
   }
 

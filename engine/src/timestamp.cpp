@@ -26,7 +26,6 @@ struct Tail {
   bool has_offset;              // a designator; "Z" is offset 0
   bool utc;                     // the designator is "Z"
   std::int32_t offset;          // seconds, [-86399, 86399]
-  std::string_view zone;        // the bracketed name, or empty
 };
 
 // The tail's fraction of a second in units, rounded up: ceil(f * 2^32 / 10^n)
@@ -76,7 +75,6 @@ bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_
   tail.fraction_length = 0;
   tail.has_offset = tail.utc = false;
   tail.offset = 0;
-  tail.zone = {};
   if (has_seconds && p != end && (*p == '.' || *p == ',')) {
     const char* digits = ++p;
     while (p != end && is_decimal_digit(*p)) ++p;
@@ -114,16 +112,35 @@ bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_
     tail.has_offset = true;
     tail.offset = (hours * 3600 + minutes * 60 + seconds) * (west ? -1 : 1);
   }
-  if (p != end && *p == '[') {
-    ++p;
-    if (p != end && *p == '!') ++p;  // critical, as every zone here is
-    // The bracket closes the text; a "]" within the name is refused where
-    // its form is checked, at the lookup, as known names need no check.
-    if (end - p < 2 || end[-1] != ']') return false;
-    tail.zone = std::string_view(p, static_cast<std::size_t>(end - 1 - p));
-    p = end;
-  }
   return p == end;
+}
+
+// A Quadcent text with a fraction of its Quadcent second (146097/146000 s).
+int read_quadcent_timestamp(const char* text, const char* core, const Tail& tail,
+                            Instant& instant) {
+  const char* message = nullptr;
+  CalendarFields fields;
+  if (parse_calendar_fields(fields, text, core, '*', false, message) != read_done ||
+      fields.day > month_lengths[0][fields.month - 1]) {
+    return read_not_mine;
+  }
+  return read_quadcent_fields(fields, instant, tail.fraction, tail.fraction_length);
+}
+
+}  // namespace
+
+int read_timestamp(const char* text, std::size_t length, char separator, Instant& instant) {
+  if (separator != '*') return read_iso_text(text, length, separator, instant);
+  const char* const end = text + length;
+  bool has_seconds = false;
+  char time_separator = 'T';
+  Tail tail;
+  const char* core = core_end(text, separator, has_seconds, time_separator);
+  if (core == nullptr || time_separator == ' ' || core == end ||
+      !parse_tail(core, end, has_seconds, true, tail)) {
+    return read_not_mine;
+  }
+  return read_quadcent_timestamp(text, core, tail, instant);
 }
 
 // The instant of local day and second (and units of 2^-32 s) at offset:
@@ -150,87 +167,9 @@ bool instant_at(U64 day_plus_one, std::int64_t second_of_day, std::int32_t offse
   return !range_error_raised();
 }
 
-constexpr char offset_not_the_zones[] = "Error: offset does not match the time zone.";
-
-// A Quadcent text with a fraction of its Quadcent second (146097/146000 s).
-int read_quadcent_timestamp(const char* text, const char* core, const Tail& tail,
-                            Instant& instant) {
-  const char* message = nullptr;
-  CalendarFields fields;
-  if (parse_calendar_fields(fields, text, core, '*', false, message) != read_done ||
-      fields.day > month_lengths[0][fields.month - 1]) {
-    return read_not_mine;
-  }
-  return read_quadcent_fields(fields, instant, tail.fraction, tail.fraction_length);
-}
-
-}  // namespace
-
-int read_timestamp(const char* text, std::size_t length, char separator, Instant& instant) {
-  const char* const end = text + length;
-  bool has_seconds = false;
-  char time_separator = 'T';
-  CalendarFields fields;
-  const char* message = nullptr;
-  // The full form "yyyy-mm-ddThh:mm:ss" comes first, in a few loads.
-  const bool full_form = length > 19 && text[4] == separator && text[7] == separator &&
-                         (text[10] == 'T' || text[10] == 't') && text[13] == ':' &&
-                         text[16] == ':' && !is_decimal_digit(text[19]) &&
-                         parse_calendar_text_counted(fields, text, 19, separator, message) == read_done;
-  const char* core = full_form ? text + 19 : core_end(text, separator, has_seconds, time_separator);
-  has_seconds = has_seconds || full_form;
-  Tail tail;
-  const bool quadcent = separator == '*';
-  if (core == nullptr || (quadcent && time_separator == ' ') ||
-      !parse_tail(core, end, has_seconds, quadcent, tail)) {
-    return read_not_mine;
-  }
-  // A text the calendar reader refused for its fields is left to it.
-  if (core == end && time_separator != ' ') return read_not_mine;
-  if (quadcent) return read_quadcent_timestamp(text, core, tail, instant);
-
-  if (!full_form &&
-      parse_calendar_fields(fields, text, core, separator, true, message) != read_done) {
-    return read_not_mine;
-  }
-  const bool gregorian = separator == '-';
-  const int leap = is_leap_year(u64_mod(fields.year, 400), gregorian);
-  if (fields.day > month_lengths[leap][fields.month - 1]) return read_not_mine;
-
-  const TimeZone* zone = nullptr;
-  if (!tail.zone.empty() && (zone = find_time_zone(tail.zone)) == nullptr) {
-    if (!is_zone_name(tail.zone)) return read_not_mine;  // no text of this notation
-    show_message(unknown_time_zone_message);
-    return read_rejected;
-  }
-  const bool year_overflowed = range_error_raised();
-  U64 day = 0;
-  if (!calendar_day_plus_one(fields, gregorian, day) || year_overflowed || range_error_raised()) {
-    raise_range_error();
-    return read_done;
-  }
-  const std::uint32_t second_of_day =
-      fields.hour * 3600 + fields.minute * 60 + fields.second;  // [0, 86399]
-  instant.fraction = tail.fraction != nullptr ? second_fraction(tail) : 0;
-
-  std::int32_t offset = tail.offset;
-  if (zone != nullptr && !tail.has_offset) {
-    const TimeZone::LocalOffsets local = zone->offsets_at_local(day, second_of_day);
-    offset = local.count > 0 ? local.offsets[0] : local.skipped_offset;
-  }
-  if (!instant_at(day, second_of_day, offset, instant)) return read_done;
-  // "Z" is UTC and names no local time; any other offset with a zone must
-  // be the zone's at that moment.
-  if (zone != nullptr && tail.has_offset && !tail.utc && zone->offset_at(instant.seconds) != offset) {
-    show_message(offset_not_the_zones);
-    return read_rejected;
-  }
-  return read_done;
-}
-
 bool apply_second_and_offset(const char* tail_start, const char* end, Instant& instant) {
   Tail tail;
-  if (!parse_tail(tail_start, end, true, false, tail) || !tail.zone.empty()) return false;
+  if (!parse_tail(tail_start, end, true, false, tail)) return false;
   if (tail.fraction != nullptr) instant.fraction = second_fraction(tail);
   // Within the range by more than a day either way: the offset cannot leave it.
   if (instant.seconds < seconds_per_day || instant.seconds > u64_all_ones - seconds_per_day) {
@@ -256,10 +195,30 @@ char* put_fraction(char* out, std::uint32_t fraction) {
   return put_fraction_digits(out, fraction, units_per_second, fraction_digits);
 }
 
+// A year from 10000 on, as ISO 8601's expanded form: a sign and at least
+// six digits ("+010000-01-01T00:00:00"), as toISOString and Temporal write
+// it, so that the text with its offset reads back. start holds the calendar
+// text up to end; returns its new end.
+[[gnu::noinline]] char* expand_long_year(char* start, char* end) {
+  std::size_t digits = 0;  // [5, 12]
+  while (is_decimal_digit(start[digits])) ++digits;
+  const std::size_t zeros = digits < 6 ? 6 - digits : 0;
+  std::memmove(start + 1 + zeros, start, static_cast<std::size_t>(end - start));
+  start[0] = '+';
+  std::memset(start + 1, '0', zeros);
+  return end + 1 + zeros;
+}
+
+// The calendar text from start to end, its year expanded where it is long.
+char* with_iso_year(char* start, char* end) {
+  constexpr std::ptrdiff_t four_digit_text = 19;  // "yyyy-mm-ddThh:mm:ss"
+  return end - start > four_digit_text ? expand_long_year(start, end) : end;
+}
+
 }  // namespace
 
 char* put_rfc3339(const Instant& instant, char* out) {
-  out = put_fraction(put_gregorian(instant, out), instant.fraction);
+  out = put_fraction(with_iso_year(out, put_gregorian(instant, out)), instant.fraction);
   *out++ = 'Z';
   return out;
 }
@@ -280,7 +239,7 @@ char* put_local_time_in(const Instant& instant, const TimeZone& zone, char* out)
     second -= seconds_per_day;
     ++day;
   }
-  out = put_calendar_day(out, day, static_cast<std::uint32_t>(second), true);
+  out = with_iso_year(out, put_calendar_day(out, day, static_cast<std::uint32_t>(second), true));
   out = put_fraction(out, instant.fraction);
   *out++ = offset < 0 ? '-' : '+';
   const std::uint32_t size = static_cast<std::uint32_t>(offset < 0 ? -offset : offset);  // [0, 86399]

@@ -23,6 +23,14 @@ struct CalendarFields {
   std::uint32_t second = 0; // [0, 59]; 0 without seconds (there is no second 60)
 };
 
+// The messages of the fields, for every text that has them.
+inline constexpr char malformed_time_of_day[] = "Error: malformed time of day.";
+inline constexpr char month_out_of_range[] = "Error: month is out of range.";
+inline constexpr char day_out_of_range[] = "Error: day is out of range.";
+inline constexpr char hour_out_of_range[] = "Error: hour is out of range.";
+inline constexpr char minute_out_of_range[] = "Error: minute is out of range.";
+inline constexpr char second_out_of_range[] = "Error: second is out of range.";
+
 // Month lengths, January first: row 0 a common year, row 1 a leap year.
 inline constexpr std::uint32_t month_lengths[2][12] = {
     {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},

@@ -61,10 +61,11 @@ int ignoring_length(const char* text, std::size_t, Instant& instant) {
 using Writer = const char* (*)(const Instant& instant);
 
 // The longest text any writer gives: a local time with nine digits of a
-// second and an offset with seconds in the last year of the range,
-// "584554049254-11-07T07:00:15.999999999+23:59:59". (The calendar writers'
+// second and an offset with seconds in the last year of the range, which
+// is expanded as ISO 8601 writes years from 10000 on,
+// "+584554049254-11-07T07:00:15.999999999+23:59:59". (The calendar writers'
 // own longest is 35 characters, for a 20-digit year.)
-inline constexpr std::size_t longest_text = 46;
+inline constexpr std::size_t longest_text = 47;
 
 // The same text written at out, which has room for longest_text characters,
 // without a terminator; returns the position after it. For callers that

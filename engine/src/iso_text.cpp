@@ -1,0 +1,662 @@
+// ISO 8601 and RFC 3339 texts of the Gregorian and Julian calendars in all
+// their forms: extended and basic, expanded years, ordinal and week dates,
+// hour-only times, fractions of any length, offsets after a blank, "UTC",
+// and RFC 9557's bracketed zone, offset and annotations.
+//
+// A text is read in two passes. The scan takes its form apart into digit
+// fields, left to right, and stops at the first fault of the form. The
+// judgement then weighs each field (its width where the text is an ISO one,
+// its range), then the fault of the form, then the zone and annotations: so
+// every text gets the message of its first wrong field.
+#include <cstring>
+#include <string_view>
+
+#include "tessarin/calendar_text.hpp"
+#include "tessarin/julian_gregorian.hpp"
+#include "tessarin/time_zone.hpp"
+#include "tessarin/timestamp.hpp"
+
+namespace tessarin {
+
+namespace {
+
+constexpr char malformed_date[] = "Error: malformed date.";
+constexpr char malformed_year[] = "Error: malformed year; the year 0 is +000000.";
+constexpr char malformed_offset[] = "Error: malformed offset.";
+constexpr char offset_out_of_range[] = "Error: offset is out of range.";
+constexpr char fraction_without_digits[] = "Error: fraction of a second has no digits.";
+constexpr char malformed_zone_name[] = "Error: malformed time zone name.";
+constexpr char malformed_annotation[] = "Error: malformed annotation.";
+constexpr char other_calendar[] = "Error: the annotation's calendar is not the text's.";
+constexpr char unknown_critical[] = "Error: unknown critical annotation.";
+constexpr char week_out_of_range[] = "Error: week is out of range.";
+constexpr char weekday_out_of_range[] = "Error: weekday is out of range.";
+constexpr char offset_not_the_zones[] = "Error: offset does not match the time zone.";
+
+enum class Part : std::uint8_t {
+  year,
+  month,
+  day,
+  ordinal_day,
+  week,
+  weekday,
+  hour,
+  minute,
+  second,
+  offset_hours,
+  offset_minutes,
+  offset_seconds,
+  zone_hours,
+  zone_minutes,
+};
+
+struct DigitField {
+  Part part;
+  std::uint32_t length;  // [1, the text's length]
+  const char* at;
+};
+
+enum class DateForm : std::uint8_t { calendar, ordinal, week };
+
+// A text taken apart; only the scan writes it.
+struct Form {
+  DigitField fields[14];
+  int count = 0;
+  const char* fault = nullptr;  // the first fault of the form, or nullptr
+  // An ISO-only element was seen (an offset, "Z", a zone or annotation, an
+  // ordinal, week, basic or expanded date): the fields have ISO widths.
+  bool strict = false;
+  // An element that no calendar text of the six notations has: a blank for
+  // "T", a fraction, or any of the above. Without one, the calendar
+  // reader's own message stands.
+  bool novel = false;
+  bool expanded = false;
+  bool west_year = false;  // "-" before an expanded year
+  bool basic_date = false;
+  DateForm date = DateForm::calendar;
+  char separator = '-';
+  int time_parts = 0;  // 0 none, 1 hour, 2 and minute, 3 and second
+  const char* fraction = nullptr;
+  std::size_t fraction_length = 0;
+  bool has_offset = false;
+  bool utc = false;
+  bool offset_west = false;
+  bool has_zone = false;
+  bool zone_is_offset = false;
+  bool zone_west = false;
+  std::string_view zone;
+  const char* annotation_fault = nullptr;  // other_calendar or unknown_critical
+
+  void add(Part part, const char* at, const char* end) {
+    fields[count++] = {part, static_cast<std::uint32_t>(end - at), at};
+  }
+  bool fail(const char* why) {
+    fault = why;
+    return true;
+  }
+};
+
+const char* skip_digits(const char* p, const char* end) {
+  while (p != end && is_decimal_digit(*p)) ++p;
+  return p;
+}
+
+bool starts_designator(const char* p, const char* end) {
+  if (p == end) return false;
+  const std::size_t left = static_cast<std::size_t>(end - p);
+  return *p == 'Z' || *p == 'z' || *p == '+' || *p == '-' || *p == '[' ||
+         (left >= 3 && (std::memcmp(p, "UTC", 3) == 0 || std::memcmp(p, "GMT", 3) == 0));
+}
+
+// After a fault at p: whether an ISO tail follows the digits and colons
+// there (the text only looks like a plain calendar text up to its fault).
+void note_tail_after_fault(const char* p, const char* end, Form& form) {
+  while (p != end && (is_decimal_digit(*p) || *p == ':' || *p == '.' || *p == ',' || *p == 'T' || *p == 't')) ++p;
+  if (p != end && *p == ' ') ++p;
+  if (starts_designator(p, end)) form.novel = form.strict = true;
+}
+
+// "+hh", "+hh:mm", "+hhmm", and with seconds ("+hh:mm:ss", "+hhmmss")
+// where seconds is true, from p; the end of the offset, or nullptr for a
+// malformed one. The sign is at p.
+const char* scan_offset(const char* p, const char* end, bool seconds, Part hours, Form& form) {
+  const auto two = [&](const char* at) {
+    return end - at >= 2 && is_decimal_digit(at[0]) && is_decimal_digit(at[1]);
+  };
+  ++p;
+  if (!two(p)) return nullptr;
+  form.add(hours, p, p + 2);
+  p += 2;
+  const bool extended = p != end && *p == ':';
+  if (extended) ++p;
+  if (!two(p)) return extended || (p != end && is_decimal_digit(*p)) ? nullptr : p;
+  form.add(static_cast<Part>(static_cast<int>(hours) + 1), p, p + 2);
+  p += 2;
+  if (!seconds) return p;
+  if (extended ? (p != end && *p == ':') : (p != end && is_decimal_digit(*p))) {
+    if (extended) ++p;
+    if (!two(p)) return nullptr;
+    form.add(Part::offset_seconds, p, p + 2);
+    p += 2;
+  }
+  return p;
+}
+
+bool is_annotation_key(std::string_view key) {
+  if (key.empty() || !((key[0] >= 'a' && key[0] <= 'z') || key[0] == '_')) return false;
+  for (const char c : key) {
+    if (!((c >= 'a' && c <= 'z') || is_decimal_digit(c) || c == '_' || c == '-')) return false;
+  }
+  return true;
+}
+
+bool is_annotation_value(std::string_view value) {
+  // Runs of letters and digits joined by single hyphens.
+  bool after_hyphen = true;
+  for (const char c : value) {
+    if (c == '-') {
+      if (after_hyphen) return false;
+      after_hyphen = true;
+    } else if (is_decimal_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) {
+      after_hyphen = false;
+    } else {
+      return false;
+    }
+  }
+  return !after_hyphen;
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<char>(text[i] | 0x20) != lower[i]) return false;
+  }
+  return true;
+}
+
+// The bracketed parts from p: a zone first (a name or an offset), then
+// annotations "key=value", each "!" critical. False with the fault set.
+bool scan_brackets(const char* p, const char* end, Form& form) {
+  bool first = true;
+  while (p != end) {
+    if (*p != '[') return !form.fail(malformed_annotation);
+    ++p;
+    const bool critical = p != end && *p == '!';
+    if (critical) ++p;
+    const auto* close = static_cast<const char*>(std::memchr(p, ']', static_cast<std::size_t>(end - p)));
+    if (close == nullptr) return !form.fail(malformed_annotation);
+    const std::string_view inside(p, static_cast<std::size_t>(close - p));
+    const std::size_t equals = inside.find('=');
+    if (equals != std::string_view::npos) {
+      const std::string_view key = inside.substr(0, equals), value = inside.substr(equals + 1);
+      if (!is_annotation_key(key) || !is_annotation_value(value)) {
+        return !form.fail(malformed_annotation);
+      }
+      if (key == "u-ca") {
+        const bool own = form.separator == '-' ? equals_ignoring_case(value, "iso8601") ||
+                                                     equals_ignoring_case(value, "gregory")
+                                               : equals_ignoring_case(value, "julian");
+        if (!own && form.annotation_fault == nullptr) form.annotation_fault = other_calendar;
+      } else if (critical && form.annotation_fault == nullptr) {
+        form.annotation_fault = unknown_critical;
+      }
+    } else {
+      if (!first || inside.empty()) return !form.fail(malformed_annotation);
+      form.has_zone = true;
+      if ((inside[0] == '+' || inside[0] == '-') && inside.size() > 1 &&
+          is_decimal_digit(inside[1])) {
+        form.zone_is_offset = true;
+        form.zone_west = inside[0] == '-';
+        if (scan_offset(p, close, false, Part::zone_hours, form) != close) {
+          return !form.fail(malformed_offset);
+        }
+      } else {
+        // A name's form is checked where it is not found: known names
+        // need no check.
+        form.zone = inside;
+      }
+    }
+    first = false;
+    p = close + 1;
+  }
+  return true;
+}
+
+// The time of day from p (after "T", "t" or a blank), then the fraction,
+// the designator and the brackets, to end. False with the fault set.
+bool scan_time_and_tail(const char* p, const char* end, Form& form) {
+  const char* const hour = p;
+  p = skip_digits(p, end);
+  if (p != end && *p == ':') {
+    form.add(Part::hour, hour, p);
+    const char* minute = ++p;
+    p = skip_digits(p, end);
+    if (p == minute) return !form.fail(malformed_time_of_day);
+    form.add(Part::minute, minute, p);
+    form.time_parts = 2;
+    if (p != end && *p == ':') {
+      const char* second = ++p;
+      p = skip_digits(p, end);
+      if (p == second) return !form.fail(malformed_time_of_day);
+      form.add(Part::second, second, p);
+      form.time_parts = 3;
+    }
+  } else {
+    // Basic or hour-only: "hh", "hhmm", "hhmmss".
+    const auto length = p - hour;
+    if (length != 2 && length != 4 && length != 6) {
+      note_tail_after_fault(p, end, form);
+      return !form.fail(malformed_time_of_day);
+    }
+    for (const char* at = hour; at != p; at += 2) {
+      form.add(static_cast<Part>(static_cast<int>(Part::hour) + (at - hour) / 2), at, at + 2);
+    }
+    form.time_parts = static_cast<int>(length / 2);
+    if (length > 2) form.novel = form.strict = true;
+  }
+  if (form.time_parts == 3 && p != end && (*p == '.' || *p == ',')) {
+    form.novel = true;
+    form.fraction = ++p;
+    p = skip_digits(p, end);
+    form.fraction_length = static_cast<std::size_t>(p - form.fraction);
+    if (form.fraction_length == 0) return !form.fail(fraction_without_digits);
+  }
+  // The designator, after a blank too: "Z", "UTC", "GMT", an offset.
+  const char* designator = p;
+  if (p != end && *p == ' ' && starts_designator(p + 1, end) && p[1] != '[') ++designator;
+  if (designator != end && starts_designator(designator, end) && *designator != '[') {
+    form.novel = form.strict = true;
+    form.has_offset = true;
+    if (*designator == 'Z' || *designator == 'z') {
+      form.utc = true;
+      p = designator + 1;
+    } else if (*designator == 'U' || *designator == 'G') {
+      form.utc = true;
+      p = designator + 3;
+    } else {
+      form.offset_west = *designator == '-';
+      p = scan_offset(designator, end, true, Part::offset_hours, form);
+      if (p == nullptr) return !form.fail(malformed_offset);
+    }
+  }
+  if (p != end && *p == '[') {
+    form.novel = form.strict = true;
+    return scan_brackets(p, end, form);
+  }
+  if (p != end) {
+    note_tail_after_fault(p, end, form);
+    return !form.fail(form.has_offset ? malformed_offset : malformed_time_of_day);
+  }
+  return true;
+}
+
+// Takes text apart. separator is the calendar reader's ('-' or '='), or 0
+// for a text that begins with a sign or has no separator. False: no text
+// of these forms at all (nothing to say about it).
+bool scan(const char* text, const char* end, char separator, Form& form) {
+  const char* p = text;
+  if (p != end && (*p == '+' || *p == '-')) {
+    form.expanded = form.novel = form.strict = true;
+    form.west_year = *p == '-';
+    ++p;
+  }
+  const char* const year = p;
+  p = skip_digits(p, end);
+  const auto year_length = p - year;
+  if (year_length == 0 || p == end) return false;
+  const char next = *p;
+  if (next == '-' || next == '=') {
+    // Without a sign, the calendar rows read these (and pass their separator).
+    if (separator != 0 ? next != separator : !form.expanded) return false;
+    form.separator = next;
+    form.add(Part::year, year, p);
+    ++p;
+    if (p != end && *p == 'W' && next == '-') {
+      // "2026-W52-4"
+      form.date = DateForm::week;
+      form.novel = form.strict = true;
+      const char* week = ++p;
+      p = skip_digits(p, end);
+      if (p == week || p == end || *p != '-' || !is_decimal_digit(p[1])) {
+        form.fail(malformed_date);
+        return true;
+      }
+      form.add(Part::week, week, p);
+      const char* weekday = ++p;
+      p = skip_digits(p, end);
+      form.add(Part::weekday, weekday, p);
+    } else {
+      const char* first = p;
+      p = skip_digits(p, end);
+      if (p == first) {
+        if (separator != 0) return false;  // "2000--01": no calendar text
+        form.fail(malformed_date);
+        return true;
+      }
+      if (p != end && *p == next) {
+        form.add(Part::month, first, p);
+        const char* day = ++p;
+        p = skip_digits(p, end);
+        if (p == day) {
+          if (separator != 0) return false;
+          form.fail(malformed_date);
+          return true;
+        }
+        form.add(Part::day, day, p);
+      } else if (p - first == 3) {
+        // "2026-358"
+        form.date = DateForm::ordinal;
+        form.novel = form.strict = true;
+        form.add(Part::ordinal_day, first, p);
+      } else {
+        if (separator != 0 && !starts_designator(p, end) && (p == end || *p != 'T')) return false;
+        note_tail_after_fault(p, end, form);
+        form.fail(malformed_date);
+        return true;
+      }
+    }
+  } else if (separator == 0 && (next == 'T' || next == 't' || next == 'W')) {
+    // The basic format: "20261224T", "2026358T", "2026W524T"; an expanded
+    // year has six digits there.
+    const auto year_digits = form.expanded ? 6 : 4;
+    form.basic_date = form.novel = form.strict = true;
+    if (next == 'W') {
+      if (year_length != year_digits) return false;
+      form.date = DateForm::week;
+      form.add(Part::year, year, p);
+      const char* week = ++p;
+      p = skip_digits(p, end);
+      if (p - week != 3) {
+        form.fail(malformed_date);
+        return true;
+      }
+      form.add(Part::week, week, week + 2);
+      form.add(Part::weekday, week + 2, p);
+    } else if (year_length == year_digits + 4) {
+      form.add(Part::year, year, year + year_digits);
+      form.add(Part::month, year + year_digits, year + year_digits + 2);
+      form.add(Part::day, year + year_digits + 2, p);
+    } else if (year_length == year_digits + 3) {
+      form.date = DateForm::ordinal;
+      form.add(Part::year, year, year + year_digits);
+      form.add(Part::ordinal_day, year + year_digits, p);
+    } else {
+      return false;
+    }
+  } else {
+    return false;
+  }
+  if (p == end) return true;
+  const char between = *p;
+  if ((between == 'T' || between == 't' || between == ' ') && p + 1 != end &&
+      is_decimal_digit(p[1])) {
+    if (between == ' ') form.novel = true;
+    scan_time_and_tail(p + 1, end, form);
+    return true;
+  }
+  // A date followed by something else than a time: "2026-02-30Z".
+  if (starts_designator(p, end)) form.novel = form.strict = true;
+  form.fail(malformed_time_of_day);
+  return true;
+}
+
+// The ISO width of a field, or 0 for any.
+std::uint32_t iso_width(const DigitField& field, const Form& form) {
+  switch (field.part) {
+    case Part::year:
+      return form.expanded ? 0 : 4;
+    case Part::ordinal_day:
+      return 3;
+    case Part::weekday:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+constexpr const char* width_messages[] = {
+    "Error: year must have 4 digits, or a sign and at least 6, in an ISO 8601 text.",
+    "Error: month must have 2 digits in an ISO 8601 text.",
+    "Error: day must have 2 digits in an ISO 8601 text.",
+    "Error: day of the year must have 3 digits in an ISO 8601 text.",
+    "Error: week must have 2 digits in an ISO 8601 text.",
+    "Error: weekday must have 1 digit in an ISO 8601 text.",
+    "Error: hour must have 2 digits in an ISO 8601 text.",
+    "Error: minute must have 2 digits in an ISO 8601 text.",
+    "Error: second must have 2 digits in an ISO 8601 text.",
+};
+
+// ISO weekday (1 Monday to 7 Sunday) of 4 January of year, from its
+// remainder mod 400 (400 Gregorian years are whole weeks).
+std::uint32_t weekday_of_january_fourth(std::uint32_t remainder) {
+  const U64 days = days_from_march_of_year_zero<false>(remainder + 400, 1, 4, true);
+  return static_cast<std::uint32_t>((days + 2) % 7) + 1;  // 0000-03-01 was a Wednesday
+}
+
+std::uint32_t weeks_in_year(std::uint32_t remainder) {
+  // 53 when the year begins on a Thursday, or is leap and begins on a Wednesday.
+  const std::uint32_t first = (weekday_of_january_fourth(remainder) + 3) % 7 + 1;  // 1 January
+  return first == 4 || (first == 3 && is_leap_year(remainder, true)) ? 53 : 52;
+}
+
+// The fields as a date and time of day, judged one by one in text order.
+struct Judged {
+  CalendarFields date;
+  std::uint32_t ordinal_day = 0, week = 0, weekday = 0;
+  std::int32_t offset = 0, zone_offset = 0;
+  bool year_overflowed = false;
+};
+
+const char* judge_fields(const Form& form, Judged& judged) {
+  CalendarFields& date = judged.date;
+  const bool gregorian = form.separator == '-';
+  std::uint32_t remainder = 0;  // of the year mod 400
+  std::int32_t offset_parts[3] = {0, 0, 0}, zone_parts[2] = {0, 0};
+  for (int i = 0; i < form.count; ++i) {
+    const DigitField& field = form.fields[i];
+    const auto part = static_cast<int>(field.part);
+    if (form.strict && field.part <= Part::second) {
+      const std::uint32_t width = iso_width(field, form);
+      const bool wide_enough = width != 0 ? field.length == width : field.length >= 6;
+      if (!wide_enough) return width_messages[part];
+    }
+    if (field.part == Part::year) {
+      date.year = 0;
+      for (std::uint32_t at = 0; at < field.length; ++at) {  // digits of any number
+        judged.year_overflowed |= __builtin_mul_overflow(date.year, U64{10}, &date.year);
+        judged.year_overflowed |= __builtin_add_overflow(
+            date.year, static_cast<U64>(field.at[at] - '0'), &date.year);
+      }
+      if (form.west_year && date.year == 0) return malformed_year;
+      remainder = u64_mod(date.year, 400);
+      continue;
+    }
+    // A field of the basic format runs into the next: its length bounds it.
+    U64 wide_value = 0;  // [0, 2^32] at most, then it has overflowed
+    bool overflowed = false;
+    for (std::uint32_t at = 0; at < field.length && !overflowed; ++at) {
+      wide_value = wide_value * 10 + static_cast<U64>(field.at[at] - '0');
+      overflowed = wide_value > 0xFFFFFFFF;
+    }
+    const auto value = static_cast<std::uint32_t>(wide_value);
+    const int leap = is_leap_year(remainder, gregorian);
+    const auto within = [&](std::uint32_t low, std::uint32_t high) {
+      return !overflowed && value >= low && value <= high;
+    };
+    switch (field.part) {
+      case Part::month:
+        if (!within(1, 12)) return month_out_of_range;
+        date.month = value;
+        break;
+      case Part::day:
+        if (!within(1, month_lengths[leap][date.month - 1])) return day_out_of_range;
+        date.day = value;
+        break;
+      case Part::ordinal_day:
+        if (!within(1, 365 + static_cast<std::uint32_t>(leap))) return day_out_of_range;
+        judged.ordinal_day = value;
+        break;
+      case Part::week:
+        if (!within(1, weeks_in_year(remainder))) return week_out_of_range;
+        judged.week = value;
+        break;
+      case Part::weekday:
+        if (!within(1, 7)) return weekday_out_of_range;
+        judged.weekday = value;
+        break;
+      case Part::hour:
+        if (!within(0, 23)) return hour_out_of_range;
+        date.hour = value;
+        break;
+      case Part::minute:
+        if (!within(0, 59)) return minute_out_of_range;
+        date.minute = value;
+        break;
+      case Part::second:
+        if (!within(0, 59)) return second_out_of_range;
+        date.second = value;
+        break;
+      case Part::offset_hours:
+      case Part::offset_minutes:
+      case Part::offset_seconds:
+        if (!within(0, field.part == Part::offset_hours ? 23 : 59)) return offset_out_of_range;
+        offset_parts[part - static_cast<int>(Part::offset_hours)] = static_cast<std::int32_t>(value);
+        break;
+      case Part::zone_hours:
+      case Part::zone_minutes:
+        if (!within(0, field.part == Part::zone_hours ? 23 : 59)) return offset_out_of_range;
+        zone_parts[part - static_cast<int>(Part::zone_hours)] = static_cast<std::int32_t>(value);
+        break;
+      case Part::year:
+        break;
+    }
+  }
+  const std::int32_t offset = offset_parts[0] * 3600 + offset_parts[1] * 60 + offset_parts[2];
+  judged.offset = form.offset_west ? -offset : offset;
+  const std::int32_t zone_offset = zone_parts[0] * 3600 + zone_parts[1] * 60;
+  judged.zone_offset = form.zone_west ? -zone_offset : zone_offset;
+  return nullptr;
+}
+
+// An ordinal day of year as its month and day; false past the year.
+bool month_and_day_of(std::uint32_t ordinal_day, int leap, CalendarFields& date) {
+  for (std::uint32_t month = 1; month <= 12; ++month) {
+    const std::uint32_t length = month_lengths[leap][month - 1];
+    if (ordinal_day <= length) {
+      date.month = month;
+      date.day = ordinal_day;
+      return true;
+    }
+    ordinal_day -= length;
+  }
+  return false;
+}
+
+// A week date's calendar date, in the year before or after where the week
+// reaches into it; false before year 0 or past 2^64 - 1.
+bool date_of_week(Judged& judged) {
+  CalendarFields& date = judged.date;
+  const std::uint32_t remainder = u64_mod(date.year, 400);
+  // Day of the year of the week's day: week 1 holds 4 January.
+  const std::int64_t day = 5 - static_cast<std::int64_t>(weekday_of_january_fourth(remainder)) +
+                           (judged.week - 1) * 7 + (judged.weekday - 1);  // [-2, 371]
+  const std::int64_t length = 365 + is_leap_year(remainder, true);
+  if (day < 1) {
+    if (date.year == 0) return false;
+    --date.year;
+    const int leap_before = is_leap_year((remainder + 399) % 400, true);
+    return month_and_day_of(static_cast<std::uint32_t>(day + 365 + leap_before), leap_before, date);
+  }
+  if (day > length) {
+    if (date.year == u64_all_ones) return false;
+    ++date.year;
+    return month_and_day_of(static_cast<std::uint32_t>(day - length),
+                            is_leap_year((remainder + 1) % 400, true), date);
+  }
+  return month_and_day_of(static_cast<std::uint32_t>(day), static_cast<int>(length - 365), date);
+}
+
+// ceil(0.f * 2^32) for the fraction's digits f, of any number: 2^32 when
+// they round up to a whole second.
+U64 units_of_fraction(const char* digits, std::size_t length) {
+  // Long multiplication of the decimal fraction by 2^32, from its last
+  // digit: what is carried out of the first is the whole units.
+  U64 carry = 0;  // [0, 2^32)
+  bool rest = false;
+  for (std::size_t i = length; i-- != 0;) {
+    const U64 product = (U64{static_cast<unsigned char>(digits[i] - '0')} << 32) + carry;
+    rest = rest || product % 10 != 0;
+    carry = product / 10;
+  }
+  return carry + (rest ? 1 : 0);
+}
+
+int show(const char* message) {
+  show_message(message);
+  return read_rejected;
+}
+
+}  // namespace
+
+int read_iso_text(const char* text, std::size_t length, char separator, Instant& instant) {
+  const char* const end = text + length;
+  Form form;
+  if (!scan(text, end, separator, form)) return read_not_mine;
+  // A text of the calendar's own form keeps the calendar's message.
+  if (!form.novel) return read_not_mine;
+  Judged judged;
+  if (const char* message = judge_fields(form, judged)) return show(message);
+  if (form.fault != nullptr) return show(form.fault);
+  if (form.time_parts == 1 && !form.strict) return show(malformed_time_of_day);
+
+  const TimeZone* zone = nullptr;
+  if (!form.zone.empty() && (zone = find_time_zone(form.zone)) == nullptr) {
+    return show(is_zone_name(form.zone) ? unknown_time_zone_message : malformed_zone_name);
+  }
+  if (form.annotation_fault != nullptr) return show(form.annotation_fault);
+
+  const bool gregorian = form.separator == '-';
+  if (form.expanded && form.west_year) {
+    raise_range_error();  // a year before 0
+    return read_done;
+  }
+  CalendarFields& date = judged.date;
+  const bool in_years = form.date == DateForm::calendar ? true
+                        : form.date == DateForm::ordinal
+                            ? month_and_day_of(judged.ordinal_day,
+                                               is_leap_year(u64_mod(date.year, 400), gregorian), date)
+                            : date_of_week(judged);
+  U64 day = 0;
+  if (!in_years || judged.year_overflowed || !calendar_day_plus_one(date, gregorian, day) ||
+      range_error_raised()) {
+    raise_range_error();
+    return read_done;
+  }
+  const std::uint32_t second_of_day =
+      date.hour * 3600 + date.minute * 60 + date.second;  // [0, 86399]
+  const U64 units = form.fraction != nullptr ? units_of_fraction(form.fraction, form.fraction_length) : 0;
+  instant.fraction = static_cast<std::uint32_t>(units);  // 2^32 carries a second, below
+
+  std::int32_t offset = form.utc ? 0 : judged.offset;
+  if (!form.has_offset && form.zone_is_offset) offset = judged.zone_offset;
+  if (!form.has_offset && zone != nullptr) {
+    const TimeZone::LocalOffsets local = zone->offsets_at_local(day, second_of_day);
+    offset = local.count > 0 ? local.offsets[0] : local.skipped_offset;
+  }
+  if (!instant_at(day, second_of_day, offset, instant)) return read_done;
+  // "Z" is UTC and names no local time; any other offset with a zone must
+  // be the zone's at that moment.
+  if (form.has_offset && !form.utc &&
+      ((zone != nullptr && zone->offset_at(instant.seconds) != offset) ||
+       (form.zone_is_offset && judged.zone_offset != offset))) {
+    return show(offset_not_the_zones);
+  }
+  if (units >> 32 != 0) instant.seconds = u64_inc(instant.seconds);
+  return read_done;
+}
+
+int read_iso_text_counted(const char* text, std::size_t length, Instant& instant) {
+  return read_iso_text(text, length, 0, instant);
+}
+
+}  // namespace tessarin
