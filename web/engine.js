@@ -202,16 +202,8 @@ function asText(input) {
   if (typeof input === "string") return input;
   if (typeof input === "bigint") return `U${input}`;
   if (typeof input === "number" && Number.isInteger(input)) return `U${BigInt(input)}`;
-  if (input instanceof Date && !Number.isNaN(input.getTime())) {
-    const ms = input.getTime();
-    const year = input.getUTCFullYear();
-    // Before year 0 no calendar text has it, and it is out of range anyway.
-    if (ms % 1000 === 0 || year < 0) return `U${Math.floor(ms / 1000)}`;
-    const two = (n) => String(n).padStart(2, "0");
-    return `${String(year).padStart(4, "0")}-${two(input.getUTCMonth() + 1)}-${two(input.getUTCDate())}` +
-      `T${two(input.getUTCHours())}:${two(input.getUTCMinutes())}:${two(input.getUTCSeconds())}` +
-      `.${String(input.getUTCMilliseconds()).padStart(3, "0")}Z`;
-  }
+  // A Date as its Unix milliseconds, every one of them exact.
+  if (input instanceof Date && !Number.isNaN(input.getTime())) return `U${input.getTime()}ms`;
   return String(input);
 }
 

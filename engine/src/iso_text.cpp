@@ -596,9 +596,45 @@ int show(const char* message) {
   return read_rejected;
 }
 
+// The common zoned form, "yyyy-mm-ddThh:mm:ss[Zone]" with a known zone, in
+// a few steps; false leaves the text to the whole reading, messages and all.
+bool read_zoned_full_form(const char* text, std::size_t length, char separator,
+                          Instant& instant) {
+  constexpr std::size_t full_form = 19;
+  if (length < full_form + 3 || text[full_form] != '[' || text[length - 1] != ']' ||
+      text[4] != separator || text[7] != separator || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':') {
+    return false;
+  }
+  // With its separators in place, a form that parses has every field at
+  // its ISO width.
+  CalendarFields date;
+  const char* message = nullptr;
+  if (parse_calendar_text_counted(date, text, full_form, separator, message) != read_done ||
+      date.year == 0) {
+    return false;
+  }
+  const bool gregorian = separator == '-';
+  if (date.day > month_lengths[is_leap_year(u64_mod(date.year, 400), gregorian)][date.month - 1]) {
+    return false;
+  }
+  // A name that is no zone (an offset, annotations) is not found.
+  const TimeZone* zone = find_time_zone(std::string_view(text + full_form + 1, length - full_form - 2));
+  U64 day = 0;
+  if (zone == nullptr || !calendar_day_plus_one(date, gregorian, day)) return false;
+  const std::uint32_t second_of_day =
+      date.hour * 3600 + date.minute * 60 + date.second;  // [0, 86399]
+  const TimeZone::LocalOffsets local = zone->offsets_at_local(day, second_of_day);
+  instant.fraction = 0;
+  instant_at(day, second_of_day, local.count > 0 ? local.offsets[0] : local.skipped_offset,
+             instant);
+  return true;
+}
+
 }  // namespace
 
 int read_iso_text(const char* text, std::size_t length, char separator, Instant& instant) {
+  if (separator != 0 && read_zoned_full_form(text, length, separator, instant)) return read_done;
   const char* const end = text + length;
   Form form;
   if (!scan(text, end, separator, form)) return read_not_mine;

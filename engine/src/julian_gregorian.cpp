@@ -60,7 +60,7 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
     if (next == '.' || next == ',' || next == 'Z' || next == 'z' || next == '+' || next == '-' ||
         next == '[') {
       // The moment as UTC, then the part of a second and the offset: what
-      // read_timestamp comes to, for a four-digit year and no zone name.
+      // read_iso_text comes to, for a four-digit year and no zone name.
       const char* message = nullptr;
       if (next != '[' &&
           parse_calendar_text_counted(fields, text, 19, separator, message) == read_done &&
@@ -72,7 +72,7 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
           if (apply_second_and_offset(text + 19, text + length, instant)) return read_done;
         }
       }
-      const int timestamp = read_timestamp(text, length, separator, instant);
+      const int timestamp = read_iso_text(text, length, separator, instant);
       if (timestamp != read_not_mine) return timestamp;
     }
   }
@@ -81,7 +81,7 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
   if (parsed != read_done) {
     // A part of a second, an offset, a zone or an ISO date form make it a
     // timestamp, which has messages of its own.
-    const int timestamp = read_timestamp(text, length, separator, instant);
+    const int timestamp = read_iso_text(text, length, separator, instant);
     if (timestamp != read_not_mine) return timestamp;
     if (parsed == read_rejected) show_message(message);
     return parsed;

@@ -29,7 +29,7 @@ int read_quadcent_counted(const char* text, std::size_t length, Instant& instant
   const int parsed = parse_calendar_text_counted(fields, text, length, '*', message);
   if (parsed == read_rejected) {
     // A part of a second makes it a timestamp.
-    const int timestamp = read_timestamp(text, length, '*', instant);
+    const int timestamp = read_quadcent_timestamp(text, length, instant);
     if (timestamp != read_not_mine) return timestamp;
     show_message(message);
   }

@@ -116,7 +116,7 @@ bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_
 }
 
 // A Quadcent text with a fraction of its Quadcent second (146097/146000 s).
-int read_quadcent_timestamp(const char* text, const char* core, const Tail& tail,
+int quadcent_with_fraction(const char* text, const char* core, const Tail& tail,
                             Instant& instant) {
   const char* message = nullptr;
   CalendarFields fields;
@@ -129,8 +129,8 @@ int read_quadcent_timestamp(const char* text, const char* core, const Tail& tail
 
 }  // namespace
 
-int read_timestamp(const char* text, std::size_t length, char separator, Instant& instant) {
-  if (separator != '*') return read_iso_text(text, length, separator, instant);
+int read_quadcent_timestamp(const char* text, std::size_t length, Instant& instant) {
+  constexpr char separator = '*';
   const char* const end = text + length;
   bool has_seconds = false;
   char time_separator = 'T';
@@ -140,7 +140,7 @@ int read_timestamp(const char* text, std::size_t length, char separator, Instant
       !parse_tail(core, end, has_seconds, true, tail)) {
     return read_not_mine;
   }
-  return read_quadcent_timestamp(text, core, tail, instant);
+  return quadcent_with_fraction(text, core, tail, instant);
 }
 
 // The instant of local day and second (and units of 2^-32 s) at offset:

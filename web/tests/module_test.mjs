@@ -31,9 +31,9 @@ const caseRows = (name) =>
 const outcome = (result, message) =>
   result === "(none)" ? { ok: false, message } : { ok: true, text: result };
 
-test("the shared table of conversions", () => {
-  const rows = caseRows("conversions.tsv");
-  assert.ok(rows.length > 30);
+test("the shared tables of conversions", () => {
+  const rows = [...caseRows("conversions.tsv"), ...caseRows("iso8601.tsv")];
+  assert.ok(rows.length > 200);
   for (const [row, [input, key, result, message]] of rows) {
     assert.deepEqual(convert(input, key), outcome(result, message), row);
   }
@@ -174,7 +174,12 @@ test("a Date, a bigint or an integer number is a moment", () => {
   assert.deepEqual(convert(new Date(-62135769600000), "g"), { ok: true, text: "0000-12-30T00:00:00" });
   assert.deepEqual(convert(new Date(-62135769600001), "g"),
                    { ok: false, message: "Error: date is out of acceptable range." });
-  assert.deepEqual(convert(new Date(8.64e15), "i"), { ok: true, text: "275760-09-13T00:00:00Z" });
+  assert.deepEqual(convert(new Date(8.64e15), "i"), { ok: true, text: "+275760-09-13T00:00:00Z" });
+  // i3 is toISOString over all of Date's years from 1, expanded from 10000 on.
+  for (let i = 0; i <= 2000; ++i) {
+    const date = new Date(Math.round(-62135596800000 + (8.64e15 + 62135596800000) * (i / 2000) ** 3));
+    assert.equal(convert(date, "i3").text, date.toISOString());
+  }
   assert.deepEqual(convert(946729800n, "g"), { ok: true, text: "2000-01-01T12:30:00" });
   assert.deepEqual(convert(-1, "g"), { ok: true, text: "1969-12-31T23:59:59" });
   assert.deepEqual(convert(1e21, "x"), convert("U1000000000000000000000", "x"));

@@ -42,12 +42,11 @@ namespace tessarin {
 
 class TimeZone;
 
-// Reads text, a calendar text of separator that its own reader refused, as
-// a timestamp. read_not_mine: it is none, and the calendar reader's message
-// stands. read_rejected: the zone is unknown, or the offset is not the
-// zone's; its message is shown. read_done: the instant, with the range
-// error raised when the moment is outside the range.
-int read_timestamp(const char* text, std::size_t length, char separator, Instant& instant);
+// Reads text, a Quadcent text that its own reader refused, as one with a
+// fraction of its second. read_not_mine: it is none, and the Quadcent
+// reader's message stands. read_done: the instant, with the range error
+// raised when the moment is outside the range.
+int read_quadcent_timestamp(const char* text, std::size_t length, Instant& instant);
 
 // Reads text as an ISO 8601 text of the calendar of separator ('-', '='),
 // or of either when separator is 0 (a text that begins with a sign, or the
