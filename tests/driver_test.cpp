@@ -93,10 +93,11 @@ std::vector<std::vector<std::string>> read_case_rows(const std::string& name, st
   return rows;
 }
 
-// The tables of conversions: the notations', and the ISO 8601 forms'.
+// The tables of conversions: the notations', the ISO 8601 forms' and the
+// e-mail and HTTP dates'.
 std::vector<ConversionCase> read_conversion_cases() {
   std::vector<ConversionCase> cases;
-  for (const char* table : {"conversions.tsv", "iso8601.tsv"}) {
+  for (const char* table : {"conversions.tsv", "iso8601.tsv", "http.tsv"}) {
     for (const auto& fields : read_case_rows(table, 4)) {
       cases.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
     }
@@ -112,8 +113,8 @@ class Conversions : public Driver {
   }
 };
 
-// The shared tables of conversions (tests/cases/conversions.tsv and
-// iso8601.tsv), which the web module's tests read too.
+// The shared tables of conversions (tests/cases/conversions.tsv,
+// iso8601.tsv and http.tsv), which the web module's tests read too.
 TEST_F(Conversions, OneResultOrOneMessage) {
   const std::vector<ConversionCase> cases = read_conversion_cases();
   ASSERT_GT(cases.size(), 30u);

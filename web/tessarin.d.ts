@@ -8,23 +8,24 @@
  * to "s6" (stardate with that many digits after the point, kept for the
  * conversions after it), "g" Gregorian, "q" Quadcent, "j" Julian, "u" Unix
  * time, "x" Unix time in hexadecimal, "i" RFC 3339 in UTC ("i0" to "i9":
- * that many digits of a second; "i3" is the form of toISOString), "l" local
- * time with its offset (digits as "i"), "jd" the Julian Day, "mjd" the
- * Modified Julian Day; "ms", "us", "ns" Unix time in milli-, micro- and
+ * that many digits of a second; "i3" is the form of toISOString, years from
+ * 10000 on expanded as "+010000"), "l" local time with its offset (digits as
+ * "i"), "jd" the Julian Day, "mjd" the Modified Julian Day, "http" the HTTP
+ * date ("Thu, 24 Dec 2026 11:56:15 GMT", years 1 to 9999); "ms", "us", "ns" Unix time in milli-, micro- and
  * nanoseconds, "filetime", "ticks", "excel", "excel1904", "cocoa", "webkit",
  * "ntp" those counts; "uuid7", "uuid1", "uuid6", "ulid", "objectid" the
  * smallest identifier of the moment. */
 export type OutputKey =
   | "s" | "s0" | "s1" | "s2" | "s3" | "s4" | "s5" | "s6" | "j" | "g" | "q" | "u" | "x"
   | "i" | "i0" | "i1" | "i2" | "i3" | "i4" | "i5" | "i6" | "i7" | "i8" | "i9" | "l" | "l0"
-  | "l1" | "l2" | "l3" | "l4" | "l5" | "l6" | "l7" | "l8" | "l9" | "jd" | "mjd" | "ms"
+  | "l1" | "l2" | "l3" | "l4" | "l5" | "l6" | "l7" | "l8" | "l9" | "jd" | "mjd" | "http" | "ms"
   | "us" | "ns" | "filetime" | "ticks" | "excel" | "excel1904" | "cocoa" | "webkit"
   | "ntp" | "uuid7" | "uuid1" | "uuid6" | "ulid" | "objectid";
 
 /** The long names that stand for a key: "stardate" is "s4". */
 export type OutputKeyName =
   | "stardate" | "julian" | "gregorian" | "quadcent" | "unix" | "unix-hex" | "rfc3339"
-  | "local" | "julian-day" | "modified-julian-day" | "unix-ms" | "unix-us" | "unix-ns"
+  | "local" | "julian-day" | "modified-julian-day" | "http-date" | "unix-ms" | "unix-us" | "unix-ns"
   | "windows-filetime" | "dotnet-ticks" | "excel-1900" | "excel-1904" | "chrome"
   | "uuid-v7" | "uuid-v1" | "uuid-v6" | "mongodb-objectid";
 

@@ -203,10 +203,13 @@ class DialogTest : public QObject {
     QCOMPARE(fromList()->itemText(6), QStringLiteral("Other programs"));
     QCOMPARE(fromList()->itemText(7), QStringLiteral("RFC 3339 / ISO 8601"));
     QCOMPARE(fromList()->itemText(8), QStringLiteral("Julian Day"));
-    QCOMPARE(fromList()->itemText(9), QStringLiteral("Machine counts"));
+    QCOMPARE(fromList()->itemText(9), QStringLiteral("HTTP and e-mail date"));
+    QCOMPARE(fromList()->itemText(10), QStringLiteral("Machine counts"));
     QCOMPARE(toList()->itemText(7), QStringLiteral("RFC 3339 (UTC)"));
     QVERIFY(toList()->itemText(8).startsWith(QStringLiteral("local time (")));
     QCOMPARE(toList()->itemText(9), QStringLiteral("Julian Day"));
+    QCOMPARE(toList()->itemText(10), QStringLiteral("Modified Julian Day"));
+    QCOMPARE(toList()->itemText(11), QStringLiteral("HTTP date"));
     QCOMPARE(toList()->itemText(toList()->count() - 1),
              QStringLiteral("MongoDB ObjectId (smallest)"));
     // A heading cannot be chosen: the keys pass over it.

@@ -32,7 +32,7 @@ const outcome = (result, message) =>
   result === "(none)" ? { ok: false, message } : { ok: true, text: result };
 
 test("the shared tables of conversions", () => {
-  const rows = [...caseRows("conversions.tsv"), ...caseRows("iso8601.tsv")];
+  const rows = [...caseRows("conversions.tsv"), ...caseRows("iso8601.tsv"), ...caseRows("http.tsv")];
   assert.ok(rows.length > 200);
   for (const [row, [input, key, result, message]] of rows) {
     assert.deepEqual(convert(input, key), outcome(result, message), row);

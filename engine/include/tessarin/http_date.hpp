@@ -1,0 +1,31 @@
+// Dates as e-mail (RFC 5322) and HTTP (RFC 9110) write them.
+//
+// Read: "Thu, 24 Dec 2026 11:56:15 GMT", "24 Dec 2026 11:56:15 +0000",
+// "Thu, 24 Dec 2026 11:56 -0330 (comment)": an optional weekday and ",",
+// the day (1 or 2 digits), the month's English abbreviation, the year (4
+// digits or more; 2 digits are 1950 to 2049, 3 digits 1900 on), the time
+// (seconds optional), and the zone: "+hhmm" or "-hhmm", or one of the
+// obsolete names UT, GMT, EST, EDT, CST, CDT, MST, MDT, PST, PDT. Names are
+// taken in any case, blanks between the parts in any number. HTTP's two
+// obsolete forms are read too: RFC 850's "Thursday, 24-Dec-26 11:56:15 GMT"
+// and asctime's "Thu Dec 24 11:56:15 2026" (UTC). A weekday must be the
+// date's.
+//
+// Written: the IMF-fixdate of RFC 9110, "Thu, 24 Dec 2026 11:56:15 GMT",
+// for the years 1 to 9999 (http_date_range_message outside them); the
+// fraction of a second is dropped.
+#pragma once
+
+#include <cstddef>
+
+#include "tessarin/instant.hpp"
+
+namespace tessarin {
+
+int read_http_date(const char* text, std::size_t length, Instant& instant);
+
+inline constexpr char http_date_range_message[] =
+    "Error: an HTTP date holds the years 1 to 9999.";
+char* put_http_date(const Instant& instant, char* out);
+
+}  // namespace tessarin
