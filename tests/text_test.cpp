@@ -9,7 +9,8 @@
 namespace tessarin {
 namespace {
 
-// Spaces and tabs around a text are dropped, nothing else and nothing inside.
+// Spaces, tabs, line ends and no-break spaces (Latin-1 or UTF-8) around a
+// text are dropped, nothing else and nothing inside.
 TEST(Blanks, OnlyThoseAroundTheTextGo) {
   const struct {
     const char* text;
@@ -17,7 +18,8 @@ TEST(Blanks, OnlyThoseAroundTheTextGo) {
   } rows[] = {
       {"U0", "U0"},       {" U0", "U0"},   {"U0 ", "U0"},          {"\t U0 \t", "U0"},
       {"2026-12-24 04:01:02", "2026-12-24 04:01:02"}, {"   ", ""}, {"", ""},
-      {"\nU0\r", "\nU0\r"}, {"\xa0U0", "\xa0U0"},
+      {"\nU0\r", "U0"},   {"U0\r\n", "U0"},  {"\xa0U0\xa0", "U0"},   {"\xc2\xa0U0\xc2\xa0", "U0"},
+      {"U\xa0" "0", "U\xa0" "0"}, {"\xc2U0", "\xc2U0"}, {"U0\xc2", "U0\xc2"}, {"\v U0\f", "\v U0\f"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(without_surrounding_blanks(row.text), row.left) << row.text;

@@ -164,6 +164,7 @@ test("100,000 inputs over every key, as the native engine converts them", () => 
 test("blanks around a text are dropped", () => {
   assert.deepEqual(convert(" U0\t", "u"), { ok: true, text: "U0" });
   assert.equal(convertAll("  U0 ").texts.x, "U0x0");
+  assert.deepEqual(convert("\u00a0U0\r\n", "u"), { ok: true, text: "U0" });
 });
 
 test("a Date, a bigint or an integer number is a moment", () => {
@@ -226,7 +227,7 @@ test("inputs of any length, the clock, and the Latin-1 rule", () => {
     ok: false,
     message:
       "Error: unknown output key; the keys are s, s0-s6, g, q, j, u, x, i, i0-i9, l, l0-l9, jd, mjd, " +
-      "ms, us, ns, filetime, ticks, excel, excel1904, cocoa, webkit, ntp, uuid7, uuid1, uuid6, ulid " +
+      "http, ms, us, ns, filetime, ticks, excel, excel1904, cocoa, webkit, ntp, uuid7, uuid1, uuid6, ulid " +
       "and objectid.",
   });
   assert.deepEqual(convert("U0", "julian-day"), { ok: true, text: "JD2440587.500000" });

@@ -345,7 +345,7 @@ class Page(unittest.TestCase):
         cells = lambda: self.browser.js(
             "return [...document.querySelectorAll('table td.text')].map((cell) => cell.textContent)")
         first = cells()
-        self.assertEqual(len(first), 9)
+        self.assertEqual(len(first), 10)
         self.assertTrue(first[4].startswith("U"))
         time.sleep(1.2)
         self.assertNotEqual(cells()[4], first[4], "the empty input's moment ticks")
@@ -353,7 +353,7 @@ class Page(unittest.TestCase):
         self.browser.type(self.named("Input"), "U0")
         self.assertEqual(cells(), ["[-36]9350.0000", "1970-01-01T00:00:00", "1970*01*01T14:27:01",
                                    "1969=12=19T00:00:00", "U0", "U0x0", "1970-01-01T00:00:00Z",
-                                   "1970-01-01T01:00:00+01:00", "JD2440587.500000"])
+                                   "1970-01-01T01:00:00+01:00", "JD2440587.500000", "MJD40587.000000"])
         for name in ("Copy Stardate", "Copy the Gregorian calendar"):
             self.assertTrue(self.browser.js("return arguments[0].matches('table button')", self.named(name)))
 

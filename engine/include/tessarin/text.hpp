@@ -22,12 +22,31 @@ std::string to_engine_text(std::u16string_view text);
 // The engine's 8-bit text (results, messages) as UTF-16, byte by byte.
 std::u16string from_engine_text(std::string_view text);
 
-// text without the spaces and tabs around it: every front end reads a
-// user's text so, for a pasted text often keeps them. The engine's readers
-// take a text as it stands.
+// text without the blanks around it: spaces, tabs, carriage returns, line
+// feeds and no-break spaces (U+00A0, as web pages paste it; also as its
+// UTF-8 bytes C2 A0, which a terminal or a file hands the command line).
+// Every front end reads a user's text so, for a pasted text often keeps
+// them. The engine's readers take a text as it stands.
+constexpr bool is_surrounding_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
+}
 constexpr std::string_view without_surrounding_blanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  // The length of the blank that ends text, 0 for none: a no-break space
+  // as UTF-8 (no text of any notation holds an "\xC2") goes whole.
+  const auto trailing = [](std::string_view rest) -> std::size_t {
+    if (rest.empty() || !is_surrounding_blank(rest.back())) return 0;
+    return rest.size() >= 2 && rest.back() == '\xA0' && rest[rest.size() - 2] == '\xC2' ? 2 : 1;
+  };
+  for (;;) {
+    if (!text.empty() && is_surrounding_blank(text.front())) {
+      text.remove_prefix(1);
+    } else if (text.size() >= 2 && text[0] == '\xC2' && text[1] == '\xA0') {
+      text.remove_prefix(2);
+    } else {
+      break;
+    }
+  }
+  while (const std::size_t blank = trailing(text)) text.remove_suffix(blank);
   return text;
 }
 
