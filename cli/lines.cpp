@@ -17,7 +17,10 @@ namespace {
 }  // namespace
 
 LineConverter::LineConverter(const Settings& settings)
-    : output_key_(settings.output_key), numbers_(settings.numbers), all_(settings.all) {}
+    : output_key_(settings.output_key),
+      output_keys_(settings.output_keys),
+      numbers_(settings.numbers),
+      all_(settings.all) {}
 
 void LineConverter::convert(const char* text, std::size_t length, BlockResult& result) {
   ++result.lines;
@@ -26,6 +29,11 @@ void LineConverter::convert(const char* text, std::size_t length, BlockResult& r
   if (all_) [[unlikely]] {
     end = tessarin::convert_all_into(
         text, length, result.output.room(tessarin::longest_all_notations_text + 1), message,
+        numbers_);
+  } else if (!output_keys_.empty()) [[unlikely]] {
+    end = tessarin::convert_keys_into(
+        text, length, output_keys_,
+        result.output.room(output_keys_.size() * (tessarin::longest_text + 1) + 1), message,
         numbers_);
   } else {
     end = tessarin::convert_into(text, length, output_key_.c_str(),

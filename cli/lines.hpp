@@ -82,6 +82,7 @@ class LineConverter {
 
  private:
   std::string output_key_;
+  std::vector<std::string> output_keys_;
   const Notation* numbers_;
   bool all_;
 };

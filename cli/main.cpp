@@ -111,7 +111,8 @@ std::string help_text() {
   help +=
       "\n"
       "Options:\n"
-      "  -t, --to=KEY     output notation (default s4):\n";
+      "  -t, --to=KEY     output notation (default s4), or several keys joined by\n"
+      "                   commas (g,u,i3), written tab-separated:\n";
   for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
     std::string keys = row->key;
     if (row->last_digit != '\0') {
@@ -225,11 +226,23 @@ int run(int argc, char** argv, char** shown) {
     const int answer = getopt_long(argc, argv, short_options, long_options, nullptr);
     if (answer == -1) break;
     switch (answer) {
-      case 't':
-        if ((settings.output_key = tessarin::output_key_named(optarg)).empty()) {
-          return usage_error("unknown output notation " + quoted(optarg));
+      case 't': {
+        // One key, or several joined by commas.
+        settings.output_keys.clear();
+        const std::string_view keys = optarg;
+        for (std::size_t start = 0;;) {
+          const std::size_t comma = std::min(keys.find(',', start), keys.size());
+          const std::string name(keys.substr(start, comma - start));
+          const std::string key = tessarin::output_key_named(name);
+          if (key.empty()) return usage_error("unknown output notation " + quoted(name.c_str()));
+          settings.output_keys.push_back(key);
+          if (comma == keys.size()) break;
+          start = comma + 1;
         }
+        settings.output_key = settings.output_keys.front();
+        if (settings.output_keys.size() == 1) settings.output_keys.clear();
         break;
+      }
       case 'F':
         if ((settings.numbers = tessarin::count_notation_named(optarg)) == nullptr) {
           return usage_error("--from takes what a number counts, not " + quoted(optarg) + ": " +
@@ -288,7 +301,12 @@ int run(int argc, char** argv, char** shown) {
   // Local time in the computer's zone, which TZ names wrongly: said once.
   int digit;
   const tessarin::Notation* output = tessarin::notation_named(settings.output_key.c_str(), digit);
-  if (output != nullptr && output->letter == 'l' && !zone_chosen) {
+  bool writes_local_time = output != nullptr && output->letter == 'l';
+  for (const std::string& key : settings.output_keys) {
+    const tessarin::Notation* row = tessarin::notation_named(key.c_str(), digit);
+    writes_local_time = writes_local_time || (row != nullptr && row->letter == 'l');
+  }
+  if (writes_local_time && !zone_chosen) {
     if (tessarin::local_time_zone_unknown()) {
       std::fprintf(stderr, "%s: warning: TZ %s %s\n", program, quoted(std::getenv("TZ")).c_str(),
                    tessarin::unknown_local_zone_message);

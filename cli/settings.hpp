@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tessarin {
 struct Notation;
@@ -18,6 +19,8 @@ inline constexpr std::size_t max_line_length = std::size_t{1} << 20;
 
 struct Settings {
   std::string output_key = "s4";  // for convert; unused with all
+  // Two keys or more (--to=g,u,i3): each line in each, tab-separated; else empty.
+  std::vector<std::string> output_keys;
   // What a number alone counts (--from), or nullptr: it is refused.
   const Notation* numbers = nullptr;
   bool all = false;                // every notation, tab-separated

@@ -495,6 +495,23 @@ TEST(Arguments, AllSixNotations) {
             "584542046091=08=18T07:00:15\tU18446744011573782015\tU0xfffffff1886b65ff\n");
 }
 
+// Several keys: one reading of each line, written in each, tab-separated
+// as --all writes; a key that cannot hold the moment fails the line.
+TEST(Arguments, SeveralKeysOnOneLine) {
+  const Finished result = run({"-t", "g,u,i3,http", "-z", "UTC"}, "U0\n2026-12-24T04:01:02.345Z\n"
+                                                               "U-62135596801\n");
+  EXPECT_EQ(result.out,
+            "1970-01-01T00:00:00\tU0\t1970-01-01T00:00:00.000Z\tThu, 01 Jan 1970 00:00:00 GMT\n"
+            "2026-12-24T04:01:02\tU1798084862\t2026-12-24T04:01:02.345Z\t"
+            "Thu, 24 Dec 2026 04:01:02 GMT\n"
+            "\n");
+  EXPECT_EQ(result.err,
+            "tessarin-convert: line 3: Error: an HTTP date holds the years 1 to "
+            "9999.\n");
+  EXPECT_EQ(run({"-t", "s3,stardate,s", "U0"}).out, "[-36]9350.000\t[-36]9350.0000\t[-36]9350.0000\n");
+  EXPECT_EQ(run({"-t", "g,,u", "U0"}).status, 2);
+}
+
 // The stardate precision starts at 2; a key with a digit sets it for the run.
 TEST(Arguments, StardatePrecision) {
   EXPECT_EQ(run({"U0"}).out, "[-36]9350.0000\n");

@@ -5,6 +5,7 @@
 // is Latin-1 text at answer(), of answer_length() bytes. Both texts become
 // the engine's by its Latin-1 rule (tessarin/text.hpp), and an "sN" key sets
 // the stardate precision for the conversions after it.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -236,6 +237,31 @@ TESSARIN_EXPORT(convert_all) int convert_all(std::size_t input_units, std::size_
     end = all_rows()[i]->put(instant, end);
   }
   return take_answer(end, nullptr);
+}
+
+// One reading of the input written in the notation of each key of the
+// key buffer's first key_units, which joins them with commas: the texts
+// joined by tabs. Answers as convert does; a name that is no key is
+// refused by name.
+TESSARIN_EXPORT(convert_keys)
+int convert_keys(std::size_t input_units, std::size_t key_units, std::size_t numbers_units) {
+  std::string text;
+  const tessarin::Notation* numbers;
+  if (!take_input(input_units, numbers_units, text, numbers)) return 0;
+  const std::string names = tessarin::to_engine_text(key.text(key_units));
+  std::vector<std::string> output_keys;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(names.find(',', start), names.size());
+    output_keys.push_back(tessarin::output_key_named(names.substr(start, comma - start)));
+    if (output_keys.back().empty()) return take_answer(nullptr, tessarin::unknown_output_key_message());
+    if (comma == names.size()) break;
+    start = comma + 1;
+  }
+  const char* message = nullptr;
+  answer.resize(output_keys.size() * (tessarin::longest_text + 1));
+  return take_answer(tessarin::convert_keys_into(text.c_str(), text.size(), output_keys,
+                                                 answer.data(), message, numbers),
+                     message);
 }
 
 TESSARIN_EXPORT(stardate_precision) int stardate_precision() {

@@ -28,6 +28,8 @@ function decodeBase64(text) {
  *   1: the answer is the result; 0: it is the engine's message
  * @property {(inputUnits: number, numbersUnits: number) => number} convert_all
  *   as convert, ten texts joined by tabs
+ * @property {(inputUnits: number, keyUnits: number, numbersUnits: number) => number} convert_keys
+ *   as convert, for keys joined by commas: their texts joined by tabs
  * @property {(units: number) => number} zone_buffer  room for a zone's name of units code units
  * @property {(units: number) => number} choose_zone  1: local time is in that zone; 0: the message
  * @property {(size: number) => number} zone_bytes_buffer  room for a zone's name or rules
@@ -226,6 +228,18 @@ export function convert(input, key, options = {}) {
 export function convertAll(input, options = {}) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
   const units = putText(exports_.input_buffer, asText(input));
+  // The keys asked for, each text under the name it was asked by.
+  if (options.keys !== undefined) {
+    const keys = Array.from(options.keys, String);
+    const keyUnits = putText(exports_.key_buffer, keys.length > 0 ? keys.join(",") : ",");
+    if (!exports_.convert_keys(units, keyUnits, putNumbers(options.from))) {
+      return { ok: false, message: answer() };
+    }
+    const parts = answer().split("\t");
+    const texts = {};
+    keys.forEach((key, i) => (texts[key] = parts[i]));
+    return { ok: true, texts };
+  }
   if (!exports_.convert_all(units, putNumbers(options.from))) return { ok: false, message: answer() };
   const parts = answer().split("\t");
   const texts = {};

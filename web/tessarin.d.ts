@@ -90,6 +90,14 @@ export function convert(input: Moment, key: OutputKey | OutputKeyName, options?:
 
 /** The same moment in every notation. */
 export function convertAll(input: Moment, options?: Options): AllNotations;
+/** One reading of the moment in the notation of each of keys, each text
+ * under the key it was asked by: convertAll("U0", { keys: ["g", "u", "i3"] }).
+ * A key that is none, or a notation that cannot hold the moment, fails it
+ * all with that message. */
+export function convertAll<Key extends OutputKey | OutputKeyName>(
+  input: Moment,
+  options: Options & { keys: readonly Key[] },
+): { ok: true; texts: Record<Key, string> } | { ok: false; message: string };
 
 /** Digits after the point in a stardate written with key "s": 2 at first,
  * then the digit of the last "sN" key. */

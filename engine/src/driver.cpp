@@ -971,4 +971,18 @@ char* convert_all_into(const char* input, std::size_t length, char* out, const c
   return put_all_notations(instant, out);
 }
 
+char* convert_keys_into(const char* input, std::size_t length,
+                        const std::vector<std::string>& output_keys, char* out,
+                        const char*& message, const Notation* numbers) {
+  Instant instant;
+  for (std::size_t i = 0; i < output_keys.size(); ++i) {
+    // Each key as convert_into takes it: its digits set before it writes.
+    const Notation* row = apply_key(output_keys[i].c_str());
+    if (i == 0 && !read_counted_input(input, length, instant, message, numbers)) return nullptr;
+    if (i != 0) *out++ = '\t';
+    if ((out = put_by_row(row, instant, out, message)) == nullptr) return nullptr;
+  }
+  return out;
+}
+
 }  // namespace tessarin

@@ -161,6 +161,21 @@ test("100,000 inputs over every key, as the native engine converts them", () => 
   convert("U0", "s2");
 });
 
+test("several keys of one reading", () => {
+  assert.deepEqual(convertAll("2026-12-24T04:01:02.345Z", { keys: ["g", "u", "i3", "http-date"] }), {
+    ok: true,
+    texts: {
+      g: "2026-12-24T04:01:02", u: "U1798084862", i3: "2026-12-24T04:01:02.345Z",
+      "http-date": "Thu, 24 Dec 2026 04:01:02 GMT",
+    },
+  });
+  assert.equal(convertAll("U0", { keys: ["g", "nonsense"] }).ok, false);
+  assert.equal(convertAll("U0", { keys: [] }).ok, false);
+  // The empty text is one moment for every key.
+  const now = convertAll("", { keys: ["u", "g"] }).texts;
+  assert.equal(convert(`U${now.u.slice(1)}`, "g").text, now.g);
+});
+
 test("blanks around a text are dropped", () => {
   assert.deepEqual(convert(" U0\t", "u"), { ok: true, text: "U0" });
   assert.equal(convertAll("  U0 ").texts.x, "U0x0");

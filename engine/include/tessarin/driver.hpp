@@ -197,4 +197,14 @@ char* convert_into(const char* input, std::size_t length, const char* output_key
 char* convert_all_into(const char* input, std::size_t length, char* out, const char*& message,
                        const Notation* numbers = nullptr);
 
+// Reads input once, as read_input does, and writes it in the notation of
+// each of output_keys (each is_output_key; at least one) in turn, joined by
+// tabs, at out (room for output_keys.size() * (longest_text + 1)
+// characters); returns the position after it, or nullptr with message set
+// (the first notation that cannot hold the moment fails it all), showing
+// nothing. Each key sets its digits as convert_into does.
+char* convert_keys_into(const char* input, std::size_t length,
+                        const std::vector<std::string>& output_keys, char* out,
+                        const char*& message, const Notation* numbers = nullptr);
+
 }  // namespace tessarin
