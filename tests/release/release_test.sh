@@ -15,6 +15,17 @@ trap 'WINEPREFIX=$work/wine wineserver -k 2>/dev/null || true; rm -rf "$work"' E
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 commit=$(git -C "$source" rev-parse --verify HEAD)
+
+# A folder with an earlier release and one foreign file is refused before
+# anything is built, and loses nothing.
+refused=$work/refused
+mkdir -p "$refused"
+for file in tessarin_0.9.0_amd64.deb tessarin-0.9.0.html tessarin-0.9.0.tgz; do echo "$file" >"$refused/$file"; done
+(cd "$refused" && sha256sum -- * >SHA256SUMS && echo signature >SHA256SUMS.asc)
+before=$(cd "$refused" && sha256sum -- *)
+if "$source/tools/release" "$refused" 2>"$work/refused.log"; then fail "tools/release took a folder with a foreign file"; fi
+grep -q "holds files of no release (SHA256SUMS.asc)" "$work/refused.log" || fail "refusal: $(cat "$work/refused.log")"
+[ "$(cd "$refused" && sha256sum -- *)" = "$before" ] || fail "a refused folder lost or changed files"
 # The second run differs where a careless build would show it: its
 # folders' paths have another length, it builds with other parallelism,
 # and its umask, zone and locale are others (the release sets its own).
