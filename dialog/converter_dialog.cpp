@@ -59,7 +59,7 @@ CConverterDialog::CConverterDialog(QWidget* parent)
 CConverterDialog::~CConverterDialog() { delete m_ui; }
 
 void CConverterDialog::SetInitialInput(const QString& text) {
-  m_input = text.left(form::max_input_characters);
+  m_input = text;  // whole: a longer one than the limit is refused, not cut
 }
 
 void CConverterDialog::DoDataExchange(CDataExchange* pDX) {

@@ -155,9 +155,9 @@ void DDX_Text(CDataExchange* pDX, QLineEdit* control, QString& value) {
 }
 
 void DDV_MaxChars(CDataExchange* pDX, QLineEdit* control, const QString& value, int count) {
-  if (!pDX->m_bSaveAndValidate) {
-    control->setMaxLength(count);
-  } else if (!pDX->m_bFailed && value.size() > count) {
+  // The field takes any text, so that nothing is cut unseen; a longer one
+  // than count is refused when it is taken.
+  if (pDX->m_bSaveAndValidate && !pDX->m_bFailed && value.size() > count) {
     AfxMessageBox(QString::fromStdU16String(tessarin::form::too_many_characters(count)));
     control->setFocus();
     pDX->m_bFailed = true;

@@ -57,12 +57,16 @@ std::u16string to_list_text(const ToListItem& row);
 // The hint shown at start: that of the From list's first item.
 std::u16string_view initial_hint();
 
-// The input field takes at most this many UTF-16 code units: room for a
-// timestamp with nine digits of a second, an offset and a zone's name.
-inline constexpr int max_input_characters = 64;
+// The longest input a front end converts, in UTF-16 code units: the
+// longest text any writer gives (longest_text), the longest zone name of
+// the database in brackets and a calendar annotation have room, with more
+// to spare (a fraction may have any number of digits). A longer text is
+// refused with too_many_characters, never cut: the field itself takes any
+// length, pasted text included.
+inline constexpr int max_input_characters = 128;
 
 // What a data exchange says when a text is longer than its field allows:
-// "Enter no more than 64 characters.".
+// "Enter no more than 128 characters.".
 std::u16string too_many_characters(int count);
 
 // OnSelchangeFrom's step: the row that from_index chooses, or nullptr for a

@@ -91,7 +91,7 @@ TEST(Lists, TheSixNotationsInBothListsThenAGroupUnderEachHeading) {
   ASSERT_GE(filetime, 0);
   EXPECT_STREQ(form::from_list_row(filetime)->numbers->key, "filetime");
 
-  EXPECT_EQ(form::too_many_characters(64), u"Enter no more than 64 characters.");
+  EXPECT_EQ(form::too_many_characters(128), u"Enter no more than 128 characters.");
   // Local time names its zone.
   tessarin::set_local_time_zone(tessarin::find_time_zone("UTC"));
   EXPECT_EQ(form::to_list_text(to[8]), u"local time (UTC)");
@@ -124,6 +124,25 @@ TEST_F(FormTest, CalculateConvertsOrGivesTheEmptyTextAfterOneMessage) {
   // A character beyond Latin-1 cannot pass for a digit.
   EXPECT_EQ(form::calculate(u"U\u0661", 4), u"");
   EXPECT_EQ(take_messages(), std::vector<std::string>{"Error: malformed Unix date."});
+}
+
+// The limit holds the longest written text with the database's longest
+// zone name and a calendar annotation; such a text converts.
+TEST_F(FormTest, TheInputLimitHoldsTheLongestZonedText) {
+  std::string zone;
+  for (const std::string& name : tessarin::time_zone_names()) {
+    if (name.size() > zone.size() && tessarin::find_time_zone(name) != nullptr) zone = name;
+  }
+  ASSERT_GE(zone.size(), 20u);
+  const std::string annotation = "[u-ca=iso8601]";
+  EXPECT_LE(tessarin::longest_text + zone.size() + 2 + annotation.size(),
+            static_cast<std::size_t>(form::max_input_characters));
+  // Midnight UTC, given in the zone's own time.
+  const std::string zoned = "2026-12-24T00:00:00.123456789Z[" + zone + "]" + annotation;
+  const std::u16string text(zoned.begin(), zoned.end());
+  const int rfc3339 = index_of(form::to_list(), u"RFC 3339 (UTC)");
+  EXPECT_EQ(form::calculate(text, rfc3339), u"2026-12-24T00:00:00Z");
+  EXPECT_TRUE(take_messages().empty()) << zoned;
 }
 
 }  // namespace

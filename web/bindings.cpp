@@ -108,6 +108,7 @@ std::u16string ascii(const char* text) { return {text, text + std::char_traits<c
 std::string form_json() {
   namespace form = tessarin::form;
   std::string json = "{\"maxInputCharacters\":" + std::to_string(form::max_input_characters);
+  append_member(json, false, "tooManyCharacters", form::too_many_characters(form::max_input_characters));
   json += ",\"from\":[";
   for (const form::FromListItem& row : form::from_list()) {
     json += &row != form::from_list().data() ? ",{" : "{";

@@ -58,7 +58,9 @@ function nameZoneItems() {
   }
 }
 nameZoneItems();
-fields.input.maxLength = form.maxInputCharacters;
+// A longer input than the dialogs take is refused, as they refuse it; the
+// field takes any, so that a paste is never cut unseen.
+const tooLong = () => fields.input.value.length > form.maxInputCharacters;
 
 function showInputFormat() {
   const row = chosen(fields.from, form.from);
@@ -112,7 +114,7 @@ async function copyText(text, button) {
 }
 
 function showAll() {
-  const all = convertAll(fields.input.value, options());
+  const all = tooLong() ? { ok: false } : convertAll(fields.input.value, options());
   for (const [key, { text, copy }] of cells) {
     text.textContent = all.ok ? all.texts[key] : "";
     copy.disabled = !all.ok;
@@ -124,7 +126,8 @@ function showAll() {
 
 function calculate() {
   const key = chosen(fields.to, form.to)?.key ?? "";
-  const outcome = convert(fields.input.value, key, options());
+  const outcome = tooLong() ? { ok: false, message: form.tooManyCharacters }
+                            : convert(fields.input.value, key, options());
   fields.result.value = outcome.ok ? outcome.text : "";
   fields.message.textContent = outcome.ok ? "" : outcome.message;
   saveAddress();
@@ -148,7 +151,7 @@ function saveAddress() {
 
 function loadAddress() {
   const state = new URLSearchParams(location.hash.slice(1));
-  fields.input.value = (state.get("in") ?? "").slice(0, form.maxInputCharacters);
+  fields.input.value = state.get("in") ?? "";
   const index = form.to.findIndex((row) => row.key === state.get("to"));
   if (index >= 0) fields.to.value = String(index);
   else fields.to.selectedIndex = 0;

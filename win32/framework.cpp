@@ -93,9 +93,9 @@ void DDX_Text(CDataExchange* pDX, int id, std::wstring& value) {
 
 void DDV_MaxChars(CDataExchange* pDX, int id, const std::wstring& value, int count) {
   HWND control = control_of(pDX, id);
-  if (!pDX->m_bSaveAndValidate) {
-    SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(count), 0);
-  } else if (!pDX->m_bFailed && value.size() > static_cast<std::size_t>(count)) {
+  // The field takes any text, so that nothing is cut unseen; a longer one
+  // than count is refused when it is taken.
+  if (pDX->m_bSaveAndValidate && !pDX->m_bFailed && value.size() > static_cast<std::size_t>(count)) {
     AfxMessageBox(as_wide(tessarin::form::too_many_characters(count)));
     SetFocus(control);
     pDX->m_bFailed = true;

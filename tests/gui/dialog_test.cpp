@@ -186,7 +186,7 @@ class DialogTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), fromList());
     QVERIFY(calculate()->isDefault());
     for (QLineEdit* field : {result(), hint(), description()}) QVERIFY(field->isReadOnly());
-    QCOMPARE(input()->maxLength(), 64);
+    QCOMPARE(input()->maxLength(), 32767);  // Qt's own: no text is cut
     QVERIFY(!dialog->windowIcon().isNull());
 
     const QStringList items = {"Stardate", "the Gregorian calendar", "the Quadcent calendar",
@@ -381,20 +381,24 @@ class DialogTest : public QObject {
   }
 
   void inputsReachTheEngineWhole() {
-    typeInput(QStringLiteral("U") + QString(62, QLatin1Char('0')) + QStringLiteral("1"));  // 64 characters
+    typeInput(QStringLiteral("U") + QString(126, QLatin1Char('0')) + QStringLiteral("1"));  // 128 characters
     choose(toList(), 4);
     QVERIFY(clickCalculate().isEmpty());
     QCOMPARE(result()->text(), QStringLiteral("U1"));
   }
 
-  void theInputTakesAtMost64Characters() {
-    typeInput(QStringLiteral("U") + QString(63, QLatin1Char('0')) + QStringLiteral("1234"));
-    QCOMPARE(input()->text(), QStringLiteral("U") + QString(63, QLatin1Char('0')));
+  // A longer text than 128 characters, typed or pasted, stays whole in the
+  // field and is refused with the limit named; nothing is cut unseen.
+  void aLongerInputIsRefusedNotCut() {
+    const QString pasted = QStringLiteral("U") + QString(127, QLatin1Char('0')) + QStringLiteral("1");
+    QApplication::clipboard()->setText(pasted);
     input()->clear();
-    QApplication::clipboard()->setText(QStringLiteral("U") + QString(62, QLatin1Char('0')) +
-                                       QStringLiteral("123456"));
     QTest::keyClick(input(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(input()->text(), QStringLiteral("U") + QString(62, QLatin1Char('0')) + QStringLiteral("1"));
+    QCOMPARE(input()->text(), pasted);
+    const QList<SeenModal> seen = clickCalculate();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].texts, QStringList{QStringLiteral("Enter no more than 128 characters.")});
+    QCOMPARE(input()->text(), pasted);
   }
 
   void theResultIsReadOnlyButCanBeCopied() {

@@ -65,13 +65,14 @@ xdotool key Return
 wait_windows Tessarin 1
 echo "one message box, closed by Enter"
 
-# The focus is back in the input, which takes 64 characters and no more
-# (Tab away and back selects its text, which the typing replaces).
+# The focus is back in the input, which takes a longer text than 128
+# characters whole (Tab away and back selects its text, which the typing
+# replaces); converting it is refused.
 xdotool key Tab shift+Tab
-xdotool type "U$(printf '%068d' 0)"
+xdotool type "U$(printf '%0129d' 0)"
 xdotool key Tab shift+Tab
-copied=$(copy_until "U$(printf '%063d' 0)") || fail "the input holds '$copied'"
-echo "the input took 64 of 69 characters"
+copied=$(copy_until "U$(printf '%0129d' 0)") || fail "the input holds '$copied'"
+echo "the input took all 130 characters"
 
 # The From list changes the hint: to "traditional Unix time", then back
 # past the description to the hint, and copy it.

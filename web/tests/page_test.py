@@ -366,9 +366,12 @@ class Page(unittest.TestCase):
                                          self.named("To:")), "the Quadcent calendar")
         self.assertEqual(self.value("Result"), "2323*01*01T00:00:00")
 
-    def test_the_input_takes_64_characters(self):
-        self.browser.type(self.named("Input"), "U" + "0" * 68)
-        self.assertEqual(self.value("Input"), "U" + "0" * 63)
+    def test_a_longer_input_is_refused_not_cut(self):
+        self.assertEqual(self.calculate("U" + "0" * 126 + "1", "traditional Unix time"), ("U1", ""))
+        longer = "U" + "0" * 127 + "1"
+        self.assertEqual(self.calculate(longer, "traditional Unix time"),
+                         ("", "Enter no more than 128 characters."))
+        self.assertEqual(self.value("Input"), longer)
 
     def test_a_timestamp_in_a_zone(self):
         self.choose("Time zone:", "America/New_York")
