@@ -75,12 +75,18 @@ void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
 bool CConverterDialog::OnInitDialog() {
   CDialog::OnInitDialog();
 
-  // Wide enough for the longest texts without scrolling: a 27-character
-  // Gregorian result, a 24-character stardate, the hints.
-  const int text_width = QFontMetrics(m_ui->resultField->font()).horizontalAdvance(QString(28, u'0'));
-  for (QLineEdit* field : {m_ui->inputField, m_ui->resultField, m_ui->hintField}) {
-    field->setMinimumWidth(text_width);
+  // Each field wide enough for its longest text without scrolling: every
+  // hint and description of the From list, and every result.
+  QStringList hints, descriptions, results;
+  for (const form::FromListItem& row : form::from_list()) {
+    hints << to_qstring(row.hint);
+    descriptions << to_qstring(row.description);
   }
+  for (const std::u16string& text : form::result_texts()) results << to_qstring(text);
+  FitTextWidth(m_ui->hintField, hints);
+  FitTextWidth(m_ui->descriptionField, descriptions);
+  FitTextWidth(m_ui->resultField, results);
+  m_ui->inputField->setMinimumWidth(m_ui->resultField->minimumWidth());
 
   m_systemMenu = new QMenu(this);
   m_systemMenu->setObjectName(QStringLiteral("systemMenu"));

@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHash>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -162,6 +164,16 @@ void DDV_MaxChars(CDataExchange* pDX, QLineEdit* control, const QString& value, 
     control->setFocus();
     pDX->m_bFailed = true;
   }
+}
+
+void FitTextWidth(QLineEdit* field, const QStringList& texts) {
+  const QFontMetrics metrics(field->font());
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  // The frame and margins: the size hint less the room for text it holds
+  // (17 "x", as the line edit reckons it); one pixel more for the cursor.
+  const int chrome = field->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
+  field->setMinimumWidth(std::max(field->minimumWidth(), widest + chrome + 1));
 }
 
 void DDX_CBIndex(CDataExchange* pDX, QComboBox* control, int& index) {

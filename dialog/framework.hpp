@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -65,8 +66,12 @@ class CDataExchange {
 
 void DDX_Text(CDataExchange* pDX, QLineEdit* control, QString& value);
 // Limits value to count characters: on saving a longer text is refused with
-// a message; on loading the control is set to take no more than count.
+// a message. The control takes any text, so that nothing is cut unseen.
 void DDV_MaxChars(CDataExchange* pDX, QLineEdit* control, const QString& value, int count);
+
+// Makes field at least wide enough to show the widest of texts whole, in
+// its own font, with its frame and margins.
+void FitTextWidth(QLineEdit* field, const QStringList& texts);
 // The index of a drop-down list's selected item. Loading a selection does
 // not count as the user's change of it: the list's signals are held back.
 void DDX_CBIndex(CDataExchange* pDX, QComboBox* control, int& index);

@@ -95,6 +95,24 @@ std::u16string to_list_text(const ToListItem& row) {
   return text;
 }
 
+std::vector<std::u16string> result_texts() {
+  std::vector<std::u16string> texts;
+  for (const char* moment : {"U-62135769600", "U18446744011573782015", "2026-12-24T04:01:02"}) {
+    for (const ToListItem& row : to_list()) {
+      if (row.heading) continue;
+      char result[tessarin::longest_text];
+      const char* message = nullptr;
+      const std::size_t length = std::char_traits<char>::length(moment);
+      // A notation that cannot hold the moment shows nothing of it.
+      if (const char* end = tessarin::convert_into(moment, length, row.output_key.c_str(), result,
+                                                   message)) {
+        texts.push_back(tessarin::from_engine_text({result, static_cast<std::size_t>(end - result)}));
+      }
+    }
+  }
+  return texts;
+}
+
 const FromListItem* from_list_row(int from_index) {
   if (!in_list(from_list(), from_index)) return nullptr;
   const FromListItem& row = from_list()[static_cast<std::size_t>(from_index)];

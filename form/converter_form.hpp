@@ -54,6 +54,12 @@ std::u16string_view group_heading(NotationGroup group);
 // the name of the zone it is in, "local time (Europe/Berlin)".
 std::u16string to_list_text(const ToListItem& row);
 
+// The results the result field may show, for a front end to make it wide
+// enough for the widest: every To item's text of the first and the last
+// moment of the range and of a moment of today's years (local time in the
+// local zone).
+std::vector<std::u16string> result_texts();
+
 // The hint shown at start: that of the From list's first item.
 std::u16string_view initial_hint();
 

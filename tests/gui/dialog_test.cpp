@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -385,6 +386,40 @@ class DialogTest : public QObject {
     choose(toList(), 4);
     QVERIFY(clickCalculate().isEmpty());
     QCOMPARE(result()->text(), QStringLiteral("U1"));
+  }
+
+  // Each field shows its longest text whole at the default font: the
+  // cursor moves from its start to its end by the text's whole width,
+  // which it would not if the field had to scroll.
+  void eachFieldShowsItsLongestTextWhole() {
+    QStringList hints, descriptions, results;
+    for (const tessarin::form::FromListItem& row : tessarin::form::from_list()) {
+      hints << QString::fromStdU16String(row.hint);
+      descriptions << QString::fromStdU16String(row.description);
+    }
+    for (const std::u16string& text : tessarin::form::result_texts()) {
+      results << QString::fromStdU16String(text);
+    }
+    QVERIFY(results.contains(QStringLiteral("Fri, 31 Dec 9999 23:59:59 GMT")) ||
+            results.contains(QStringLiteral("Thu, 24 Dec 2026 04:01:02 GMT")));
+    const QList<std::pair<QLineEdit*, QStringList>> fields = {
+        {hint(), hints}, {description(), descriptions}, {result(), results}};
+    for (const auto& [field, texts] : fields) {
+      for (const QString& text : texts) {
+        // The field scrolls to its cursor as it paints.
+        const auto cursor_at = [field](int position) {
+          field->setCursorPosition(position);
+          field->grab();
+          return field->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().x();
+        };
+        field->setText(text);
+        const qreal start = cursor_at(0);
+        const qreal end = cursor_at(static_cast<int>(text.size()));
+        field->setCursorPosition(0);
+        QVERIFY2(end - start >= QFontMetrics(field->font()).horizontalAdvance(text) - 1,
+                 qPrintable(field->objectName() + QStringLiteral(": ") + text));
+      }
+    }
   }
 
   // A longer text than 128 characters, typed or pasted, stays whole in the
