@@ -64,7 +64,9 @@ void CConverterDialog::SetInitialInput(const QString& text) {
 
 void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, m_ui->inputField, m_input);
-  DDV_MaxChars(pDX, m_ui->inputField, m_input, form::max_input_characters);
+  // The input is judged when it is converted; a choice of the From list
+  // takes it as it stands.
+  if (m_convertingInput) DDV_MaxChars(pDX, m_ui->inputField, m_input, form::max_input_characters);
   DDX_Text(pDX, m_ui->resultField, m_output);
   DDX_CBIndex(pDX, m_ui->fromList, m_fromIndex);
   DDX_CBIndex(pDX, m_ui->toList, m_toIndex);
@@ -112,7 +114,10 @@ void CConverterDialog::OnSelchangeFrom() {
 }
 
 void CConverterDialog::OnCalculate() {
-  UpdateData(true);
+  m_convertingInput = true;
+  const bool taken = UpdateData(true);
+  m_convertingInput = false;
+  if (!taken) return;  // refused with its message; the result stands as it was
   m_output = to_qstring(form::calculate(view_of(m_input), m_toIndex, m_fromIndex));
   UpdateData(false);
 }

@@ -47,6 +47,7 @@ class CConverterDialog : public CDialog {
   QMenu* m_systemMenu = nullptr;
 
   QString m_input;
+  bool m_convertingInput = false;  // OnCalculate's exchange, which judges the input
   QString m_output;
   int m_fromIndex = 0;
   int m_toIndex = 0;

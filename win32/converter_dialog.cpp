@@ -57,7 +57,9 @@ const MessageMap* CConverterDialog::GetMessageMap() const {
 
 void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, IDC_INPUT, m_input);
-  DDV_MaxChars(pDX, IDC_INPUT, m_input, form::max_input_characters);
+  // The input is judged when it is converted; a choice of the From list
+  // takes it as it stands.
+  if (m_convertingInput) DDV_MaxChars(pDX, IDC_INPUT, m_input, form::max_input_characters);
   DDX_Text(pDX, IDC_OUTPUT, m_output);
   DDX_CBIndex(pDX, IDC_FROM, m_fromIndex);
   DDX_CBIndex(pDX, IDC_TO, m_toIndex);
@@ -99,7 +101,10 @@ void CConverterDialog::OnSelchangeFrom() {
 }
 
 void CConverterDialog::OnCalculate() {
-  UpdateData(TRUE);
+  m_convertingInput = true;
+  const BOOL taken = UpdateData(TRUE);
+  m_convertingInput = false;
+  if (!taken) return;  // refused with its message; the result stands as it was
   m_output = as_wide(form::calculate(as_utf16(m_input), m_toIndex, m_fromIndex));
   UpdateData(FALSE);
 }

@@ -39,6 +39,7 @@ class CConverterDialog : public CDialog {
 
  private:
   std::wstring m_input;
+  bool m_convertingInput = false;  // OnCalculate's exchange, which judges the input
   std::wstring m_output;
   int m_fromIndex = 0;
   int m_toIndex = 0;

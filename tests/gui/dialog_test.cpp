@@ -430,6 +430,12 @@ class DialogTest : public QObject {
     input()->clear();
     QTest::keyClick(input(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(input()->text(), pasted);
+    {
+      // Another From item takes the input as it stands: no box yet.
+      ModalWatcher watcher(result());
+      choose(fromList(), 4);
+      QVERIFY(watcher.seen.isEmpty());
+    }
     const QList<SeenModal> seen = clickCalculate();
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].texts, QStringList{QStringLiteral("Enter no more than 128 characters.")});

@@ -72,7 +72,11 @@ xdotool key Tab shift+Tab
 xdotool type "U$(printf '%0129d' 0)"
 xdotool key Tab shift+Tab
 copied=$(copy_until "U$(printf '%0129d' 0)") || fail "the input holds '$copied'"
-echo "the input took all 130 characters"
+xdotool key Return
+wait_windows Tessarin 2
+xdotool key Return
+wait_windows Tessarin 1
+echo "the input took all 130 characters, and converting them was refused"
 
 # The From list changes the hint: to "traditional Unix time", then back
 # past the description to the hint, and copy it.
@@ -88,7 +92,7 @@ copied=$(copy_until ' U(-)0xnnnnnnnnnn') || fail "back past the heading, the hin
 echo "the keys passed over the heading both ways"
 
 # A number alone is the count of a machine count's From item: Unix ms.
-xdotool key Tab Tab Down Down Down Tab
+xdotool key Tab Tab Down Down Down Down Tab
 xdotool type 1766548862345
 xdotool key Tab Down Down Down Down Down Return
 sleep 0.3
