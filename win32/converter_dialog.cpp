@@ -1,5 +1,9 @@
 #include "converter_dialog.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "about_box.hpp"
 #include "converter_form.hpp"
 #include "resource.h"
@@ -29,6 +33,55 @@ void pass_headings(HWND list, const List& items, int& last) {
     SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index > last ? index + 1 : index - 1), 0);
   }
   last = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
+}
+
+// The pixels that field lacks to show the widest of texts whole in its
+// font, past its margins and the caret; 0 when it has room.
+int width_lacking(HWND field, const std::vector<std::u16string>& texts) {
+  HDC dc = GetDC(field);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(field, WM_GETFONT, 0, 0)));
+  LONG widest = 0;
+  for (const std::u16string& text : texts) {
+    const std::wstring wide = as_wide(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    widest = std::max(widest, size.cx);
+  }
+  SelectObject(dc, previous);
+  ReleaseDC(field, dc);
+  RECT client{};
+  GetClientRect(field, &client);
+  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
+  const LONG room = client.right - LOWORD(margins) - HIWORD(margins) - 2;  // the caret
+  return static_cast<int>(std::max(LONG{0}, widest - room));
+}
+
+// Widens the dialog by pixels: the fields that reach its right edge (and
+// the description beside the buttons) grow with it, the buttons move along.
+void widen(HWND dialog, int pixels) {
+  const auto rect_in_dialog = [dialog](HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  };
+  constexpr UINT keep = SWP_NOZORDER | SWP_NOACTIVATE;
+  for (const int id : {IDC_INPUT, IDC_OUTPUT, IDC_HINT, IDC_DESCRIPTION}) {
+    HWND control = GetDlgItem(dialog, id);
+    const RECT rect = rect_in_dialog(control);
+    SetWindowPos(control, nullptr, 0, 0, rect.right - rect.left + pixels, rect.bottom - rect.top,
+                 keep | SWP_NOMOVE);
+  }
+  for (const int id : {IDC_CALCULATE, IDOK}) {
+    HWND control = GetDlgItem(dialog, id);
+    const RECT rect = rect_in_dialog(control);
+    SetWindowPos(control, nullptr, rect.left + pixels, rect.top, 0, 0, keep | SWP_NOSIZE);
+  }
+  RECT window{};
+  GetWindowRect(dialog, &window);
+  SetWindowPos(dialog, nullptr, window.left - pixels / 2, window.top,
+               window.right - window.left + pixels, window.bottom - window.top, keep);
 }
 }  // namespace
 
@@ -76,6 +129,19 @@ BOOL CConverterDialog::OnInitDialog() {
     add_item(GetDlgItem(m_hWnd, IDC_TO), form::to_list_text(row), row.heading);
   }
   CDialog::OnInitDialog();
+
+  // Each field wide enough for its longest text: every hint and description
+  // of the From list, and every result. The dialog grows by what the
+  // narrowest lacks, all of them with it.
+  std::vector<std::u16string> hints, descriptions;
+  for (const form::FromListItem& row : form::from_list()) {
+    hints.push_back(row.hint);
+    descriptions.push_back(row.description);
+  }
+  const int lacking = std::max({width_lacking(GetDlgItem(m_hWnd, IDC_HINT), hints),
+                                width_lacking(GetDlgItem(m_hWnd, IDC_DESCRIPTION), descriptions),
+                                width_lacking(GetDlgItem(m_hWnd, IDC_OUTPUT), form::result_texts())});
+  if (lacking > 0) widen(m_hWnd, lacking);
 
   if (HMENU system_menu = GetSystemMenu(m_hWnd, FALSE)) {
     const std::wstring about = LoadResourceString(IDS_ABOUTBOX);

@@ -40,8 +40,19 @@ find_program(OPENBOX_PROGRAM openbox)
 find_program(XDOTOOL_PROGRAM xdotool)
 find_program(XCLIP_PROGRAM xclip)
 if(TESSARIN_BUILD_WIN32_DIALOG AND XVFB_PROGRAM AND OPENBOX_PROGRAM AND XDOTOOL_PROGRAM AND XCLIP_PROGRAM)
+  # The dialog's layout, checked by a program of the dialog's own sources.
+  add_executable(windows_layout_test WIN32 ${CMAKE_CURRENT_LIST_DIR}/layout_test.cpp
+    ${PROJECT_SOURCE_DIR}/win32/about_box.cpp ${PROJECT_SOURCE_DIR}/win32/converter_dialog.cpp
+    ${PROJECT_SOURCE_DIR}/win32/framework.cpp ${PROJECT_SOURCE_DIR}/resources/windows/tessarin.rc)
+  target_include_directories(windows_layout_test PRIVATE ${PROJECT_SOURCE_DIR}/win32
+                             ${PROJECT_SOURCE_DIR}/resources/windows)
+  target_link_libraries(windows_layout_test PRIVATE tessarin::form comctl32)
+  target_link_options(windows_layout_test PRIVATE -municode)
+  tessarin_windows_resources(windows_layout_test)
+  tessarin_set_warnings(windows_layout_test)
   add_test(NAME windows_dialog
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/dialog_test.sh ${wine_run} $<TARGET_FILE:tessarin>)
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/dialog_test.sh ${wine_run} $<TARGET_FILE:tessarin>
+            $<TARGET_FILE:windows_layout_test>)
   set_tests_properties(windows_dialog PROPERTIES LABELS windows TIMEOUT 180)
 else()
   message(STATUS "Xvfb, openbox, xdotool or xclip not found: the Windows dialog test is left out")

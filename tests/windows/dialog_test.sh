@@ -4,10 +4,11 @@
 # The test makes a prefix of its own: Wine draws every window of a prefix
 # through the display of the process that first needed one, and the other
 # Windows tests run without any.
-# Usage: dialog_test.sh WINE_RUN TESSARIN_EXE
+# Usage: dialog_test.sh WINE_RUN TESSARIN_EXE [LAYOUT_TEST_EXE]
 set -euo pipefail
 wine_run=$1
 program=$2
+layout_test=${3:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../gui/x11_session.sh"
 stop_at_exit=('wineserver -k' 'kill "$wm"')
@@ -35,6 +36,12 @@ copy_until() {
   printf '%s' "$copied"
   return 1
 }
+
+# First the layout: every field's longest text shown whole.
+if [ -n "$layout_test" ]; then
+  "$wine_run" "$layout_test" >"$work/layout.log" 2>&1 || { cat "$work/layout.log" >&2; fail "the layout"; }
+  grep "texts checked" "$work/layout.log"
+fi
 
 "$wine_run" "$program" >"$work/app.log" 2>&1 &
 app=$!
