@@ -316,6 +316,31 @@ class Page(unittest.TestCase):
         finally:
             self.browser.resize(1024, 900)
 
+    def test_every_hint_and_description_wraps_on_a_phone(self):
+        try:
+            for width in (320, 375):
+                with self.subTest(width=width):
+                    self.browser.resize(width, 900)
+                    cut = self.browser.js("""
+                        const list = arguments[0], cut = [];
+                        for (const option of list.options) {
+                          if (option.disabled || option.parentElement.tagName !== "OPTGROUP" &&
+                              option.value === "") continue;
+                          list.value = option.value;
+                          list.dispatchEvent(new Event("change"));
+                          for (const id of ["hint", "description"]) {
+                            const field = document.getElementById(id);
+                            if (field.scrollWidth > field.clientWidth) cut.push(id + ": " + field.textContent);
+                          }
+                        }
+                        return cut;""", self.named("From:"))
+                    self.assertEqual(cut, [], f"scrolled at {width} px")
+                    self.assertTrue(self.browser.js(
+                        "return document.documentElement.scrollWidth <= document.documentElement.clientWidth;"),
+                        f"the page scrolls sideways at {width} px")
+        finally:
+            self.browser.resize(1024, 900)
+
     def test_the_from_list_changes_only_the_hint_and_description(self):
         self.assertEqual(self.value("Expected input format:"), " yyyy-mm-dd(Thh:mm(:ss))")
         self.choose("From:", "traditional Unix time")
