@@ -95,9 +95,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS tzdata)
 # The synopsis comes from the summary; this is the long description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Tessarin converts one moment in time between six notations: stardates, the\n\
-Gregorian, Julian and Quadcent calendars, and Unix time in decimal and\n\
-hexadecimal. Every conversion is exact integer arithmetic over more than 584\n\
+  "Tessarin converts one moment in time between notations: stardates, the\n\
+Gregorian, Julian and Quadcent calendars and Unix time; RFC 3339 and ISO\n\
+8601 with offsets and time zones, e-mail and HTTP dates and the Julian Day;\n\
+machine counts such as Unix milliseconds, FILETIME, .NET ticks, Excel and\n\
+NTP; the time inside UUIDs, ULIDs and ObjectIds; and local time in any zone\n\
+of the tz database. Every conversion is exact integer arithmetic over more than 584\n\
 billion years, and every written text reads back to a moment that writes\n\
 the same text.\n\
 .\n\

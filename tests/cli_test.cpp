@@ -458,6 +458,29 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
   }
   EXPECT_NE(column.find("s0 ... s6,"), std::string::npos) << column;
   EXPECT_EQ(in_help, names) << column;
+
+  // Every long option of the help is in both completions and in the
+  // manual's synopsis and options.
+  const std::string unescaped_manual = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
+  const std::string synopsis = between(unescaped_manual, ".SH SYNOPSIS", ".SH DESCRIPTION");
+  const std::string options = between(unescaped_manual, ".SH OPTIONS", ".SH ");
+  const std::set<std::string> long_options = matches(run({"--help"}).out, R"((--[a-z][a-z-]+))");
+  EXPECT_GT(long_options.size(), 8u);
+  for (const std::string& option : long_options) {
+    EXPECT_NE(bash.find(option), std::string::npos) << "the bash completion lacks " << option;
+    EXPECT_NE(zsh.find(option), std::string::npos) << "the zsh completion lacks " << option;
+    EXPECT_NE(options.find(option), std::string::npos) << "the manual's OPTIONS lack " << option;
+    // The synopsis may give an option by its letter: "-j N".
+    std::smatch letter;
+    const std::string help_text = run({"--help"}).out;
+    const bool has_letter =
+        std::regex_search(help_text, letter, std::regex("(-[a-zA-Z]), " + option + "\\b"));
+    const bool in_synopsis =
+        synopsis.find(option) != std::string::npos ||
+        (has_letter && synopsis.find(".RB [ " + letter[1].str()) != std::string::npos) ||
+        option == "--file";  // its form has a line of its own, by its letter
+    EXPECT_TRUE(in_synopsis) << "the manual's SYNOPSIS lacks " << option;
+  }
 }
 
 // Local time in the zone of --zone, from the packed database on Windows.

@@ -141,6 +141,11 @@ const page = read(join(web, "page.html"))
   .replace("@VERSION@", version)
   .replace("@TZ_VERSION@", packedZones.tzVersion)
   .replace("/*@SCRIPT@*/", () => script);
+// The page's budget: one file of at most 400 KiB, zones and all.
+const pageBudget = 400 * 1024;
+if (Buffer.byteLength(page) > pageBudget) {
+  throw new Error(`tessarin.html has ${Buffer.byteLength(page)} bytes, more than its ${pageBudget}`);
+}
 writeFileSync(join(outputDir, "tessarin.html"), page);
 console.log(`tessarin.html: ${page.length} bytes; tessarin.wasm: ${readFileSync(wasmPath).length} bytes; ` +
             `zones (tzdata ${packedZones.tzVersion}): ${packedZones.base64.length} bytes of base64`);

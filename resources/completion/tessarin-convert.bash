@@ -56,7 +56,7 @@ _tessarin_convert() {
       return
       ;;
     -*)
-      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -z --zone= -f --file= -j --jobs= -h --help -V --version' -- "$cur"))
+      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -z --zone= -f --file= -j --jobs= --line-buffered -h --help -V --version' -- "$cur"))
       [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
       return
       ;;

@@ -38,7 +38,10 @@ for program in "$@"; do
   [ "$(version_value "$program" OriginalFilename)" = "$name.exe" ] || fail "$name: file name in its version record"
   [ "$(version_value "$program" InternalName)" = "$name" ] || fail "$name: internal name in its version record"
   [ "$(version_value "$program" ProductName)" = Tessarin ] || fail "$name: product name"
-  [ "$(version_value "$program" FileVersion)" = "$major, $minor, $patch, 0" ] || fail "$name: version text"
+  # The texts say the numbers of the fixed record.
+  for field in FileVersion ProductVersion; do
+    [ "$(version_value "$program" $field)" = "$major, $minor, $patch, 2" ] || fail "$name: $field text"
+  done
   # The numeric file version: VS_FIXEDFILEINFO's words, after its signature.
   fixed=$(wrestool -x --raw -t16 "$program" | od -An -tx1 -v | tr -d ' \n' | grep -o 'bd04effe.\{24\}')
   [ "${fixed:16:16}" = "$fixed_version" ] || fail "$name: file version is not $version.2 ($fixed)"
