@@ -583,8 +583,8 @@ U64 units_of_fraction(const char* digits, std::size_t length) {
   // digit: what is carried out of the first is the whole units.
   U64 carry = 0;  // [0, 2^32)
   bool rest = false;
-  for (std::size_t i = length; i-- != 0;) {
-    const U64 product = (U64{static_cast<unsigned char>(digits[i] - '0')} << 32) + carry;
+  for (std::size_t i = length; i > 0; --i) {
+    const U64 product = (U64{static_cast<unsigned char>(digits[i - 1] - '0')} << 32) + carry;
     rest = rest || product % 10 != 0;
     carry = product / 10;
   }

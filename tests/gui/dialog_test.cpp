@@ -404,7 +404,9 @@ class DialogTest : public QObject {
             results.contains(QStringLiteral("Thu, 24 Dec 2026 04:01:02 GMT")));
     const QList<std::pair<QLineEdit*, QStringList>> fields = {
         {hint(), hints}, {description(), descriptions}, {result(), results}};
-    for (const auto& [field, texts] : fields) {
+    for (const auto& entry : fields) {
+      QLineEdit* const field = entry.first;
+      const QStringList& texts = entry.second;
       for (const QString& text : texts) {
         // The field scrolls to its cursor as it paints.
         const auto cursor_at = [field](int position) {
