@@ -14,8 +14,6 @@ namespace {
 constexpr char malformed_http_date[] = "Error: malformed e-mail or HTTP date.";
 constexpr char unknown_month_name[] = "Error: unknown month name.";
 constexpr char weekday_not_the_dates[] = "Error: weekday does not match the date.";
-constexpr char malformed_zone[] = "Error: malformed offset.";
-constexpr char zone_out_of_range[] = "Error: offset is out of range.";
 
 constexpr char weekday_names[7][10] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                        "Friday", "Saturday", "Sunday"};
@@ -174,8 +172,8 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
   } else if (words.at('+') || words.at('-')) {
     const bool west = *words.p++ == '-';
     std::uint32_t hhmm = 0;
-    if (words.digits(hhmm) != 4) return show(malformed_zone);
-    if (hhmm / 100 > 23 || hhmm % 100 > 59) return show(zone_out_of_range);
+    if (words.digits(hhmm) != 4) return show(malformed_offset_message);
+    if (hhmm / 100 > 23 || hhmm % 100 > 59) return show(offset_out_of_range_message);
     offset = static_cast<std::int32_t>(hhmm / 100 * 3600 + hhmm % 100 * 60) * (west ? -1 : 1);
   } else {
     const char* name;
@@ -187,7 +185,7 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
         known = true;
       }
     }
-    if (!known) return show(malformed_zone);
+    if (!known) return show(malformed_offset_message);
   }
   // A comment may follow: "(Newfoundland Time)".
   words.skip_blanks();

@@ -9,6 +9,7 @@
 // its range), then the fault of the form, then the zone and annotations: so
 // every text gets the message of its first wrong field.
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "tessarin/calendar_text.hpp"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr char malformed_date[] = "Error: malformed date.";
 constexpr char malformed_year[] = "Error: malformed year; the year 0 is +000000.";
-constexpr char malformed_offset[] = "Error: malformed offset.";
-constexpr char offset_out_of_range[] = "Error: offset is out of range.";
 constexpr char fraction_without_digits[] = "Error: fraction of a second has no digits.";
 constexpr char malformed_zone_name[] = "Error: malformed time zone name.";
 constexpr char malformed_annotation[] = "Error: malformed annotation.";
@@ -208,7 +207,7 @@ bool scan_brackets(const char* p, const char* end, Form& form) {
         form.zone_is_offset = true;
         form.zone_west = inside[0] == '-';
         if (scan_offset(p, close, false, Part::zone_hours, form) != close) {
-          return !form.fail(malformed_offset);
+          return !form.fail(malformed_offset_message);
         }
       } else {
         // A name's form is checked where it is not found: known names
@@ -276,7 +275,7 @@ bool scan_time_and_tail(const char* p, const char* end, Form& form) {
     } else {
       form.offset_west = *designator == '-';
       p = scan_offset(designator, end, true, Part::offset_hours, form);
-      if (p == nullptr) return !form.fail(malformed_offset);
+      if (p == nullptr) return !form.fail(malformed_offset_message);
     }
   }
   if (p != end && *p == '[') {
@@ -285,7 +284,7 @@ bool scan_time_and_tail(const char* p, const char* end, Form& form) {
   }
   if (p != end) {
     note_tail_after_fault(p, end, form);
-    return !form.fail(form.has_offset ? malformed_offset : malformed_time_of_day);
+    return !form.fail(form.has_offset ? malformed_offset_message : malformed_time_of_day);
   }
   return true;
 }
@@ -447,14 +446,39 @@ struct Judged {
   bool year_overflowed = false;
 };
 
+// Each part's range and the message for a value outside it, in the order
+// of Part; the day's, the ordinal day's and the week's high end is the
+// year's and month's (judge_fields), and the year has no range here.
+struct PartRange {
+  std::uint32_t low, high;
+  const char* message;
+};
+constexpr PartRange part_ranges[] = {
+    {0, 0, nullptr},                         // year
+    {1, 12, month_out_of_range},             // month
+    {1, 31, day_out_of_range},               // day, then its month's length
+    {1, 366, day_out_of_range},              // ordinal day, then its year's length
+    {1, 53, week_out_of_range},              // week, then its year's weeks
+    {1, 7, weekday_out_of_range},            // weekday
+    {0, 23, hour_out_of_range},              // hour
+    {0, 59, minute_out_of_range},            // minute
+    {0, 59, second_out_of_range},            // second
+    {0, 23, offset_out_of_range_message},    // offset hours
+    {0, 59, offset_out_of_range_message},    // offset minutes
+    {0, 59, offset_out_of_range_message},    // offset seconds
+    {0, 23, offset_out_of_range_message},    // bracketed offset hours
+    {0, 59, offset_out_of_range_message},    // bracketed offset minutes
+};
+static_assert(std::size(part_ranges) == static_cast<std::size_t>(Part::zone_minutes) + 1);
+
 const char* judge_fields(const Form& form, Judged& judged) {
   CalendarFields& date = judged.date;
   const bool gregorian = form.separator == '-';
   std::uint32_t remainder = 0;  // of the year mod 400
-  std::int32_t offset_parts[3] = {0, 0, 0}, zone_parts[2] = {0, 0};
+  std::uint32_t values[std::size(part_ranges)] = {};
   for (int i = 0; i < form.count; ++i) {
     const DigitField& field = form.fields[i];
-    const auto part = static_cast<int>(field.part);
+    const auto part = static_cast<std::size_t>(field.part);
     if (form.strict && field.part <= Part::second) {
       const std::uint32_t width = iso_width(field, form);
       const bool wide_enough = width != 0 ? field.length == width : field.length >= 6;
@@ -472,68 +496,35 @@ const char* judge_fields(const Form& form, Judged& judged) {
       continue;
     }
     // A field of the basic format runs into the next: its length bounds it.
-    U64 wide_value = 0;  // [0, 2^32] at most, then it has overflowed
+    U64 value = 0;  // [0, 2^32] at most, then it has overflowed
     bool overflowed = false;
     for (std::uint32_t at = 0; at < field.length && !overflowed; ++at) {
-      wide_value = wide_value * 10 + static_cast<U64>(field.at[at] - '0');
-      overflowed = wide_value > 0xFFFFFFFF;
+      value = value * 10 + static_cast<U64>(field.at[at] - '0');
+      overflowed = value > 0xFFFFFFFF;
     }
-    const auto value = static_cast<std::uint32_t>(wide_value);
     const int leap = is_leap_year(remainder, gregorian);
-    const auto within = [&](std::uint32_t low, std::uint32_t high) {
-      return !overflowed && value >= low && value <= high;
-    };
-    switch (field.part) {
-      case Part::month:
-        if (!within(1, 12)) return month_out_of_range;
-        date.month = value;
-        break;
-      case Part::day:
-        if (!within(1, month_lengths[leap][date.month - 1])) return day_out_of_range;
-        date.day = value;
-        break;
-      case Part::ordinal_day:
-        if (!within(1, 365 + static_cast<std::uint32_t>(leap))) return day_out_of_range;
-        judged.ordinal_day = value;
-        break;
-      case Part::week:
-        if (!within(1, weeks_in_year(remainder))) return week_out_of_range;
-        judged.week = value;
-        break;
-      case Part::weekday:
-        if (!within(1, 7)) return weekday_out_of_range;
-        judged.weekday = value;
-        break;
-      case Part::hour:
-        if (!within(0, 23)) return hour_out_of_range;
-        date.hour = value;
-        break;
-      case Part::minute:
-        if (!within(0, 59)) return minute_out_of_range;
-        date.minute = value;
-        break;
-      case Part::second:
-        if (!within(0, 59)) return second_out_of_range;
-        date.second = value;
-        break;
-      case Part::offset_hours:
-      case Part::offset_minutes:
-      case Part::offset_seconds:
-        if (!within(0, field.part == Part::offset_hours ? 23 : 59)) return offset_out_of_range;
-        offset_parts[part - static_cast<int>(Part::offset_hours)] = static_cast<std::int32_t>(value);
-        break;
-      case Part::zone_hours:
-      case Part::zone_minutes:
-        if (!within(0, field.part == Part::zone_hours ? 23 : 59)) return offset_out_of_range;
-        zone_parts[part - static_cast<int>(Part::zone_hours)] = static_cast<std::int32_t>(value);
-        break;
-      case Part::year:
-        break;
-    }
+    std::uint32_t high = part_ranges[part].high;
+    if (field.part == Part::day) high = month_lengths[leap][values[1] - 1];
+    if (field.part == Part::ordinal_day) high = 365 + static_cast<std::uint32_t>(leap);
+    if (field.part == Part::week) high = weeks_in_year(remainder);
+    if (overflowed || value < part_ranges[part].low || value > high) return part_ranges[part].message;
+    values[part] = static_cast<std::uint32_t>(value);
   }
-  const std::int32_t offset = offset_parts[0] * 3600 + offset_parts[1] * 60 + offset_parts[2];
+  const auto value_of = [&values](Part part) { return values[static_cast<std::size_t>(part)]; };
+  date.month = value_of(Part::month);
+  date.day = value_of(Part::day);
+  judged.ordinal_day = value_of(Part::ordinal_day);
+  judged.week = value_of(Part::week);
+  judged.weekday = value_of(Part::weekday);
+  date.hour = value_of(Part::hour);
+  date.minute = value_of(Part::minute);
+  date.second = value_of(Part::second);
+  const auto offset = static_cast<std::int32_t>(value_of(Part::offset_hours) * 3600 +
+                                                value_of(Part::offset_minutes) * 60 +
+                                                value_of(Part::offset_seconds));  // [0, 86399]
   judged.offset = form.offset_west ? -offset : offset;
-  const std::int32_t zone_offset = zone_parts[0] * 3600 + zone_parts[1] * 60;
+  const auto zone_offset = static_cast<std::int32_t>(value_of(Part::zone_hours) * 3600 +
+                                                     value_of(Part::zone_minutes) * 60);
   judged.zone_offset = form.zone_west ? -zone_offset : zone_offset;
   return nullptr;
 }

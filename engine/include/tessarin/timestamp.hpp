@@ -42,6 +42,10 @@ namespace tessarin {
 
 class TimeZone;
 
+// The messages of a UTC offset, in every form that has one.
+inline constexpr char malformed_offset_message[] = "Error: malformed offset.";
+inline constexpr char offset_out_of_range_message[] = "Error: offset is out of range.";
+
 // Reads text, a Quadcent text that its own reader refused, as one with a
 // fraction of its second. read_not_mine: it is none, and the Quadcent
 // reader's message stands. read_done: the instant, with the range error
