@@ -92,9 +92,8 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
     const char* name_end = words.letters(name);
     for (std::uint32_t i = 0; i < 7; ++i) {
       const char* whole = weekday_names[i];
-      const bool abbreviated =
-          name_end - name == 3 && (name[0] | 0x20) == (whole[0] | 0x20) && (name[1] | 0x20) == whole[1] &&
-          (name[2] | 0x20) == whole[2];
+      const bool abbreviated = name_end - name == 3 && (name[0] | 0x20) == (whole[0] | 0x20) &&
+                               (name[1] | 0x20) == whole[1] && (name[2] | 0x20) == whole[2];
       if (abbreviated || spells(name, name_end, whole)) weekday = i + 1;
     }
     if (weekday == 0) return read_not_mine;
@@ -131,13 +130,15 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
     if (day_digits < 1 || day_digits > 2) return show(malformed_http_date);
   } else {
     const int day_digits = words.digits(day);
-    if (day_digits < 1 || day_digits > 2) return weekday == 0 ? read_not_mine : show(malformed_http_date);
+    if (day_digits < 1 || day_digits > 2)
+      return weekday == 0 ? read_not_mine : show(malformed_http_date);
     // "24 Dec 2026" or RFC 850's "24-Dec-26".
     const bool hyphens = words.at('-');
     if (hyphens) {
       ++words.p;
     } else {
-      if (!words.at(' ') && !words.at('\t')) return weekday == 0 ? read_not_mine : show(malformed_http_date);
+      if (!words.at(' ') && !words.at('\t'))
+        return weekday == 0 ? read_not_mine : show(malformed_http_date);
       words.skip_blanks();
     }
     const char* name;
@@ -223,7 +224,8 @@ char* put_http_date(const Instant& instant, char* out) {
   // The years 1 to 9999: four digits, not "0000".
   if (calendar[4] != '-' || std::memcmp(calendar, "0000", 4) == 0) return nullptr;
   const char* weekday = weekday_names[weekday_of_day(instant.seconds / 86400 + 1) - 1];
-  const std::uint32_t month = static_cast<std::uint32_t>((calendar[5] - '0') * 10 + calendar[6] - '0');
+  const std::uint32_t month =
+      static_cast<std::uint32_t>((calendar[5] - '0') * 10 + calendar[6] - '0');
   std::memcpy(out, weekday, 3);
   std::memcpy(out + 3, ", ", 2);
   std::memcpy(out + 5, calendar + 8, 2);  // the day

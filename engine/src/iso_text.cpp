@@ -110,7 +110,9 @@ bool starts_designator(const char* p, const char* end) {
 // After a fault at p: whether an ISO tail follows the digits and colons
 // there (the text only looks like a plain calendar text up to its fault).
 void note_tail_after_fault(const char* p, const char* end, Form& form) {
-  while (p != end && (is_decimal_digit(*p) || *p == ':' || *p == '.' || *p == ',' || *p == 'T' || *p == 't')) ++p;
+  while (p != end &&
+         (is_decimal_digit(*p) || *p == ':' || *p == '.' || *p == ',' || *p == 'T' || *p == 't'))
+    ++p;
   if (p != end && *p == ' ') ++p;
   if (starts_designator(p, end)) form.novel = form.strict = true;
 }
@@ -182,7 +184,8 @@ bool scan_brackets(const char* p, const char* end, Form& form) {
     ++p;
     const bool critical = p != end && *p == '!';
     if (critical) ++p;
-    const auto* close = static_cast<const char*>(std::memchr(p, ']', static_cast<std::size_t>(end - p)));
+    const auto* close =
+        static_cast<const char*>(std::memchr(p, ']', static_cast<std::size_t>(end - p)));
     if (close == nullptr) return !form.fail(malformed_annotation);
     const std::string_view inside(p, static_cast<std::size_t>(close - p));
     const std::size_t equals = inside.find('=');
@@ -454,20 +457,20 @@ struct PartRange {
   const char* message;
 };
 constexpr PartRange part_ranges[] = {
-    {0, 0, nullptr},                         // year
-    {1, 12, month_out_of_range},             // month
-    {1, 31, day_out_of_range},               // day, then its month's length
-    {1, 366, day_out_of_range},              // ordinal day, then its year's length
-    {1, 53, week_out_of_range},              // week, then its year's weeks
-    {1, 7, weekday_out_of_range},            // weekday
-    {0, 23, hour_out_of_range},              // hour
-    {0, 59, minute_out_of_range},            // minute
-    {0, 59, second_out_of_range},            // second
-    {0, 23, offset_out_of_range_message},    // offset hours
-    {0, 59, offset_out_of_range_message},    // offset minutes
-    {0, 59, offset_out_of_range_message},    // offset seconds
-    {0, 23, offset_out_of_range_message},    // bracketed offset hours
-    {0, 59, offset_out_of_range_message},    // bracketed offset minutes
+    {0, 0, nullptr},                       // year
+    {1, 12, month_out_of_range},           // month
+    {1, 31, day_out_of_range},             // day, then its month's length
+    {1, 366, day_out_of_range},            // ordinal day, then its year's length
+    {1, 53, week_out_of_range},            // week, then its year's weeks
+    {1, 7, weekday_out_of_range},          // weekday
+    {0, 23, hour_out_of_range},            // hour
+    {0, 59, minute_out_of_range},          // minute
+    {0, 59, second_out_of_range},          // second
+    {0, 23, offset_out_of_range_message},  // offset hours
+    {0, 59, offset_out_of_range_message},  // offset minutes
+    {0, 59, offset_out_of_range_message},  // offset seconds
+    {0, 23, offset_out_of_range_message},  // bracketed offset hours
+    {0, 59, offset_out_of_range_message},  // bracketed offset minutes
 };
 static_assert(std::size(part_ranges) == static_cast<std::size_t>(Part::zone_minutes) + 1);
 
@@ -488,8 +491,8 @@ const char* judge_fields(const Form& form, Judged& judged) {
       date.year = 0;
       for (std::uint32_t at = 0; at < field.length; ++at) {  // digits of any number
         judged.year_overflowed |= __builtin_mul_overflow(date.year, U64{10}, &date.year);
-        judged.year_overflowed |= __builtin_add_overflow(
-            date.year, static_cast<U64>(field.at[at] - '0'), &date.year);
+        judged.year_overflowed |=
+            __builtin_add_overflow(date.year, static_cast<U64>(field.at[at] - '0'), &date.year);
       }
       if (form.west_year && date.year == 0) return malformed_year;
       remainder = u64_mod(date.year, 400);
@@ -507,7 +510,8 @@ const char* judge_fields(const Form& form, Judged& judged) {
     if (field.part == Part::day) high = month_lengths[leap][values[1] - 1];
     if (field.part == Part::ordinal_day) high = 365 + static_cast<std::uint32_t>(leap);
     if (field.part == Part::week) high = weeks_in_year(remainder);
-    if (overflowed || value < part_ranges[part].low || value > high) return part_ranges[part].message;
+    if (overflowed || value < part_ranges[part].low || value > high)
+      return part_ranges[part].message;
     values[part] = static_cast<std::uint32_t>(value);
   }
   const auto value_of = [&values](Part part) { return values[static_cast<std::size_t>(part)]; };
@@ -589,8 +593,7 @@ int show(const char* message) {
 
 // The common zoned form, "yyyy-mm-ddThh:mm:ss[Zone]" with a known zone, in
 // a few steps; false leaves the text to the whole reading, messages and all.
-bool read_zoned_full_form(const char* text, std::size_t length, char separator,
-                          Instant& instant) {
+bool read_zoned_full_form(const char* text, std::size_t length, char separator, Instant& instant) {
   constexpr std::size_t full_form = 19;
   if (length < full_form + 3 || text[full_form] != '[' || text[length - 1] != ']' ||
       text[4] != separator || text[7] != separator || text[10] != 'T' || text[13] != ':' ||
@@ -610,7 +613,8 @@ bool read_zoned_full_form(const char* text, std::size_t length, char separator,
     return false;
   }
   // A name that is no zone (an offset, annotations) is not found.
-  const TimeZone* zone = find_time_zone(std::string_view(text + full_form + 1, length - full_form - 2));
+  const TimeZone* zone =
+      find_time_zone(std::string_view(text + full_form + 1, length - full_form - 2));
   U64 day = 0;
   if (zone == nullptr || !calendar_day_plus_one(date, gregorian, day)) return false;
   const std::uint32_t second_of_day =
@@ -648,11 +652,12 @@ int read_iso_text(const char* text, std::size_t length, char separator, Instant&
     return read_done;
   }
   CalendarFields& date = judged.date;
-  const bool in_years = form.date == DateForm::calendar ? true
-                        : form.date == DateForm::ordinal
-                            ? month_and_day_of(judged.ordinal_day,
-                                               is_leap_year(u64_mod(date.year, 400), gregorian), date)
-                            : date_of_week(judged);
+  const bool in_years =
+      form.date == DateForm::calendar ? true
+      : form.date == DateForm::ordinal
+          ? month_and_day_of(judged.ordinal_day, is_leap_year(u64_mod(date.year, 400), gregorian),
+                             date)
+          : date_of_week(judged);
   U64 day = 0;
   if (!in_years || judged.year_overflowed || !calendar_day_plus_one(date, gregorian, day) ||
       range_error_raised()) {
@@ -661,7 +666,8 @@ int read_iso_text(const char* text, std::size_t length, char separator, Instant&
   }
   const std::uint32_t second_of_day =
       date.hour * 3600 + date.minute * 60 + date.second;  // [0, 86399]
-  const U64 units = form.fraction != nullptr ? units_of_fraction(form.fraction, form.fraction_length) : 0;
+  const U64 units =
+      form.fraction != nullptr ? units_of_fraction(form.fraction, form.fraction_length) : 0;
   instant.fraction = static_cast<std::uint32_t>(units);  // 2^32 carries a second, below
 
   std::int32_t offset = form.utc ? 0 : judged.offset;

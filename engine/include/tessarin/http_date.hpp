@@ -24,8 +24,7 @@ namespace tessarin {
 
 int read_http_date(const char* text, std::size_t length, Instant& instant);
 
-inline constexpr char http_date_range_message[] =
-    "Error: an HTTP date holds the years 1 to 9999.";
+inline constexpr char http_date_range_message[] = "Error: an HTTP date holds the years 1 to 9999.";
 char* put_http_date(const Instant& instant, char* out);
 
 }  // namespace tessarin
