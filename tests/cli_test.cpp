@@ -14,6 +14,7 @@
 #include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -834,6 +835,64 @@ TEST(Environment, TzAsTheCLibraryReadsItOrOneWarning) {
   EXPECT_EQ(run({"-z", "right/Europe/Berlin", "-t", "l", "U0"}).status, 2);
   EXPECT_EQ(run({"-t", "l", "2026-03-29T02:30[right/Europe/Berlin]"}).err,
             "tessarin-convert: '2026-03-29T02:30[right/Europe/Berlin]': Error: unknown time zone.\n");
+}
+
+// A zone file that is no regular file, or is a standard stream, is not
+// read: no hang on a FIFO, no line of the input taken for zone bytes, no
+// endless device. Each ends at once with the warning, or the unknown zone.
+TEST(Environment, OnlyRegularZoneFilesAreRead) {
+  TemporaryFolder folder;
+  const std::string fifo = folder.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string lines;
+  for (int i = 0; i < 300000; ++i) lines += "U" + std::to_string(i) + "\n";  // 2 MiB
+  for (const std::string& tz : {fifo, std::string("/dev/stdin"), std::string("/proc/self/fd/0"),
+                                folder.file(""), std::string("/dev/zero")}) {
+    SCOPED_TRACE(tz);
+    const ScopedEnvironment environment("TZ", tz);
+    Streams through_pipe;
+    through_pipe.input_through_pipe = true;
+    const Finished result = run({"-t", "l"}, lines, through_pipe);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(count_lines(result.out), 300000u);
+    EXPECT_EQ(result.out.substr(0, 26), "1970-01-01T00:00:00+00:00\n");
+    EXPECT_EQ(result.err, "tessarin-convert: warning: TZ '" + tz +
+                              "' names no zone, rule or file; local time is UTC.\n");
+  }
+  {
+    // Standard input from a zone file is still no zone: it is the input.
+    const ScopedEnvironment environment("TZ", "/dev/stdin");
+    Streams from_a_zone_file;
+    from_a_zone_file.input_path = "/usr/share/zoneinfo/Asia/Tokyo";
+    EXPECT_EQ(run({"-t", "l", "U0"}, "", from_a_zone_file).out, "1970-01-01T00:00:00+00:00\n");
+  }
+  const ScopedEnvironment database("TZDIR", "/proc/self/fd");
+  const Finished result = run({"-t", "u"}, "2026-12-24T18:00[0]\n2026-12-24T18:00[1]\nU5\n");
+  EXPECT_EQ(result.out, "\n\nU5\n");
+  EXPECT_EQ(result.err,
+            "tessarin-convert: line 1: Error: unknown time zone.\n"
+            "tessarin-convert: line 2: Error: unknown time zone.\n");
+}
+
+// Unknown zone names are not kept: a million of them take no more memory
+// than one.
+TEST(Environment, UnknownZoneNamesTakeNoMemory) {
+  if (built_with_sanitizer) GTEST_SKIP() << "a sanitizer's memory";
+  constexpr int names = 1000000;
+  const Finished result = run_writing({"-t", "u"}, [](std::ostream& in) {
+    std::string block;
+    for (int i = 0; i < names; ++i) {
+      block += "2026-12-24T00:00[Nowhere/Zone" + std::to_string(i) + "]\n";
+      if (block.size() > (1 << 20)) in << block, block.clear();
+    }
+    in << block;
+  });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(count_lines(result.out), static_cast<std::size_t>(names));
+  if (result.peak_kib != unmeasured) {
+    EXPECT_LT(result.peak_kib, 32 * 1024);
+  }
+  std::printf("%d unknown zone names; peak memory %ld KiB\n", names, result.peak_kib);
 }
 #endif
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include <mutex>
 
 #if !defined(_WIN32) && !defined(__wasi__)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #define TESSARIN_SYSTEM_ZONE_DATABASE 1
 #endif
@@ -444,20 +448,51 @@ TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_
 namespace {
 
 #ifdef TESSARIN_SYSTEM_ZONE_DATABASE
-// The file's bytes, or false when it cannot be read or has more than limit.
+// Whether the opened file is one of the standard streams' (through
+// /dev/stdin or /proc/self/fd/0, say), which the batch reads and writes.
+bool is_a_standard_stream(const struct stat& file) {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    struct stat stream {};
+    if (fstat(descriptor, &stream) == 0 && stream.st_dev == file.st_dev &&
+        stream.st_ino == file.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The bytes of the regular file at path, or false when it cannot be read,
+// is no regular file (a FIFO, a terminal, a directory, a device: it is
+// opened without blocking and judged on the opened descriptor, so that
+// nothing can swap it in between), is a standard stream's, or has more
+// than limit bytes.
 bool read_file(const std::string& path, std::vector<unsigned char>& bytes,
                std::size_t limit = 1u << 20) {  // no zone file is this large
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat file {};
+  bool read_whole = fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode) && file.st_size >= 0 &&
+                    static_cast<std::uintmax_t>(file.st_size) <= limit && !is_a_standard_stream(file);
   bytes.clear();
-  unsigned char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + got);
-    if (bytes.size() > limit) break;
+  if (read_whole) {
+    // The size said now; a file that grows meanwhile is read to limit + 1.
+    unsigned char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(descriptor, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        read_whole = got == 0;
+        break;
+      }
+      bytes.insert(bytes.end(), buffer, buffer + got);
+      if (bytes.size() > limit) {
+        read_whole = false;
+        break;
+      }
+    }
   }
-  std::fclose(file);
-  return bytes.size() <= limit;
+  close(descriptor);
+  return read_whole;
 }
 
 // The path with "." and ".." segments and doubled slashes taken out, as a
@@ -523,6 +558,19 @@ using RegistryLock = NoLock;
 using RegistryLock = std::mutex;
 #endif
 
+// Holds the registry's lock for a scope (the WebAssembly build's library
+// has no std::lock_guard).
+class Hold {
+ public:
+  explicit Hold(RegistryLock& lock) : lock_(lock) { lock_.lock(); }
+  ~Hold() { lock_.unlock(); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  RegistryLock& lock_;
+};
+
 // Names in ascending order of bytes, compared as memcmp does (a string's
 // own comparison subtracts their sizes, wrapping below zero).
 struct ByteOrder {
@@ -535,7 +583,7 @@ struct ByteOrder {
 
 struct Registry {
   RegistryLock lock;
-  // nullptr: no such zone.
+  // Every zone found, never removed: a thread's cache points into it.
   std::map<std::string, std::unique_ptr<TimeZone>, ByteOrder> zones;
 };
 Registry& registry() {
@@ -648,25 +696,26 @@ const TimeZone* find_time_zone(std::string_view name) {
   if (!is_zone_name(name)) return nullptr;
 
   Registry& zones = registry();
-  zones.lock.lock();
-  struct Unlock {
-    RegistryLock& lock;
-    ~Unlock() { lock.unlock(); }
-  } const unlock{zones.lock};
-  auto found = zones.zones.find(name);
-  if (found == zones.zones.end()) {
+  const auto known = [&zones, name]() -> const TimeZone* {
+    const Hold hold(zones.lock);
+    const auto found = zones.zones.find(name);
+    return found != zones.zones.end() ? found->second.get() : nullptr;
+  };
+  const TimeZone* zone = known();
+  if (zone == nullptr) {
+    // Read without the lock, so that a slow source holds up no other
+    // thread; of two threads that read one zone, the first to keep it wins.
+    // An unknown name is not kept: a batch of made-up names takes no memory.
     std::vector<unsigned char> bytes;
-    std::unique_ptr<TimeZone> zone;
-    if (zone_source.load()(name, bytes)) {
-      zone = TimeZone::from_tzif(std::string(name), bytes.data(), bytes.size());
-    }
-    found = zones.zones.emplace(std::string(name), std::move(zone)).first;
+    if (!zone_source.load()(name, bytes)) return nullptr;
+    std::unique_ptr<TimeZone> read = TimeZone::from_tzif(std::string(name), bytes.data(), bytes.size());
+    if (read == nullptr) return nullptr;
+    const Hold hold(zones.lock);
+    zone = zones.zones.emplace(std::string(name), std::move(read)).first->second.get();
   }
-  if (found->second != nullptr) {
-    last_zone = found->second.get();
-    thread_zones.add(last_zone);
-  }
-  return found->second.get();
+  last_zone = zone;
+  thread_zones.add(zone);
+  return zone;
 }
 
 std::string time_zone_database_version() {
