@@ -193,6 +193,32 @@ TEST(TimeZones, AWindowsZonesOwnRule) {
   EXPECT_EQ(TimeZone::from_posix_rule("Custom", "<STD>1:23")->offset_at(unix_epoch), -83 * 60);
 }
 
+// A file whose one transition lies near 2^63 s: the offsets before and
+// after it, and every moment up to the range's end (Unix seconds beyond 64
+// bits), by the footer's rule, with no overflow (the sanitizer builds
+// hold that).
+TEST(TimeZones, ATransitionNearTheEndOfSixtyFourBits) {
+  const std::string hex =
+      "545a696632000000000000000000000000000000000000000000000000000000000000000000000000000000"
+      "545a6966320000000000000000000000000000000000000000000000000000000000000100000002000000027f"
+      "ffffff800000000100000708000000000e10000058000a4141412d310a";
+  std::vector<unsigned char> bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  const auto zone = TimeZone::from_tzif("Near/End", bytes.data(), bytes.size());
+  ASSERT_NE(zone, nullptr);
+  const U64 change = unix_epoch + U64{0x7fffffff80000000};
+  EXPECT_EQ(zone->offset_at(unix_epoch), 1800);
+  EXPECT_EQ(zone->offset_at(change - 1), 1800);
+  EXPECT_EQ(zone->offset_at(change), 3600);
+  EXPECT_EQ(zone->offset_at(unix_epoch + (U64{1} << 63)), 3600);
+  EXPECT_EQ(zone->offset_at(u64_all_ones), 3600);  // "AAA-1"
+  const TimeZone::LocalOffsets last = zone->offsets_at_local(u64_all_ones / 86400, 0);
+  EXPECT_EQ(last.count, 1);
+  EXPECT_EQ(last.offsets[0], 3600);
+}
+
 // Local time in zones (tests/cases/zones.tsv), with each row's zone chosen
 // as the zone of local time.
 TEST_F(Conversions, LocalTimeInZones) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -299,6 +300,14 @@ std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned c
   return zone;
 }
 
+namespace {
+// The last Unix day whose seconds, a day either side and any offset, fit in
+// 64 bits: every transition of a file lies before its end; moments after
+// it are the rule's, folded back by whole 400-year cycles.
+constexpr std::int64_t last_whole_unix_day =
+    (std::numeric_limits<std::int64_t>::max() - 3 * seconds_per_day) / seconds_per_day;
+}  // namespace
+
 void TimeZone::unroll_rule() {
   // The rule's changes over the first cycle after the last transition become
   // transitions too: every offset is then one search away, and beyond the
@@ -313,7 +322,9 @@ void TimeZone::unroll_rule() {
   }
   if (rule_.has_daylight) {
     const std::int64_t first_year = year_of_day(std::max<std::int64_t>(last_day, 0)) - 1;
-    for (std::int64_t year = first_year; year <= first_year + 402; ++year) {
+    // No year whose changes leave 64-bit seconds (a file may end near 2^63).
+    const std::int64_t last_year = std::min(first_year + 402, year_of_day(last_whole_unix_day) - 1);
+    for (std::int64_t year = first_year; year <= last_year; ++year) {
       std::int64_t changes[2] = {moment_in_year(rule_.start, year, rule_.standard_offset),
                                  moment_in_year(rule_.end, year, rule_.daylight_offset)};
       std::int32_t after[2] = {rule_.daylight_offset, rule_.standard_offset};
@@ -327,7 +338,8 @@ void TimeZone::unroll_rule() {
         offsets_.push_back(after[i]);
       }
     }
-  } else if (offsets_.back() != rule_.standard_offset) {
+  } else if (offsets_.back() != rule_.standard_offset &&
+             last < std::numeric_limits<std::int64_t>::max()) {
     transitions_.push_back(last + 1);
     offsets_.push_back(rule_.standard_offset);
   }
@@ -402,7 +414,18 @@ std::int32_t TimeZone::offset_at_day(U64 day, std::int64_t second_of_day) const 
   if (day >= periodic_from_day_ + days_in_gregorian_cycle) {
     day = periodic_from_day_ + (day - periodic_from_day_) % days_in_gregorian_cycle;
   }
-  const std::int64_t unix_day = static_cast<std::int64_t>(day) - unix_epoch_day;
+  std::int64_t unix_day = static_cast<std::int64_t>(day) - unix_epoch_day;
+  if (unix_day > last_whole_unix_day) {
+    // Beyond 64-bit Unix seconds, after every transition: the same moment a
+    // whole number of cycles earlier, where that is still after the last
+    // transition; else the last offset known.
+    const std::int64_t cycles =
+        (unix_day - last_whole_unix_day + days_in_gregorian_cycle - 1) / days_in_gregorian_cycle;
+    unix_day -= cycles * static_cast<std::int64_t>(days_in_gregorian_cycle);
+    if (!transitions_.empty() && unix_day * seconds_per_day <= transitions_.back()) {
+      return offsets_.back();
+    }
+  }
   return offset_at_unix(unix_day * seconds_per_day + second_of_day);
 }
 
@@ -413,7 +436,8 @@ std::int32_t TimeZone::offset_at(U64 seconds) const {
 TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_of_day) const {
   // Most local times have no transition within a day either side: one
   // offset, found with one search.
-  if (!transitions_.empty() && day >= 2 && day < periodic_from_day_ + days_in_gregorian_cycle) {
+  if (!transitions_.empty() && day >= 2 && day < periodic_from_day_ + days_in_gregorian_cycle &&
+      static_cast<std::int64_t>(day) - unix_epoch_day < last_whole_unix_day) {
     const std::int64_t t =
         (static_cast<std::int64_t>(day) - unix_epoch_day) * seconds_per_day + second_of_day;
     const std::size_t after = first_after(t - seconds_per_day);
