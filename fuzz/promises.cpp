@@ -1,12 +1,15 @@
 #include "promises.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "tessarin/driver.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
+#include "tessarin/timestamp.hpp"
 
 namespace tessarin::fuzz {
 
@@ -218,6 +221,214 @@ const char* check_round_trip(const std::uint8_t* data, std::size_t size) {
   apply_output_key("s2");
   apply_output_key("i");
   return broken;
+}
+
+namespace {
+
+std::uint32_t big_endian_32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
+}
+
+// A TZif file as RFC 8536 lays it out, read on its own: the transitions and
+// the offset each begins, and the offset before the first (time type 0).
+struct TzifReading {
+  std::vector<std::int64_t> times;
+  std::vector<std::int32_t> offsets;
+  std::int32_t first_offset = 0;
+};
+
+bool read_tzif_on_its_own(const std::uint8_t* data, std::size_t size, TzifReading& reading) {
+  struct Counts {
+    std::uint64_t isut, isstd, leap, time, type, chars;
+  };
+  const auto counts_at = [&](std::size_t at, Counts& counts) {
+    if (size < at || size - at < 44 || std::memcmp(data + at, "TZif", 4) != 0) return false;
+    const std::uint8_t* p = data + at + 20;
+    counts = {big_endian_32(p), big_endian_32(p + 4), big_endian_32(p + 8),
+              big_endian_32(p + 12), big_endian_32(p + 16), big_endian_32(p + 20)};
+    return true;
+  };
+  Counts counts{};
+  if (!counts_at(0, counts)) return false;
+  std::size_t at = 44;
+  std::uint64_t time_size = 4;
+  if (data[4] >= '2') {
+    at += counts.time * 5 + counts.type * 6 + counts.chars + counts.leap * 8 + counts.isstd +
+          counts.isut;
+    if (!counts_at(at, counts)) return false;
+    at += 44;
+    time_size = 8;
+  }
+  const std::uint64_t needed = counts.time * (time_size + 1) + counts.type * 6 + counts.chars +
+                               counts.leap * (time_size + 4) + counts.isstd + counts.isut;
+  if (counts.type == 0 || counts.leap != 0 || size - at < needed) return false;
+  const std::uint8_t* indices = data + at + counts.time * time_size;
+  const std::uint8_t* types = indices + counts.time;
+  const auto offset_of = [types](std::uint64_t type) {
+    return static_cast<std::int32_t>(big_endian_32(types + 6 * type));
+  };
+  reading.first_offset = offset_of(0);
+  for (std::uint64_t i = 0; i < counts.time; ++i) {
+    const std::uint8_t* p = data + at + i * time_size;
+    const std::int64_t time =
+        time_size == 8
+            ? static_cast<std::int64_t>((std::uint64_t{big_endian_32(p)} << 32) | big_endian_32(p + 4))
+            : static_cast<std::int32_t>(big_endian_32(p));
+    if (indices[i] >= counts.type) return false;
+    reading.times.push_back(time);
+    reading.offsets.push_back(offset_of(indices[i]));
+  }
+  return true;
+}
+
+// The engine's moment of a Unix second, or false outside the range.
+bool moment_of_unix(std::int64_t unix_seconds, U64& seconds) {
+  if (unix_seconds >= 0) {
+    seconds = unix_epoch + static_cast<U64>(unix_seconds);  // < 2^63 + 2^36
+    return true;
+  }
+  if (unix_seconds < -static_cast<std::int64_t>(unix_epoch)) return false;
+  seconds = unix_epoch - static_cast<U64>(-unix_seconds);
+  return true;
+}
+
+}  // namespace
+
+const char* check_tzif(const std::uint8_t* data, std::size_t size) {
+  const std::unique_ptr<TimeZone> zone = TimeZone::from_tzif("Fuzzed", data, size);
+  TzifReading reading;
+  const bool readable = read_tzif_on_its_own(data, size, reading);
+  if (zone == nullptr) return nullptr;
+  if (!readable) return "a zone was made of bytes that are no TZif file";
+  // The transitions, as the file has them (its last transition's offset is
+  // the footer's business after it, so only what lies before it is held).
+  for (std::size_t i = 0; i < reading.times.size(); ++i) {
+    const std::int64_t time = reading.times[i];
+    const std::int32_t before = i == 0 ? reading.first_offset : reading.offsets[i - 1];
+    U64 seconds;
+    if (time > std::numeric_limits<std::int64_t>::min() && moment_of_unix(time - 1, seconds) &&
+        zone->offset_at(seconds) != before) {
+      return "a zone's offset before a transition is not the file's";
+    }
+    if (moment_of_unix(time, seconds) && i + 1 < reading.times.size() &&
+        zone->offset_at(seconds) != reading.offsets[i]) {
+      return "a zone's offset at a transition is not the file's";
+    }
+  }
+  // Any moment's local time, read back in the zone, is that moment again.
+  for (std::size_t i = 0; i + 8 <= size && i < 64; i += 8) {
+    U64 seconds;
+    std::memcpy(&seconds, data + i, 8);
+    const std::int32_t offset = zone->offset_at(seconds);
+    if (offset <= -86400 || offset >= 86400) return "an offset of a day or more";
+    const U64 day = seconds / 86400 + 1;
+    const std::int64_t second = static_cast<std::int64_t>(seconds % 86400) + offset;
+    // The local day and second of the moment, a day either side.
+    const U64 local_day = second < 0 ? day - 1 : second >= 86400 ? day + 1 : day;
+    const auto local_second =
+        static_cast<std::uint32_t>(second < 0 ? second + 86400 : second >= 86400 ? second - 86400 : second);
+    if (local_day < 1) continue;
+    const TimeZone::LocalOffsets local = zone->offsets_at_local(local_day, local_second);
+    bool found = false;
+    for (int k = 0; k < local.count; ++k) found = found || local.offsets[k] == offset;
+    if (!found) return "a moment's local time does not name the moment's offset";
+  }
+  return nullptr;
+}
+
+const char* check_posix_rule(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > 80 || std::memchr(data, '\n', size) != nullptr ||
+      std::memchr(data, '\0', size) != nullptr) {
+    return nullptr;
+  }
+  const std::string rule(reinterpret_cast<const char*>(data), size);
+  const std::unique_ptr<TimeZone> as_tz = TimeZone::from_posix_rule("Rule", rule);
+  // The same rule as the footer of a file with one transition, long ago, to
+  // the rule's standard offset at that moment.
+  const std::int32_t first = as_tz != nullptr ? as_tz->offset_at(0) : 0;
+  const auto be = [](std::vector<std::uint8_t>& bytes, std::uint64_t value, int size_in_bytes) {
+    for (int i = size_in_bytes - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  std::vector<std::uint8_t> file;
+  const auto header = [&](std::uint32_t times, std::uint32_t types, std::uint32_t chars) {
+    for (const char c : {'T', 'Z', 'i', 'f', '2'}) file.push_back(static_cast<std::uint8_t>(c));
+    file.insert(file.end(), 15, 0);
+    for (const std::uint32_t count : {0u, 0u, 0u, times, types, chars}) be(file, count, 4);
+  };
+  header(0, 1, 4);
+  be(file, 0, 4), file.push_back(0), file.push_back(0);
+  file.insert(file.end(), {'U', 'T', 'C', 0});
+  header(1, 1, 4);
+  be(file, static_cast<std::uint64_t>(std::int64_t{-1} << 40), 8);  // year -32873
+  file.push_back(0);
+  be(file, static_cast<std::uint32_t>(first), 4), file.push_back(0), file.push_back(0);
+  file.insert(file.end(), {'F', 'S', 'T', 0});
+  file.push_back('\n');
+  file.insert(file.end(), rule.begin(), rule.end());
+  file.push_back('\n');
+  const std::unique_ptr<TimeZone> as_footer = TimeZone::from_tzif("Footer", file.data(), file.size());
+  if ((as_tz == nullptr) != (as_footer == nullptr)) {
+    return "TZ and a file's footer disagree on whether a rule is one";
+  }
+  if (as_tz == nullptr) return nullptr;
+  // Moments over centuries, every few days at hours that vary, and both
+  // ends of the range.
+  std::vector<U64> moments = {0, u64_all_ones, unix_epoch};
+  for (U64 k = 0; k < 1500; ++k) moments.push_back(unix_epoch - 2208988800 + k * 4765133 + k % 7 * 3600);
+  for (const U64 seconds : moments) {
+    if (as_tz->offset_at(seconds) != as_footer->offset_at(seconds)) {
+      return "a rule gives one offset as TZ and another as a file's footer";
+    }
+  }
+  return nullptr;
+}
+
+const char* check_zoned_text(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return nullptr;
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = time_zone_names();
+    if (all.empty()) all.push_back("UTC");
+    return all;
+  }();
+  const std::string& name = names[data[0] % names.size()];
+  const TimeZone* zone = find_time_zone(name);
+  if (zone == nullptr) return nullptr;
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  text = text.substr(0, text.find('\0'));
+  // A text without brackets gets the chosen zone's.
+  if (text.find('[') == std::string::npos) text += "[" + name + "]";
+  Instant instant;
+  {
+    Messages messages;
+    const bool read = read_input(text.c_str(), instant);
+    if (messages.count() > 1) return "a zoned text showed more than one message";
+    if (!read || range_error_raised()) return nullptr;
+  }
+  // Written in the zone, with its name, and read back.
+  const std::size_t open = text.find('[');
+  const std::size_t close = text.find(']', open);
+  const std::string bracket = text.substr(open + 1, close == std::string::npos ? 0 : close - open - 1);
+  const TimeZone* named = find_time_zone(bracket.substr(bracket[0] == '!' ? 1 : 0));
+  if (named == nullptr) named = zone;
+  set_fraction_digits(9);
+  char out[longest_text + 1];
+  std::string written(out, put_local_time_in(instant, *named, out));
+  written += "[" + named->name() + "]";
+  Instant again;
+  Messages messages;
+  if (!read_input(written.c_str(), again) || messages.count() != 0) {
+    return "a zoned text written back does not read";
+  }
+  // Nine digits keep the moment to within a nanosecond, rounded down.
+  if (again.seconds != instant.seconds && again.seconds + 1 != instant.seconds) {
+    return "a zoned text written back reads another second";
+  }
+  char twice[longest_text + 1];
+  if (std::string(twice, put_local_time_in(again, *named, twice)) + "[" + named->name() + "]" != written) {
+    return "a zoned text read back writes another text";
+  }
+  return nullptr;
 }
 
 }  // namespace tessarin::fuzz

@@ -26,4 +26,22 @@ const char* check_reader(const std::uint8_t* data, std::size_t size);
 // give a moment that writes the same text.
 const char* check_round_trip(const std::uint8_t* data, std::size_t size);
 
+// The bytes are a TZif file: a zone made of them answers, at each of its
+// transitions, a second before and after, and between them, the offsets
+// that an independent reading of the file gives; its local times read
+// back to the moments that wrote them. Bytes that are no usable file make
+// no zone, without a fault.
+const char* check_tzif(const std::uint8_t* data, std::size_t size);
+
+// The bytes are a POSIX TZ rule: as TZ's rule and as the footer of a
+// one-transition file, it gives the same offset at every moment sampled,
+// and both accept it or neither does.
+const char* check_posix_rule(const std::uint8_t* data, std::size_t size);
+
+// The first byte picks a zone of the database, the rest is a text with an
+// offset or a zone in brackets: at most one message; a moment read is
+// written as local time in its zone with nine digits, with the zone in
+// brackets, and reads back to itself.
+const char* check_zoned_text(const std::uint8_t* data, std::size_t size);
+
 }  // namespace tessarin::fuzz

@@ -34,5 +34,8 @@ void replay(const char* harness, Check check) {
 TEST(FuzzRegressions, Convert) { replay("convert", tessarin::fuzz::check_convert); }
 TEST(FuzzRegressions, Readers) { replay("readers", tessarin::fuzz::check_reader); }
 TEST(FuzzRegressions, RoundTrip) { replay("round_trip", tessarin::fuzz::check_round_trip); }
+TEST(FuzzRegressions, Tzif) { replay("tzif", tessarin::fuzz::check_tzif); }
+TEST(FuzzRegressions, PosixRule) { replay("posix_rule", tessarin::fuzz::check_posix_rule); }
+TEST(FuzzRegressions, ZonedText) { replay("zoned_text", tessarin::fuzz::check_zoned_text); }
 
 }  // namespace

@@ -195,12 +195,28 @@ bool PosixRule::parse(std::string_view text) {
 
 std::int32_t PosixRule::offset_at(std::int64_t t) const {
   if (!has_daylight) return standard_offset;
-  // The year as standard time counts it: its changes fall within it.
+  // Within three years of either end of 64-bit seconds, the same moment of
+  // the rule a 400-year cycle nearer: the neighbouring years' changes must
+  // fit too.
+  constexpr std::int64_t cycle = std::int64_t{days_in_gregorian_cycle} * seconds_per_day;
+  constexpr std::int64_t margin = 3 * 366 * std::int64_t{seconds_per_day};
+  if (t > std::numeric_limits<std::int64_t>::max() - margin) t -= cycle;
+  if (t < std::numeric_limits<std::int64_t>::min() + margin) t += cycle;
+  // The last change at or before t. A change's time of day (up to 167
+  // hours either way) may carry it into the next or the previous year, so
+  // the changes of t's year and of the year before come from the rule's
+  // years before them to after them, as the unrolled changes of a file's
+  // footer have it too.
   const std::int64_t year = year_of_day(floor_div(t + standard_offset, seconds_per_day));
-  const std::int64_t starts = moment_in_year(start, year, standard_offset);
-  const std::int64_t ends = moment_in_year(end, year, daylight_offset);
-  const bool daylight = starts < ends ? (t >= starts && t < ends) : !(t >= ends && t < starts);
-  return daylight ? daylight_offset : standard_offset;
+  std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+  std::int32_t offset = standard_offset;
+  for (std::int64_t around = year - 2; around <= year + 1; ++around) {
+    const std::int64_t starts = moment_in_year(start, around, standard_offset);
+    const std::int64_t ends = moment_in_year(end, around, daylight_offset);
+    if (starts <= t && starts > latest) latest = starts, offset = daylight_offset;
+    if (ends <= t && ends > latest) latest = ends, offset = standard_offset;
+  }
+  return offset;
 }
 
 // ---------------------------------------------------------------- zones
@@ -313,30 +329,35 @@ void TimeZone::unroll_rule() {
   // transitions too: every offset is then one search away, and beyond the
   // cycle the days are folded back into it.
   const std::int64_t last = transitions_.empty() ? 0 : transitions_.back();
-  const std::int64_t last_day = floor_div(last, seconds_per_day);
-  periodic_from_day_ = static_cast<U64>(std::max<std::int64_t>(last_day, 0) + unix_epoch_day + 3);
+  // From the last transition's day, whatever its year, or from the range's
+  // first day when it lies before (RFC 8536: the footer rules after it).
+  const std::int64_t from_day = std::max(floor_div(last, seconds_per_day), -unix_epoch_day);
+  periodic_from_day_ = static_cast<U64>(from_day + unix_epoch_day + 3);
   // A zone of a rule alone keeps it for every year, before 1970 too.
   if (!has_rule_ || transitions_.empty()) {
     index_transitions();
     return;
   }
   if (rule_.has_daylight) {
-    const std::int64_t first_year = year_of_day(std::max<std::int64_t>(last_day, 0)) - 1;
+    const std::int64_t first_year = year_of_day(from_day) - 1;
     // No year whose changes leave 64-bit seconds (a file may end near 2^63).
     const std::int64_t last_year = std::min(first_year + 402, year_of_day(last_whole_unix_day) - 1);
+    // Every change of those years, in order, each with the offset that the
+    // rule itself gives from it on (PosixRule::offset_at): the unrolled
+    // table and a rule alone answer alike, even where one year's changes
+    // reach past the next's.
+    std::vector<std::int64_t> changes;
     for (std::int64_t year = first_year; year <= last_year; ++year) {
-      std::int64_t changes[2] = {moment_in_year(rule_.start, year, rule_.standard_offset),
-                                 moment_in_year(rule_.end, year, rule_.daylight_offset)};
-      std::int32_t after[2] = {rule_.daylight_offset, rule_.standard_offset};
-      if (changes[1] < changes[0]) {
-        std::swap(changes[0], changes[1]);
-        std::swap(after[0], after[1]);
-      }
-      for (int i = 0; i < 2; ++i) {
-        if (!transitions_.empty() && changes[i] <= transitions_.back()) continue;
-        transitions_.push_back(changes[i]);
-        offsets_.push_back(after[i]);
-      }
+      changes.push_back(moment_in_year(rule_.start, year, rule_.standard_offset));
+      changes.push_back(moment_in_year(rule_.end, year, rule_.daylight_offset));
+    }
+    std::sort(changes.begin(), changes.end());
+    for (const std::int64_t change : changes) {
+      if (change <= transitions_.back()) continue;
+      const std::int32_t after = rule_.offset_at(change);
+      if (after == offsets_.back()) continue;
+      transitions_.push_back(change);
+      offsets_.push_back(after);
     }
   } else if (offsets_.back() != rule_.standard_offset &&
              last < std::numeric_limits<std::int64_t>::max()) {
