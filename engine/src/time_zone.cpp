@@ -195,28 +195,21 @@ bool PosixRule::parse(std::string_view text) {
 
 std::int32_t PosixRule::offset_at(std::int64_t t) const {
   if (!has_daylight) return standard_offset;
-  // Within three years of either end of 64-bit seconds, the same moment of
-  // the rule a 400-year cycle nearer: the neighbouring years' changes must
-  // fit too.
+  // Within two years of either end of 64-bit seconds, the same moment of
+  // the rule a 400-year cycle nearer, where its year's changes fit.
   constexpr std::int64_t cycle = std::int64_t{days_in_gregorian_cycle} * seconds_per_day;
-  constexpr std::int64_t margin = 3 * 366 * std::int64_t{seconds_per_day};
+  constexpr std::int64_t margin = 2 * 366 * std::int64_t{seconds_per_day};
   if (t > std::numeric_limits<std::int64_t>::max() - margin) t -= cycle;
   if (t < std::numeric_limits<std::int64_t>::min() + margin) t += cycle;
-  // The last change at or before t. A change's time of day (up to 167
-  // hours either way) may carry it into the next or the previous year, so
-  // the changes of t's year and of the year before come from the rule's
-  // years before them to after them, as the unrolled changes of a file's
-  // footer have it too.
+  // The year as standard time counts it, and its own two changes: daylight
+  // time between them (or outside them, where the end comes first), as
+  // the C library and Python's zoneinfo read a rule, even where a change's
+  // time (up to 167 hours either way) carries it into another year.
   const std::int64_t year = year_of_day(floor_div(t + standard_offset, seconds_per_day));
-  std::int64_t latest = std::numeric_limits<std::int64_t>::min();
-  std::int32_t offset = standard_offset;
-  for (std::int64_t around = year - 2; around <= year + 1; ++around) {
-    const std::int64_t starts = moment_in_year(start, around, standard_offset);
-    const std::int64_t ends = moment_in_year(end, around, daylight_offset);
-    if (starts <= t && starts > latest) latest = starts, offset = daylight_offset;
-    if (ends <= t && ends > latest) latest = ends, offset = standard_offset;
-  }
-  return offset;
+  const std::int64_t starts = moment_in_year(start, year, standard_offset);
+  const std::int64_t ends = moment_in_year(end, year, daylight_offset);
+  const bool daylight = starts < ends ? (t >= starts && t < ends) : !(t >= ends && t < starts);
+  return daylight ? daylight_offset : standard_offset;
 }
 
 // ---------------------------------------------------------------- zones
@@ -342,14 +335,17 @@ void TimeZone::unroll_rule() {
     const std::int64_t first_year = year_of_day(from_day) - 1;
     // No year whose changes leave 64-bit seconds (a file may end near 2^63).
     const std::int64_t last_year = std::min(first_year + 402, year_of_day(last_whole_unix_day) - 1);
-    // Every change of those years, in order, each with the offset that the
-    // rule itself gives from it on (PosixRule::offset_at): the unrolled
-    // table and a rule alone answer alike, even where one year's changes
-    // reach past the next's.
+    // Every moment where the rule's offset may change, in order, each with
+    // the offset that the rule itself gives from it on (PosixRule::offset_at):
+    // each year's two changes, and each year's start in standard time, where
+    // the next year's changes take over (which matters only where a change
+    // reaches into another year). The unrolled table and a rule alone then
+    // answer alike.
     std::vector<std::int64_t> changes;
     for (std::int64_t year = first_year; year <= last_year; ++year) {
       changes.push_back(moment_in_year(rule_.start, year, rule_.standard_offset));
       changes.push_back(moment_in_year(rule_.end, year, rule_.daylight_offset));
+      changes.push_back(days_from_civil(year, 1, 1) * seconds_per_day - rule_.standard_offset);
     }
     std::sort(changes.begin(), changes.end());
     for (const std::int64_t change : changes) {
