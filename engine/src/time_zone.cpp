@@ -391,16 +391,24 @@ std::size_t search_first_after(const std::vector<std::int64_t>& times, std::int6
 }
 }  // namespace
 
+namespace {
+// b - a for a <= b, exact: the difference of two 64-bit seconds may pass 2^63.
+U64 distance(std::int64_t a, std::int64_t b) {
+  return a < 0 && b >= 0 ? static_cast<U64>(b) + static_cast<U64>(-(a + 1)) + 1
+                         : static_cast<U64>(b - a);
+}
+}  // namespace
+
 void TimeZone::index_transitions() {
   spans_.clear();
   if (transitions_.empty() || transitions_.size() > 0xFFFF) return;
   // From the first transition that leaves at most max_spans spans to the
   // last (a file may begin with one at -2^59, "the big bang").
   std::size_t from = 0;
-  while (static_cast<U64>(transitions_.back() - transitions_[from]) >> span_bits > max_spans) ++from;
+  while (distance(transitions_[from], transitions_.back()) >> span_bits > max_spans) ++from;
   index_from_ = transitions_[from];
   const std::size_t count =
-      static_cast<std::size_t>(static_cast<U64>(transitions_.back() - index_from_) >> span_bits) + 1;
+      static_cast<std::size_t>(distance(index_from_, transitions_.back()) >> span_bits) + 1;
   spans_.resize(count);
   std::size_t i = from;
   for (std::size_t span = 0; span < count; ++span) {
@@ -412,7 +420,7 @@ void TimeZone::index_transitions() {
 
 std::size_t TimeZone::first_after(std::int64_t t) const {
   if (spans_.empty() || t < index_from_) return search_first_after(transitions_, t);
-  const U64 span = static_cast<U64>(t - index_from_) >> span_bits;
+  const U64 span = distance(index_from_, t) >> span_bits;
   if (span >= spans_.size()) return transitions_.size();  // after the last
   // A span holds a few transitions at most: Morocco's, around Ramadan.
   std::size_t i = spans_[static_cast<std::size_t>(span)];
