@@ -219,6 +219,40 @@ TEST(TimeZones, ATransitionNearTheEndOfSixtyFourBits) {
   EXPECT_EQ(last.offsets[0], 3600);
 }
 
+// A file whose last type disagrees with its footer (RFC 8536 forbids it):
+// from the second after the last transition the footer rules, in every
+// later year, as Python's zoneinfo reads such a file.
+TEST(TimeZones, TheFooterRulesAfterTheLastTransition) {
+  const auto be = [](std::vector<unsigned char>& bytes, std::uint64_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+  };
+  std::vector<unsigned char> file;
+  const auto header = [&](std::uint32_t times, std::uint32_t types, std::uint32_t chars) {
+    file.insert(file.end(), {'T', 'Z', 'i', 'f', '2'});
+    file.insert(file.end(), 15, 0);
+    for (const std::uint32_t count : {0u, 0u, 0u, times, types, chars}) be(file, count, 4);
+  };
+  header(0, 1, 4);
+  be(file, 0, 6);
+  file.insert(file.end(), {'U', 'T', 'C', 0});
+  header(1, 2, 8);
+  be(file, 946684800, 8);  // 2000-01-01T00:00:00Z, to type 1
+  file.push_back(1);
+  be(file, 3600, 4), be(file, 0, 2), be(file, 7200, 4), file.push_back(0), file.push_back(4);
+  file.insert(file.end(), {'A', 'A', 'A', 0, 'B', 'B', 'B', 0});
+  const std::string footer = "\nCET-1CEST,M3.5.0,M10.5.0/3\n";
+  file.insert(file.end(), footer.begin(), footer.end());
+  const auto zone = TimeZone::from_tzif("Disagreeing", file.data(), file.size());
+  ASSERT_NE(zone, nullptr);
+  const U64 last = unix_epoch + 946684800;
+  EXPECT_EQ(zone->offset_at(last), 7200);         // the file's last type, at its transition
+  EXPECT_EQ(zone->offset_at(last + 86400), 3600);  // then the footer: winter
+  EXPECT_EQ(zone->offset_at(last + 200 * 86400), 7200);  // summer
+  // Four hundred years on, and in the year 100000: the footer still.
+  EXPECT_EQ(zone->offset_at(last + 146097ull * 86400 + 86400), 3600);
+  EXPECT_EQ(zone->offset_at(unix_epoch + 3093527980800ull + 10 * 86400), 3600);  // 100000-01-11
+}
+
 // Local time in zones (tests/cases/zones.tsv), with each row's zone chosen
 // as the zone of local time.
 TEST_F(Conversions, LocalTimeInZones) {

@@ -348,6 +348,9 @@ void TimeZone::unroll_rule() {
       changes.push_back(days_from_civil(year, 1, 1) * seconds_per_day - rule_.standard_offset);
     }
     std::sort(changes.begin(), changes.end());
+    // From the second after the last transition the rule speaks, also
+    // where the file's last type says otherwise (RFC 8536 forbids that).
+    if (last < std::numeric_limits<std::int64_t>::max()) changes.insert(changes.begin(), last + 1);
     for (const std::int64_t change : changes) {
       if (change <= transitions_.back()) continue;
       const std::int32_t after = rule_.offset_at(change);
