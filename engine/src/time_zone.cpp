@@ -443,18 +443,19 @@ std::int32_t TimeZone::offset_at_day(U64 day, std::int64_t second_of_day) const 
     day = periodic_from_day_ + (day - periodic_from_day_) % days_in_gregorian_cycle;
   }
   std::int64_t unix_day = static_cast<std::int64_t>(day) - unix_epoch_day;
-  if (unix_day > last_whole_unix_day) {
-    // Beyond 64-bit Unix seconds, after every transition: the same moment a
-    // whole number of cycles earlier, where that is still after the last
-    // transition; else the last offset known.
+  std::int64_t t;
+  if (__builtin_mul_overflow(unix_day, std::int64_t{seconds_per_day}, &t) ||
+      __builtin_add_overflow(t, second_of_day, &t)) {
+    // Beyond 64-bit Unix seconds, so after every transition: the same
+    // moment a whole number of cycles earlier, where that is still after
+    // the last transition; else the last offset known.
     const std::int64_t cycles =
         (unix_day - last_whole_unix_day + days_in_gregorian_cycle - 1) / days_in_gregorian_cycle;
     unix_day -= cycles * static_cast<std::int64_t>(days_in_gregorian_cycle);
-    if (!transitions_.empty() && unix_day * seconds_per_day <= transitions_.back()) {
-      return offsets_.back();
-    }
+    t = unix_day * seconds_per_day + second_of_day;
+    if (!transitions_.empty() && t <= transitions_.back()) return offsets_.back();
   }
-  return offset_at_unix(unix_day * seconds_per_day + second_of_day);
+  return offset_at_unix(t);
 }
 
 std::int32_t TimeZone::offset_at(U64 seconds) const {
