@@ -837,6 +837,47 @@ TEST(Environment, TzAsTheCLibraryReadsItOrOneWarning) {
             "tessarin-convert: '2026-03-29T02:30[right/Europe/Berlin]': Error: unknown time zone.\n");
 }
 
+// Local time from TZ, as GNU date reads the same TZ (its answers below): a
+// zone by name or path, POSIX rules whose changes fall in January and
+// February, the Jn and n day forms (on a leap year), quoted names; and
+// rules that are none, each refused with the one warning.
+TEST(Environment, TzRulesAsTheCLibraryReadsThem) {
+  const struct {
+    const char* tz;
+    const char* moment;
+    const char* local;  // GNU date's, or "" for a rule refused
+  } rows[] = {
+      {"XST3XDT,M1.2.0,M2.3.0", "2026-01-11T04:59:59Z", "2026-01-11T01:59:59-03:00"},
+      {"XST3XDT,M1.2.0,M2.3.0", "2026-01-11T05:00:00Z", "2026-01-11T03:00:00-02:00"},
+      {"XST3XDT,M1.2.0,M2.3.0", "2026-02-15T03:59:59Z", "2026-02-15T01:59:59-02:00"},
+      {"XST3XDT,M1.2.0,M2.3.0", "2026-02-15T04:00:00Z", "2026-02-15T01:00:00-03:00"},
+      {"XST5XDT,J60/2,J300/2", "2024-03-01T06:59:59Z", "2024-03-01T01:59:59-05:00"},
+      {"XST5XDT,J60/2,J300/2", "2024-03-01T07:00:00Z", "2024-03-01T03:00:00-04:00"},
+      {"XST5XDT,59/2,300/2", "2024-02-29T06:59:59Z", "2024-02-29T01:59:59-05:00"},
+      {"XST5XDT,59/2,300/2", "2024-02-29T07:00:00Z", "2024-02-29T03:00:00-04:00"},
+      {":Europe/Berlin", "2026-07-01T12:00:00Z", "2026-07-01T14:00:00+02:00"},
+      {"/usr/share/zoneinfo/Asia/Tokyo", "2026-07-01T12:00:00Z", "2026-07-01T21:00:00+09:00"},
+      {"<+0330>-3:30", "2026-07-01T12:00:00Z", "2026-07-01T15:30:00+03:30"},
+      {"XST5XD,M3.2.0,M11.1.0", "2026-07-01T12:00:00Z", ""},
+      {"XST5:60", "2026-07-01T12:00:00Z", ""},
+      {"XST24", "2026-07-01T12:00:00Z", ""},
+      {"XST5XDT,M3.2.0", "2026-07-01T12:00:00Z", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.tz) + " at " + row.moment);
+    const ScopedEnvironment tz("TZ", row.tz);
+    const Finished result = run({"-t", "l", row.moment});
+    if (*row.local != '\0') {
+      EXPECT_EQ(result.out, std::string(row.local) + "\n");
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_EQ(result.out, "2026-07-01T12:00:00+00:00\n");
+      EXPECT_EQ(result.err, "tessarin-convert: warning: TZ '" + std::string(row.tz) +
+                                "' names no zone, rule or file; local time is UTC.\n");
+    }
+  }
+}
+
 // A zone file that is no regular file, or is a standard stream, is not
 // read: no hang on a FIFO, no line of the input taken for zone bytes, no
 // endless device. Each ends at once with the warning, or the unknown zone.
