@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -477,21 +478,34 @@ TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_
       return answer;
     }
   }
-  // The offsets a day before and a day after, taken as if local time were
-  // UTC: zones change their offsets by less than a day, months apart. Each
-  // is one of this local time's when its UTC moment has it.
+  // The offsets in force from a day before to a day after, taken as if
+  // local time were UTC: every offset is under a day, so each of this local
+  // time's is one of them, and is one when its UTC moment has it. They are
+  // the offset a day before, a day after, and those of the transitions
+  // between (a file may hold periods shorter than a day).
   const std::int32_t before = offset_at_day(day > 0 ? day - 1 : 0, second_of_day);
-  const std::int32_t after = offset_at_day(day + 1, second_of_day);
+  std::int32_t candidates[8] = {before, offset_at_day(day + 1, second_of_day)};
+  int candidate_count = 2;
+  if (!transitions_.empty() && day < periodic_from_day_ + days_in_gregorian_cycle &&
+      static_cast<std::int64_t>(day) - unix_epoch_day < last_whole_unix_day) {
+    const std::int64_t t =
+        (static_cast<std::int64_t>(day) - unix_epoch_day) * seconds_per_day + second_of_day;
+    for (std::size_t i = first_after(t - seconds_per_day);
+         i < transitions_.size() && transitions_[i] <= t + seconds_per_day && candidate_count < 8; ++i) {
+      candidates[candidate_count++] = offsets_[i];
+    }
+  }
   LocalOffsets answer;
   answer.skipped_offset = before;
-  for (const std::int32_t offset : {before, after}) {
-    if (answer.count == 1 && answer.offsets[0] == offset) continue;
+  // Of several, the two largest: the earliest moments.
+  std::sort(candidates, candidates + candidate_count, std::greater<>());
+  for (int i = 0; i < candidate_count && answer.count < 2; ++i) {
+    const std::int32_t offset = candidates[i];
+    if (answer.count > 0 && answer.offsets[answer.count - 1] == offset) continue;
+    if (i > 0 && candidates[i - 1] == offset) continue;
     if (offset_at_day(day, std::int64_t{second_of_day} - offset) == offset) {
       answer.offsets[answer.count++] = offset;
     }
-  }
-  if (answer.count == 2 && answer.offsets[1] > answer.offsets[0]) {
-    std::swap(answer.offsets[0], answer.offsets[1]);
   }
   return answer;
 }
