@@ -364,6 +364,7 @@ void TimeZone::unroll_rule() {
     transitions_.push_back(last + 1);
     offsets_.push_back(rule_.standard_offset);
   }
+  rule_after_last_ = true;
   has_rule_ = false;
   index_transitions();
 }
@@ -454,7 +455,11 @@ std::int32_t TimeZone::offset_at_day(U64 day, std::int64_t second_of_day) const 
         (unix_day - last_whole_unix_day + days_in_gregorian_cycle - 1) / days_in_gregorian_cycle;
     unix_day -= cycles * static_cast<std::int64_t>(days_in_gregorian_cycle);
     t = unix_day * seconds_per_day + second_of_day;
-    if (!transitions_.empty() && t <= transitions_.back()) return offsets_.back();
+    if (!transitions_.empty() && t <= transitions_.back()) {
+      // Folded to before the last transition: the rule itself, which every
+      // cycle repeats, or the last offset where there is none.
+      return rule_after_last_ ? rule_.offset_at(t) : offsets_.back();
+    }
   }
   return offset_at_unix(t);
 }
@@ -481,11 +486,12 @@ TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_
   // The offsets in force from a day before to a day after, taken as if
   // local time were UTC: every offset is under a day, so each of this local
   // time's is one of them, and is one when its UTC moment has it. They are
-  // the offset a day before, a day after, and those of the transitions
-  // between (a file may hold periods shorter than a day).
+  // the offsets a day before, at and a day after, and those of the
+  // transitions between (a file may hold periods shorter than a day).
   const std::int32_t before = offset_at_day(day > 0 ? day - 1 : 0, second_of_day);
-  std::int32_t candidates[8] = {before, offset_at_day(day + 1, second_of_day)};
-  int candidate_count = 2;
+  std::int32_t candidates[8] = {before, offset_at_day(day, second_of_day),
+                                offset_at_day(day + 1, second_of_day)};
+  int candidate_count = 3;
   if (!transitions_.empty() && day < periodic_from_day_ + days_in_gregorian_cycle &&
       static_cast<std::int64_t>(day) - unix_epoch_day < last_whole_unix_day) {
     const std::int64_t t =

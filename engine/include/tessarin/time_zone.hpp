@@ -105,6 +105,9 @@ class TimeZone {
   // rule becomes transitions (unroll_rule), and this false.
   bool has_rule_ = false;
   PosixRule rule_;
+  // The rule after the last transition, kept after unroll_rule for moments
+  // beyond 64-bit seconds; false: the last offset holds there.
+  bool rule_after_last_ = false;
   // Days (plus one) from which the rules repeat every 146097 days: three
   // days after the last transition of the file (the probes a day either side
   // of a moment then stay on the rule's side), or after 1970.
