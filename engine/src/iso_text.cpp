@@ -100,11 +100,17 @@ const char* skip_digits(const char* p, const char* end) {
   return p;
 }
 
+// Whether a zone designator begins at p: "Z", "z", an offset's sign, "UTC", "GMT".
 bool starts_designator(const char* p, const char* end) {
   if (p == end) return false;
   const std::size_t left = static_cast<std::size_t>(end - p);
-  return *p == 'Z' || *p == 'z' || *p == '+' || *p == '-' || *p == '[' ||
+  return *p == 'Z' || *p == 'z' || *p == '+' || *p == '-' ||
          (left >= 3 && (std::memcmp(p, "UTC", 3) == 0 || std::memcmp(p, "GMT", 3) == 0));
+}
+
+// Whether an ISO tail begins at p: a designator or a bracket.
+bool starts_iso_tail(const char* p, const char* end) {
+  return starts_designator(p, end) || (p != end && *p == '[');
 }
 
 // After a fault at p: whether an ISO tail follows the digits and colons
@@ -114,7 +120,7 @@ void note_tail_after_fault(const char* p, const char* end, Form& form) {
          (is_decimal_digit(*p) || *p == ':' || *p == '.' || *p == ',' || *p == 'T' || *p == 't'))
     ++p;
   if (p != end && *p == ' ') ++p;
-  if (starts_designator(p, end)) form.novel = form.strict = true;
+  if (starts_iso_tail(p, end)) form.novel = form.strict = true;
 }
 
 // "+hh", "+hh:mm", "+hhmm", and with seconds ("+hh:mm:ss", "+hhmmss")
@@ -265,8 +271,8 @@ bool scan_time_and_tail(const char* p, const char* end, Form& form) {
   }
   // The designator, after a blank too: "Z", "UTC", "GMT", an offset.
   const char* designator = p;
-  if (p != end && *p == ' ' && starts_designator(p + 1, end) && p[1] != '[') ++designator;
-  if (designator != end && starts_designator(designator, end) && *designator != '[') {
+  if (p != end && *p == ' ' && starts_designator(p + 1, end)) ++designator;
+  if (starts_designator(designator, end)) {
     form.novel = form.strict = true;
     form.has_offset = true;
     if (*designator == 'Z' || *designator == 'z') {
@@ -351,7 +357,7 @@ bool scan(const char* text, const char* end, char separator, Form& form) {
         form.novel = form.strict = true;
         form.add(Part::ordinal_day, first, p);
       } else {
-        if (separator != 0 && !starts_designator(p, end) && (p == end || *p != 'T')) return false;
+        if (separator != 0 && !starts_iso_tail(p, end) && (p == end || *p != 'T')) return false;
         note_tail_after_fault(p, end, form);
         form.fail(malformed_date);
         return true;
@@ -397,7 +403,7 @@ bool scan(const char* text, const char* end, char separator, Form& form) {
     return true;
   }
   // A date followed by something else than a time: "2026-02-30Z".
-  if (starts_designator(p, end)) form.novel = form.strict = true;
+  if (starts_iso_tail(p, end)) form.novel = form.strict = true;
   form.fail(malformed_time_of_day);
   return true;
 }

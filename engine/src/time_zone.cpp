@@ -469,19 +469,22 @@ std::int32_t TimeZone::offset_at(U64 seconds) const {
 }
 
 TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_of_day) const {
-  // Most local times have no transition within a day either side: one
-  // offset, found with one search.
-  if (!transitions_.empty() && day >= 2 && day < periodic_from_day_ + days_in_gregorian_cycle &&
-      static_cast<std::int64_t>(day) - unix_epoch_day < last_whole_unix_day) {
-    const std::int64_t t =
-        (static_cast<std::int64_t>(day) - unix_epoch_day) * seconds_per_day + second_of_day;
-    const std::size_t after = first_after(t - seconds_per_day);
-    if (after == transitions_.size() || transitions_[after] > t + seconds_per_day) {
-      LocalOffsets answer;
-      answer.skipped_offset = answer.offsets[0] = after == 0 ? first_offset_ : offsets_[after - 1];
-      answer.count = 1;
-      return answer;
-    }
+  // Within the table, the transitions from a day before to a day after
+  // are one search away.
+  const bool in_table = !transitions_.empty() &&
+                        day < periodic_from_day_ + days_in_gregorian_cycle &&
+                        static_cast<std::int64_t>(day) - unix_epoch_day < last_whole_unix_day;
+  const std::int64_t t =
+      in_table ? (static_cast<std::int64_t>(day) - unix_epoch_day) * seconds_per_day + second_of_day
+               : 0;
+  const std::size_t first = in_table ? first_after(t - seconds_per_day) : 0;
+  // Most local times have no transition within a day either side: one offset.
+  if (in_table && day >= 2 &&
+      (first == transitions_.size() || transitions_[first] > t + seconds_per_day)) {
+    LocalOffsets answer;
+    answer.skipped_offset = answer.offsets[0] = first == 0 ? first_offset_ : offsets_[first - 1];
+    answer.count = 1;
+    return answer;
   }
   // The offsets in force from a day before to a day after, taken as if
   // local time were UTC: every offset is under a day, so each of this local
@@ -492,11 +495,8 @@ TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_
   std::int32_t candidates[8] = {before, offset_at_day(day, second_of_day),
                                 offset_at_day(day + 1, second_of_day)};
   int candidate_count = 3;
-  if (!transitions_.empty() && day < periodic_from_day_ + days_in_gregorian_cycle &&
-      static_cast<std::int64_t>(day) - unix_epoch_day < last_whole_unix_day) {
-    const std::int64_t t =
-        (static_cast<std::int64_t>(day) - unix_epoch_day) * seconds_per_day + second_of_day;
-    for (std::size_t i = first_after(t - seconds_per_day);
+  if (in_table) {
+    for (std::size_t i = first;
          i < transitions_.size() && transitions_[i] <= t + seconds_per_day && candidate_count < 8; ++i) {
       candidates[candidate_count++] = offsets_[i];
     }
