@@ -110,7 +110,7 @@ char* put_calendar(const Instant& instant, char* out, bool gregorian) {
   return put_calendar_day(out, days + 1, second_of_day, gregorian);
 }
 
-char* put_calendar_day(char* out, U64 day_plus_one, std::uint32_t second_of_day, bool gregorian) {
+CalendarDate calendar_date_of_day(U64 day_plus_one, bool gregorian) {
   // The year is found without counting (Neri and Schneider's Euclidean
   // affine forms), on a reckoning of years that begin on 1 March of year 0
   // of the same calendar: each cycle is then a whole number of such years,
@@ -133,8 +133,14 @@ char* put_calendar_day(char* out, U64 day_plus_one, std::uint32_t second_of_day,
     day_of_year = u64_mod(quarter_days, days_in_4_julian_years) / 4;
   }
   const MonthDay date = month_day_from_march(day_of_year);
-  year += is_in_next_year(day_of_year);  // January and February end the year from March
-  return put_calendar_text(out, gregorian ? '-' : '=', year, date.month, date.day, second_of_day);
+  // January and February end the year from March.
+  return {year + is_in_next_year(day_of_year), date.month, date.day};
+}
+
+char* put_calendar_day(char* out, U64 day_plus_one, std::uint32_t second_of_day, bool gregorian) {
+  const CalendarDate date = calendar_date_of_day(day_plus_one, gregorian);
+  return put_calendar_text(out, gregorian ? '-' : '=', date.year, date.month, date.day,
+                           second_of_day);
 }
 
 bool calendar_day_plus_one(const CalendarFields& fields, bool gregorian, U64& day_plus_one) {

@@ -65,6 +65,14 @@ inline U64 days_from_march_of_year_zero(U64 year, std::uint32_t month, std::uint
 // count days from the day before the epoch: day_plus_one 0 is Julian
 // 0000=12=31 and Gregorian 0000-12-29, 1 the epoch.
 //
+// The date of day_plus_one (at most one past the day of 2^64 - 1 s): the
+// one count of days to dates, for the writers and for the zones' rules.
+struct CalendarDate {
+  U64 year;             // [0, 584554049254]
+  std::uint32_t month;  // [1, 12]
+  std::uint32_t day;    // [1, 31]
+};
+CalendarDate calendar_date_of_day(U64 day_plus_one, bool gregorian);
 // The calendar text of day_plus_one (at most one past the day of 2^64 - 1 s)
 // and second_of_day ([0, 86399]), at out, as put_calendar writes it.
 char* put_calendar_day(char* out, U64 day_plus_one, std::uint32_t second_of_day, bool gregorian);
