@@ -45,6 +45,8 @@ TEST(Latin1Rule, OneByteForEachCharacter) {
       {"first high surrogate pairs", std::u16string(u"U") + char16_t{0xD800} + char16_t{0xDFFF}, "U\x1a"},
       {"last high surrogate pairs", std::u16string(u"U") + char16_t{0xDBFF} + char16_t{0xDC00}, "U\x1a"},
       {"low surrogate starts no pair", std::u16string(u"U") + char16_t{0xDC00} + char16_t{0xDC00}, "U\x1a\x1a"},
+      {"pair at the start", u"\U0001F600" u"U0", "\x1aU0"},
+      {"high surrogate then another", std::u16string(u"U") + char16_t{0xD800} + char16_t{0xDBFF} + u"0", "U\x1a\x1a" "0"},
       {"beyond the surrogates", std::u16string(u"U") + char16_t{0xE000} + char16_t{0xDC00}, "U\x1a\x1a"},
       {"nul", std::u16string(u"U1\0" u"2", 4), "U1\x1a" "2"},
   };

@@ -120,10 +120,11 @@ int quadcent_with_fraction(const char* text, const char* core, const Tail& tail,
                             Instant& instant) {
   const char* message = nullptr;
   CalendarFields fields;
-  if (parse_calendar_fields(fields, text, core, '*', false, message) != read_done ||
-      fields.day > month_lengths[0][fields.month - 1]) {
-    return read_not_mine;
-  }
+  // A field out of its range is named, as it is without the fraction; the
+  // day against its month, by read_quadcent_fields.
+  const int parsed = parse_calendar_fields(fields, text, core, '*', false, message);
+  if (parsed == read_rejected) show_message(message);
+  if (parsed != read_done) return parsed;
   return read_quadcent_fields(fields, instant, tail.fraction, tail.fraction_length);
 }
 
