@@ -10,6 +10,7 @@
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
+#include "tzif_file.hpp"
 
 namespace tessarin::fuzz {
 
@@ -293,6 +294,24 @@ bool moment_of_unix(std::int64_t unix_seconds, U64& seconds) {
   return true;
 }
 
+// The moment's offset is one of those its local time names, read back.
+const char* check_local_time(const TimeZone& zone, U64 seconds) {
+  const std::int32_t offset = zone.offset_at(seconds);
+  if (offset <= -86400 || offset >= 86400) return "an offset of a day or more";
+  const U64 day = seconds / 86400 + 1;
+  const std::int64_t second = static_cast<std::int64_t>(seconds % 86400) + offset;
+  // The local day and second of the moment, a day either side.
+  const U64 local_day = second < 0 ? day - 1 : second >= 86400 ? day + 1 : day;
+  const auto local_second = static_cast<std::uint32_t>(second < 0 ? second + 86400
+                                                       : second >= 86400 ? second - 86400
+                                                                         : second);
+  if (local_day < 1) return nullptr;
+  const TimeZone::LocalOffsets local = zone.offsets_at_local(local_day, local_second);
+  bool found = false;
+  for (int k = 0; k < local.count; ++k) found = found || local.offsets[k] == offset;
+  return found ? nullptr : "a moment's local time does not name the moment's offset";
+}
+
 }  // namespace
 
 const char* check_tzif(const std::uint8_t* data, std::size_t size) {
@@ -320,19 +339,7 @@ const char* check_tzif(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i + 8 <= size && i < 64; i += 8) {
     U64 seconds;
     std::memcpy(&seconds, data + i, 8);
-    const std::int32_t offset = zone->offset_at(seconds);
-    if (offset <= -86400 || offset >= 86400) return "an offset of a day or more";
-    const U64 day = seconds / 86400 + 1;
-    const std::int64_t second = static_cast<std::int64_t>(seconds % 86400) + offset;
-    // The local day and second of the moment, a day either side.
-    const U64 local_day = second < 0 ? day - 1 : second >= 86400 ? day + 1 : day;
-    const auto local_second =
-        static_cast<std::uint32_t>(second < 0 ? second + 86400 : second >= 86400 ? second - 86400 : second);
-    if (local_day < 1) continue;
-    const TimeZone::LocalOffsets local = zone->offsets_at_local(local_day, local_second);
-    bool found = false;
-    for (int k = 0; k < local.count; ++k) found = found || local.offsets[k] == offset;
-    if (!found) return "a moment's local time does not name the moment's offset";
+    if (const char* broken = check_local_time(*zone, seconds)) return broken;
   }
   return nullptr;
 }
@@ -347,26 +354,12 @@ const char* check_posix_rule(const std::uint8_t* data, std::size_t size) {
   // The same rule as the footer of a file with one transition, long ago, to
   // the rule's standard offset at that moment.
   const std::int32_t first = as_tz != nullptr ? as_tz->offset_at(0) : 0;
-  const auto be = [](std::vector<std::uint8_t>& bytes, std::uint64_t value, int size_in_bytes) {
-    for (int i = size_in_bytes - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-  };
-  std::vector<std::uint8_t> file;
-  const auto header = [&](std::uint32_t times, std::uint32_t types, std::uint32_t chars) {
-    for (const char c : {'T', 'Z', 'i', 'f', '2'}) file.push_back(static_cast<std::uint8_t>(c));
-    file.insert(file.end(), 15, 0);
-    for (const std::uint32_t count : {0u, 0u, 0u, times, types, chars}) be(file, count, 4);
-  };
-  header(0, 1, 4);
-  be(file, 0, 4), file.push_back(0), file.push_back(0);
-  file.insert(file.end(), {'U', 'T', 'C', 0});
-  header(1, 1, 4);
-  be(file, static_cast<std::uint64_t>(std::int64_t{-1} << 40), 8);  // year -32873
-  file.push_back(0);
-  be(file, static_cast<std::uint32_t>(first), 4), file.push_back(0), file.push_back(0);
-  file.insert(file.end(), {'F', 'S', 'T', 0});
-  file.push_back('\n');
-  file.insert(file.end(), rule.begin(), rule.end());
-  file.push_back('\n');
+  testing::TzifFile footer_file;
+  footer_file.times = {std::int64_t{-1} << 40};  // year -32873
+  footer_file.indices = {0};
+  footer_file.types = {{first, false}};
+  footer_file.footer = rule;
+  const std::vector<std::uint8_t> file = footer_file.bytes();
   const std::unique_ptr<TimeZone> as_footer = TimeZone::from_tzif("Footer", file.data(), file.size());
   if ((as_tz == nullptr) != (as_footer == nullptr)) {
     return "TZ and a file's footer disagree on whether a rule is one";
@@ -380,6 +373,8 @@ const char* check_posix_rule(const std::uint8_t* data, std::size_t size) {
     if (as_tz->offset_at(seconds) != as_footer->offset_at(seconds)) {
       return "a rule gives one offset as TZ and another as a file's footer";
     }
+    if (const char* broken = check_local_time(*as_tz, seconds)) return broken;
+    if (const char* broken = check_local_time(*as_footer, seconds)) return broken;
   }
   return nullptr;
 }

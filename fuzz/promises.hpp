@@ -35,7 +35,8 @@ const char* check_tzif(const std::uint8_t* data, std::size_t size);
 
 // The bytes are a POSIX TZ rule: as TZ's rule and as the footer of a
 // one-transition file, it gives the same offset at every moment sampled,
-// and both accept it or neither does.
+// where the local time of each reads back to its offset; and both accept
+// it or neither does.
 const char* check_posix_rule(const std::uint8_t* data, std::size_t size);
 
 // The first byte picks a zone of the database, the rest is a text with an

@@ -11,6 +11,7 @@
 #include "tessarin/driver.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
+#include "tzif_file.hpp"
 
 namespace tessarin {
 namespace {
@@ -223,25 +224,12 @@ TEST(TimeZones, ATransitionNearTheEndOfSixtyFourBits) {
 // from the second after the last transition the footer rules, in every
 // later year, as Python's zoneinfo reads such a file.
 TEST(TimeZones, TheFooterRulesAfterTheLastTransition) {
-  const auto be = [](std::vector<unsigned char>& bytes, std::uint64_t value, int size) {
-    for (int i = size - 1; i >= 0; --i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-  };
-  std::vector<unsigned char> file;
-  const auto header = [&](std::uint32_t times, std::uint32_t types, std::uint32_t chars) {
-    file.insert(file.end(), {'T', 'Z', 'i', 'f', '2'});
-    file.insert(file.end(), 15, 0);
-    for (const std::uint32_t count : {0u, 0u, 0u, times, types, chars}) be(file, count, 4);
-  };
-  header(0, 1, 4);
-  be(file, 0, 6);
-  file.insert(file.end(), {'U', 'T', 'C', 0});
-  header(1, 2, 8);
-  be(file, 946684800, 8);  // 2000-01-01T00:00:00Z, to type 1
-  file.push_back(1);
-  be(file, 3600, 4), be(file, 0, 2), be(file, 7200, 4), file.push_back(0), file.push_back(4);
-  file.insert(file.end(), {'A', 'A', 'A', 0, 'B', 'B', 'B', 0});
-  const std::string footer = "\nCET-1CEST,M3.5.0,M10.5.0/3\n";
-  file.insert(file.end(), footer.begin(), footer.end());
+  testing::TzifFile disagreeing;
+  disagreeing.times = {946684800};  // 2000-01-01T00:00:00Z, to type 1
+  disagreeing.indices = {1};
+  disagreeing.types = {{3600, false}, {7200, true}};
+  disagreeing.footer = "CET-1CEST,M3.5.0,M10.5.0/3";
+  const std::vector<std::uint8_t> file = disagreeing.bytes();
   const auto zone = TimeZone::from_tzif("Disagreeing", file.data(), file.size());
   ASSERT_NE(zone, nullptr);
   const U64 last = unix_epoch + 946684800;
@@ -251,6 +239,110 @@ TEST(TimeZones, TheFooterRulesAfterTheLastTransition) {
   // Four hundred years on, and in the year 100000: the footer still.
   EXPECT_EQ(zone->offset_at(last + 146097ull * 86400 + 86400), 3600);
   EXPECT_EQ(zone->offset_at(unix_epoch + 3093527980800ull + 10 * 86400), 3600);  // 100000-01-11
+}
+
+// A file with one fault in it is no zone, whatever its other bytes say;
+// each row puts one into a good file (the first row), and a footer
+// without its closing newline is no footer.
+TEST(TimeZones, MalformedFilesAreNoZone) {
+  const auto good = [] {
+    testing::TzifFile file;
+    file.times = {0, 15638400};  // 1970-01-01 and 1970-07-01
+    file.indices = {0, 1};
+    file.types = {{3600, false}, {7200, true}};
+    file.footer = "CET-1CEST,M3.5.0,M10.5.0/3";
+    return file;
+  };
+  const auto with = [&good](auto fault) {
+    testing::TzifFile file = good();
+    std::vector<std::uint8_t> bytes;
+    fault(file, bytes);
+    if (bytes.empty()) bytes = file.bytes();
+    return bytes;
+  };
+  using File = testing::TzifFile;
+  using Bytes = std::vector<std::uint8_t>;
+  // Count i of the header at header set to 2^32 - 1.
+  const auto most = [](File& file, Bytes& bytes, std::size_t header, std::size_t count) {
+    bytes = file.bytes();
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(File::count_at(header, count)), 4, 0xFF);
+  };
+  const struct {
+    const char* fault;
+    Bytes bytes;
+    bool zone;
+  } rows[] = {
+      {"none", with([](File&, Bytes&) {}), true},
+      {"a transition names type typecnt", with([](File& f, Bytes&) { f.indices[1] = 2; }), false},
+      {"no types", with([](File& f, Bytes&) { f.types.clear(), f.times.clear(), f.indices.clear(); }),
+       false},
+      {"transitions out of order", with([](File& f, Bytes&) { f.times = {15638400, 0}; }), false},
+      {"two transitions at one time", with([](File& f, Bytes&) { f.times = {0, 0}; }), false},
+      {"an offset of a whole day", with([](File& f, Bytes&) { f.types[1].offset = 86400; }), false},
+      {"an offset just under a day", with([](File& f, Bytes&) { f.types[1].offset = -86399; }), true},
+      {"leap seconds", with([](File& f, Bytes&) { f.leap_count = 1; }), false},
+      {"a footer that is no rule", with([](File& f, Bytes&) { f.footer = "XST5:60"; }), false},
+      {"a footer whose offset is a day", with([](File& f, Bytes&) { f.footer = "XST24"; }), false},
+      {"the second header's magic",
+       with([](File& f, Bytes& b) { b = f.bytes(), b[File::second_header] = 'X'; }), false},
+      {"the data cut by one byte",
+       with([](File& f, Bytes& b) {
+         f.footer.clear();
+         b = f.bytes(), b.pop_back();
+       }),
+       false},
+      {"timecnt 2^32 - 1", with([&](File& f, Bytes& b) { most(f, b, File::second_header, 3); }),
+       false},
+      {"typecnt 2^32 - 1", with([&](File& f, Bytes& b) { most(f, b, File::second_header, 4); }),
+       false},
+      {"charcnt 2^32 - 1", with([&](File& f, Bytes& b) { most(f, b, File::second_header, 5); }),
+       false},
+      {"the first block's timecnt 2^32 - 1", with([&](File& f, Bytes& b) { most(f, b, 0, 3); }),
+       false},
+      {"the magic alone", Bytes{'T', 'Z', 'i', 'f'}, false},
+      {"no bytes", Bytes{}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    const auto zone = TimeZone::from_tzif("Faulty", row.bytes.data(), row.bytes.size());
+    EXPECT_EQ(zone != nullptr, row.zone);
+  }
+  // The footer rules after the last transition; without its closing
+  // newline it is none, and the last offset holds.
+  const U64 summer_2026 = unix_epoch + 1782864000;  // 2026-07-01
+  const U64 winter_2026 = unix_epoch + 1767225600;  // 2026-01-01
+  const Bytes closed = with([](File&, Bytes&) {});
+  const Bytes open = with([](File& f, Bytes&) { f.footer_closed = false; });
+  const auto with_footer = TimeZone::from_tzif("Closed", closed.data(), closed.size());
+  const auto without = TimeZone::from_tzif("Open", open.data(), open.size());
+  ASSERT_NE(with_footer, nullptr);
+  ASSERT_NE(without, nullptr);
+  EXPECT_EQ(with_footer->offset_at(summer_2026), 7200);
+  EXPECT_EQ(with_footer->offset_at(winter_2026), 3600);
+  EXPECT_EQ(without->offset_at(winter_2026), 7200);
+}
+
+// A zone name's every segment is checked, not the first alone.
+TEST(TimeZones, OnlyNamesOfTheDatabasesFormAreLookedUp) {
+  for (const char* name : {"Europe/Berlin", "Etc/GMT+1", "America/Port-au-Prince", "a", "A/b/c_d"}) {
+    EXPECT_TRUE(is_zone_name(name)) << name;
+  }
+  for (const char* name : {"", "-Foo", "Foo/-Bar", "Foo/./Bar", "Foo/..", "../Foo", "Foo//Bar",
+                           "Foo/", "/Foo", "Foo Bar", "Foo\\Bar", "Foo/Bar/-"}) {
+    EXPECT_FALSE(is_zone_name(name)) << name;
+  }
+  EXPECT_TRUE(is_zone_name(std::string(255, 'a')));
+  EXPECT_FALSE(is_zone_name(std::string(256, 'a')));
+}
+
+// A caller's zone source, then none: the default source again, never a
+// call through nullptr.
+TEST(TimeZones, ResettingTheZoneSourceRestoresTheDefault) {
+  set_zone_source([](std::string_view, std::vector<unsigned char>&) { return false; });
+  EXPECT_EQ(find_time_zone("Nowhere/Zone1"), nullptr);
+  set_zone_source(nullptr);
+  EXPECT_EQ(find_time_zone("Nowhere/Zone2"), nullptr);
+  EXPECT_NE(find_time_zone("Asia/Kathmandu"), nullptr);
 }
 
 // Local time in zones (tests/cases/zones.tsv), with each row's zone chosen

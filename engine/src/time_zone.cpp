@@ -193,12 +193,20 @@ TimeZone::LocalOffsets TimeZone::offsets_at_local(U64 day, std::uint32_t second_
   // the offsets a day before, at and a day after, and those of the
   // transitions between (a file may hold periods shorter than a day).
   const std::int32_t before = offset_at_day(day > 0 ? day - 1 : 0, second_of_day);
-  std::int32_t candidates[8] = {before, offset_at_day(day, second_of_day),
-                                offset_at_day(day + 1, second_of_day)};
+  constexpr int most_candidates = 10;
+  std::int32_t candidates[most_candidates] = {before, offset_at_day(day, second_of_day),
+                                              offset_at_day(day + 1, second_of_day)};
   int candidate_count = 3;
+  // Beyond the table, where a rule gives the offsets (a rule alone, or a
+  // footer's folded by cycles), its daylight time may last less than a
+  // day, between the probes: the rule's two offsets are candidates too.
+  if (has_rule_ || rule_after_last_) {
+    candidates[candidate_count++] = rule_.standard_offset;
+    if (rule_.has_daylight) candidates[candidate_count++] = rule_.daylight_offset;
+  }
   if (in_table) {
-    for (std::size_t i = first;
-         i < transitions_.size() && transitions_[i] <= t + seconds_per_day && candidate_count < 8;
+    for (std::size_t i = first; i < transitions_.size() && transitions_[i] <= t + seconds_per_day &&
+                                candidate_count < most_candidates;
          ++i) {
       candidates[candidate_count++] = offsets_[i];
     }
