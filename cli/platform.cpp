@@ -90,15 +90,26 @@ bool is_directory(int fd) {
 
 Mapping map_regular_file(int fd) {
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return {};
-  const auto size = static_cast<std::size_t>(status.st_size);
-  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (data == MAP_FAILED) return {};
-  madvise(data, size, MADV_SEQUENTIAL);
-  return {static_cast<const char*>(data), size};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  const off_t offset = lseek(fd, 0, SEEK_CUR);
+  if (offset < 0 || offset >= status.st_size) return {};
+  // mmap takes an offset in whole pages.
+  static const auto page = static_cast<off_t>(sysconf(_SC_PAGESIZE));
+  const off_t first_page = offset / page * page;
+  const auto pages_size = static_cast<std::size_t>(status.st_size - first_page);
+  void* pages = mmap(nullptr, pages_size, PROT_READ, MAP_PRIVATE, fd, first_page);
+  if (pages == MAP_FAILED) return {};
+  if (lseek(fd, status.st_size, SEEK_SET) < 0) {
+    munmap(pages, pages_size);
+    return {};
+  }
+  madvise(pages, pages_size, MADV_SEQUENTIAL);
+  const char* start = static_cast<const char*>(pages);
+  return {start + (offset - first_page), static_cast<std::size_t>(status.st_size - offset), start,
+          pages_size};
 }
 
-void unmap(const Mapping& mapping) { munmap(const_cast<char*>(mapping.data), mapping.size); }
+void unmap(const Mapping& mapping) { munmap(const_cast<char*>(mapping.pages), mapping.pages_size); }
 
 void release_pages(const char* begin, const char* end) {
   static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

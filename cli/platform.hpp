@@ -33,10 +33,15 @@ bool is_directory(int fd);
 struct Mapping {
   const char* data = nullptr;  // nullptr: not mapped
   std::size_t size = 0;
+  const char* pages = nullptr;  // the mapping's start, a page at or before data
+  std::size_t pages_size = 0;
 };
 
-// The file's mapping, or nothing for any file but a non-empty regular one
-// (a pipe, a terminal), and on Windows.
+// The file's bytes from the descriptor's offset to its end, mapped, and the
+// offset moved to that end, as reading them would move it (so that "-f -
+// -f -" or a shell's next command finds standard input read); or nothing
+// for any file but a regular one with bytes after the offset (a pipe, a
+// terminal), and on Windows.
 Mapping map_regular_file(int fd);
 void unmap(const Mapping& mapping);
 

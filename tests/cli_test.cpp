@@ -39,6 +39,7 @@
 
 #include "tessarin/driver.hpp"
 #include "tessarin/time_zone.hpp"
+#include "tzif_file.hpp"
 
 #ifndef _WIN32
 extern char** environ;
@@ -489,11 +490,13 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
 // bytes beyond ASCII, backslashes and quotes are written out.
 TEST(Arguments, DiagnosticsShowTheTextsBytesWrittenOut) {
   // (Text, not any bytes: Windows takes its arguments as UTF-16.)
-  const Finished result = run({"U0\x1b]0;owned\x07", "a\\b'c\x7f\u00e9\x1a"});
-  EXPECT_EQ(result.out, "\n\n");
+  // Printable ASCII, the space and the tilde at its ends, is shown as typed.
+  const Finished result = run({"U0\x1b]0;owned\x07", "a\\b'c\x7f\u00e9\x1a", " not a ~date "});
+  EXPECT_EQ(result.out, "\n\n\n");
   EXPECT_EQ(result.err,
             "tessarin-convert: 'U0\\x1b]0;owned\\x07': Error: malformed Unix date.\n"
-            "tessarin-convert: 'a\\\\b\\'c\\x7f\\xc3\\xa9\\x1a': Error: date format unrecognised.\n");
+            "tessarin-convert: 'a\\\\b\\'c\\x7f\\xc3\\xa9\\x1a': Error: date format unrecognised.\n"
+            "tessarin-convert: ' not a ~date ': Error: date format unrecognised.\n");
 }
 
 TEST(Arguments, LocalTimeInTheChosenZone) {
@@ -887,8 +890,11 @@ TEST(Environment, OnlyRegularZoneFilesAreRead) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string lines;
   for (int i = 0; i < 300000; ++i) lines += "U" + std::to_string(i) + "\n";  // 2 MiB
+  const std::string sparse = folder.file("sparse");  // 1 GiB, of no disk
+  std::ofstream(sparse).close();
+  std::filesystem::resize_file(sparse, std::uintmax_t{1} << 30);
   for (const std::string& tz : {fifo, std::string("/dev/stdin"), std::string("/proc/self/fd/0"),
-                                folder.file(""), std::string("/dev/zero")}) {
+                                folder.file(""), std::string("/dev/zero"), sparse}) {
     SCOPED_TRACE(tz);
     const ScopedEnvironment environment("TZ", tz);
     Streams through_pipe;
@@ -913,6 +919,28 @@ TEST(Environment, OnlyRegularZoneFilesAreRead) {
   EXPECT_EQ(result.err,
             "tessarin-convert: line 1: Error: unknown time zone.\n"
             "tessarin-convert: line 2: Error: unknown time zone.\n");
+}
+
+// A zone file is read to its last byte, also where that byte begins a
+// read of its own (a file of 4096 n + 1 bytes): it closes the footer,
+// which gives summer time after the file's one transition.
+TEST(Environment, AZoneFileIsReadToItsLastByte) {
+  tessarin::testing::TzifFile zone;
+  zone.times = {0};
+  zone.indices = {0};
+  zone.types = {{3600, false}};
+  zone.footer = "CET-1CEST,M3.5.0,M10.5.0/3";
+  zone.designations.resize(zone.designations.size() + 8193 - zone.bytes().size(), '\0');
+  const std::vector<std::uint8_t> bytes = zone.bytes();
+  ASSERT_EQ(bytes.size(), 8193u);
+  TemporaryFolder folder;
+  const std::string path = folder.file("zone");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  const ScopedEnvironment tz("TZ", path);
+  const Finished result = run({"-t", "l", "2026-07-01T12:00:00Z"});
+  EXPECT_EQ(result.out, "2026-07-01T14:00:00+02:00\n");
+  EXPECT_EQ(result.err, "");
 }
 
 // Unknown zone names are not kept: a million of them take no more memory
@@ -1296,6 +1324,124 @@ TEST(ShortWrites, TheProgramWritesTheRest) {
     EXPECT_TRUE(shortened.err == whole.err) << "standard error differs";
     EXPECT_GT(whole.out.size(), 10000u);
   }
+}
+
+// Runs script under /bin/sh with $P the program, standard input from
+// /dev/null unless the script says otherwise: for the descriptors that a
+// shell sets up in a word ("<&-", "ulimit -n").
+Finished run_script(const std::string& script) {
+  TemporaryFolder folder;
+  const ScopedEnvironment program("P", TESSARIN_CONVERT);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, folder.file("out").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, folder.file("err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string shell = "/bin/sh", dash_c = "-c", text = script;
+  char* argv[] = {shell.data(), dash_c.data(), text.data(), nullptr};
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, read_file(folder.file("out")),
+          read_file(folder.file("err"))};
+}
+
+// Descriptors as a shell leaves them: standard input closed, so that the
+// first file opened is descriptor 0; standard input named twice, whose
+// second reading finds it read (a regular file's offset moves to its end,
+// and a shell's next command finds it there); a regular file read from
+// its offset; and more files than descriptors, each closed once read.
+TEST_F(Files, DescriptorsAsAShellLeavesThem) {
+  const ScopedEnvironment a("A", write("a.txt", "U0\n"));
+  const ScopedEnvironment b("B", write("b.txt", "U1\nU2\n"));
+  std::string twenty_files, twenty_lines;
+  for (int i = 0; i < 20; ++i) twenty_files += " -f \"$A\"", twenty_lines += "U0\n";
+  const struct {
+    const char* name;
+    std::string script;
+    std::string out;
+  } rows[] = {
+      {"standard input closed", "\"$P\" -t u -f \"$A\" <&-", "U0\n"},
+      {"standard input twice, then a file", "\"$P\" -t u -f - -f - -f \"$A\" < \"$B\"",
+       "U1\nU2\nU0\n"},
+      {"standard input twice from a pipe", "cat \"$B\" | \"$P\" -t u -f - -f -", "U1\nU2\n"},
+      {"standard input read to its end", "{ \"$P\" -t u; cat; } < \"$B\"", "U1\nU2\n"},
+      {"standard input from its offset",
+       "{ dd bs=1 count=3 of=/dev/null 2>/dev/null; \"$P\" -t u; } < \"$B\"", "U2\n"},
+      {"20 files under 12 descriptors", "ulimit -n 12 && \"$P\" -t u" + twenty_files, twenty_lines},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Finished result = run_script(row.script);
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+// How often the program writes its standard output, with the shim counting
+// (TESSARIN_COUNT_WRITES): once at the end into a file, unless told
+// --line-buffered or on a terminal, where each block is written as it is
+// converted. The input is a regular file of 200 lines in blocks of 64
+// bytes, so that it never waits.
+TEST_F(Files, LineBufferingWritesEachBlockAsItIsConverted) {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "U" + std::to_string(i) + "\n";
+  const std::string input = write("in.txt", lines);
+  const ScopedEnvironment blocks("TESSARIN_CONVERT_BLOCK_BYTES", "64");
+  const ScopedEnvironment shim("LD_PRELOAD", TESSARIN_SHORT_WRITES_SHIM);
+  const auto writes = [&](const std::string& flag, bool terminal) {
+    const std::string counted = path(("writes" + flag + (terminal ? "t" : "")).c_str());
+    const ScopedEnvironment count("TESSARIN_COUNT_WRITES", counted);
+    std::string command = "\"$P\" -j 1 -t u " + flag + " < \"" + input + "\"";
+    if (terminal) {
+      // script(1) gives the program a pseudo-terminal of its own.
+      command = "script -qec '" + command + "' /dev/null > /dev/null";
+    } else {
+      command += " > \"" + path("out") + "\"";
+    }
+    EXPECT_EQ(run_script(command).status, 0);
+    return read_file(counted).size();
+  };
+  EXPECT_EQ(writes("", false), 1u);
+  EXPECT_GE(writes("--line-buffered", false), 10u);  // 17 blocks
+  EXPECT_GE(writes("", true), 10u);
+}
+
+// Standard input on a terminal: the program says once how the input ends,
+// converts each line typed, and stops at the end of input.
+TEST(Terminal, TypedLinesGetTheNoticeAndEndAtEndOfInput) {
+  int typing = -1, program_side = -1;
+  ASSERT_EQ(openpty(&typing, &program_side, nullptr, nullptr, nullptr), 0);
+  TemporaryFolder folder;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, program_side, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, folder.file("out").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, folder.file("err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addclose(&actions, typing);
+  posix_spawn_file_actions_addclose(&actions, program_side);
+  std::string program = TESSARIN_CONVERT, key = "-tu";
+  char* argv[] = {program.data(), key.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, TESSARIN_CONVERT, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(program_side);
+  write_whole(typing, "U0\nU16\n\x04");  // two lines, then end of input (Ctrl+D)
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  close(typing);
+  EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+  EXPECT_EQ(read_file(folder.file("out")), "U0\nU16\n");
+  EXPECT_EQ(read_file(folder.file("err")),
+            "tessarin-convert: reading moments from standard input, one a line, until end of "
+            "input (Ctrl+D)\n");
 }
 
 // Files that open but cannot be read: a folder as standard input, and a file

@@ -2,6 +2,8 @@
 // own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,22 @@ TEST(Lists, TheSixNotationsInBothListsThenAGroupUnderEachHeading) {
 
 // A number alone: refused with the message that says what to write, unless
 // the From item is a machine count, whose count it then is.
+// The local time item names the zone that TZ names: a zone's own name for
+// a name, ":" and a name, or a path into the database; the rule itself for
+// a rule. CTest runs it once for each form of TZ (form_local_zone_*), with
+// the name expected; it has nothing to hold without.
+TEST(Lists, TheLocalTimeItemNamesTheZoneThatTzNames) {
+  const char* expected = std::getenv("TESSARIN_EXPECTED_LOCAL_ZONE");
+  if (expected == nullptr) GTEST_SKIP() << "run with TZ and TESSARIN_EXPECTED_LOCAL_ZONE";
+  const auto& to = form::to_list();
+  const auto local = std::find_if(to.begin(), to.end(), [](const form::ToListItem& row) {
+    return row.output_key == "l";
+  });
+  ASSERT_NE(local, to.end());
+  EXPECT_EQ(form::to_list_text(*local),
+            local->item + u" (" + tessarin::from_engine_text(expected) + u")");
+}
+
 TEST_F(FormTest, ANumberAloneIsTheCountOfAMachineCountsItem) {
   const int ms = index_of(form::from_list(), u"Unix time in milliseconds");
   const int unix_time = index_of(form::from_list(), u"traditional Unix time");
