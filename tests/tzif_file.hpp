@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarin::testing {
@@ -30,36 +31,45 @@ struct TzifFile {
   static constexpr std::size_t count_at(std::size_t header, std::size_t i) { return header + 20 + 4 * i; }
 
   std::vector<std::uint8_t> bytes() const {
+    // Byte by byte: GCC's bounds warnings misread a vector's insert of a
+    // list at -O3.
     std::vector<std::uint8_t> file;
+    const auto put = [&file](std::string_view text) {
+      for (const char c : text) file.push_back(static_cast<std::uint8_t>(c));
+    };
+    const auto zeros = [&file](std::size_t count) {
+      for (std::size_t i = 0; i < count; ++i) file.push_back(0);
+    };
     const auto big_endian = [&file](std::uint64_t value, int size) {
       for (int i = size - 1; i >= 0; --i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     };
     const auto header = [&](std::uint32_t leaps, std::uint32_t times_count, std::uint32_t type_count,
                             std::uint32_t chars) {
-      file.insert(file.end(), {'T', 'Z', 'i', 'f', static_cast<std::uint8_t>(version)});
-      file.insert(file.end(), 15, 0);
+      put("TZif");
+      file.push_back(static_cast<std::uint8_t>(version));
+      zeros(15);
       for (const std::uint32_t count : {0u, 0u, leaps, times_count, type_count, chars}) {
         big_endian(count, 4);
       }
     };
     header(0, 0, 1, 4);
-    file.insert(file.end(), 6, 0);
-    file.insert(file.end(), {'U', 'T', 'C', 0});
+    zeros(6);
+    put(std::string_view("UTC\0", 4));
     header(leap_count, static_cast<std::uint32_t>(times.size()),
            static_cast<std::uint32_t>(types.size()), static_cast<std::uint32_t>(designations.size()));
     for (const std::int64_t time : times) big_endian(static_cast<std::uint64_t>(time), 8);
-    file.insert(file.end(), indices.begin(), indices.end());
+    for (const std::uint8_t index : indices) file.push_back(index);
     for (const Type& type : types) {
       big_endian(static_cast<std::uint32_t>(type.offset), 4);
       file.push_back(type.daylight ? 1 : 0);
       file.push_back(0);
     }
-    file.insert(file.end(), designations.begin(), designations.end());
-    file.insert(file.end(), std::size_t{leap_count} * 12, 0);
+    put(designations);
+    zeros(std::size_t{leap_count} * 12);
     if (!footer.empty()) {
-      file.push_back('\n');
-      file.insert(file.end(), footer.begin(), footer.end());
-      if (footer_closed) file.push_back('\n');
+      put("\n");
+      put(footer);
+      if (footer_closed) put("\n");
     }
     return file;
   }
