@@ -1,5 +1,7 @@
 #include "lines.hpp"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "tessarin/driver.hpp"
@@ -17,7 +19,10 @@ namespace {
 }  // namespace
 
 LineConverter::LineConverter(const Settings& settings)
-    : output_key_(settings.output_key),
+    : row_(settings.all || !settings.output_keys.empty()
+               ? nullptr
+               : tessarin::apply_output_key(settings.output_key.c_str())),
+      output_key_(settings.output_key),
       output_keys_(settings.output_keys),
       numbers_(settings.numbers),
       all_(settings.all) {}
@@ -47,32 +52,80 @@ void LineConverter::convert(const char* text, std::size_t length, BlockResult& r
   result.output.commit(end);
 }
 
+namespace {
+
+// SWAR: the bytes of an 8-byte word that are 0 get their top bit set, and
+// no byte below the first such byte does (the borrows run upwards only).
+constexpr std::uint64_t every_byte_one = 0x0101010101010101;
+constexpr std::uint64_t every_byte_top = 0x8080808080808080;
+constexpr std::uint64_t zero_bytes(std::uint64_t word) {
+  return (word - every_byte_one) & ~word & every_byte_top;
+}
+
+// The first LF or NUL in [p, end), or end: eight bytes a step, where a line
+// is about as long, with no call for each.
+[[gnu::always_inline]] inline char* next_line_feed_or_nul(char* p, char* const end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t found = zero_bytes(word) | zero_bytes(word ^ (every_byte_one * '\n'));
+      if (found != 0) return p + (__builtin_ctzll(found) >> 3);
+      p += 8;
+    }
+  }
+  while (p != end && *p != '\n' && *p != '\0') ++p;
+  return p;
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline void LineConverter::convert_line(const char* text, std::size_t length,
+                                                               BlockResult& result) {
+  if (row_ == nullptr) [[unlikely]] {
+    convert(text, length, result);
+    return;
+  }
+  ++result.lines;
+  const char* message = nullptr;
+  char* end = tessarin::convert_into_row(*row_, text, length,
+                                         result.output.room(tessarin::longest_text + 1), message,
+                                         numbers_);
+  if (end == nullptr) [[unlikely]] {
+    fail(result, message);
+    return;
+  }
+  *end++ = '\n';
+  result.output.commit(end);
+}
+
 void LineConverter::convert_block(char* data, std::size_t size, BlockResult& result) {
   char* const end = data + size;
-  // The first NUL at or after the current line, or end: each byte is
-  // searched once, not once per line.
-  const auto find_nul = [end](char* from) {
-    char* found = static_cast<char*>(std::memchr(from, '\0', static_cast<std::size_t>(end - from)));
-    return found != nullptr ? found : end;
-  };
-  char* nul = find_nul(data);
   for (char* line = data; line < end;) {
-    char* newline = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
-    char* line_end = newline != nullptr ? newline : end;
+    // The line's end, its LF or the block's end, and whether a NUL is in it.
+    char* line_end = next_line_feed_or_nul(line, end);
+    bool holds_a_nul = false;
+    while (line_end != end && *line_end == '\0') {
+      holds_a_nul = true;
+      line_end = next_line_feed_or_nul(line_end + 1, end);
+    }
     std::size_t length = static_cast<std::size_t>(line_end - line);
     if (length > 0 && line[length - 1] == '\r') --length;
-    if (length > max_line_length) {
+    if (length > max_line_length) [[unlikely]] {
       refuse(result, too_long);
-    } else if (nul < line + length) {
+    } else if (holds_a_nul) [[unlikely]] {
       refuse(result, holds_nul);
     } else {
-      const std::string_view text = without_surrounding_blanks({line, length});
-      char* const start = line + (text.data() - line);
-      start[text.size()] = '\0';
-      convert(start, text.size(), result);
+      char* start = line;
+      if (has_surrounding_blanks({line, length})) [[unlikely]] {
+        const std::string_view text = without_surrounding_blanks({line, length});
+        start = line + (text.data() - line);
+        length = text.size();
+      }
+      start[length] = '\0';
+      convert_line(start, length, result);
     }
     line = line_end + 1;
-    if (nul < line && line < end) nul = find_nul(line);
   }
 }
 

@@ -81,6 +81,13 @@ class LineConverter {
   static void refuse(BlockResult& result, std::string_view message);
 
  private:
+  // convert for the common case, one key, in the block's loop.
+  void convert_line(const char* text, std::size_t length, BlockResult& result);
+
+  // The row of the one output key, its digits applied on the converter's
+  // thread once (the converter is made on the thread that uses it); nullptr
+  // with all or several keys.
+  const Notation* row_;
   std::string output_key_;
   std::vector<std::string> output_keys_;
   const Notation* numbers_;

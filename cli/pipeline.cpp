@@ -14,7 +14,7 @@ char* Slot::reserve(std::size_t size) {
 
 Pipeline::Pipeline(const Settings& settings, OrderedWriter& writer, LineConverter& converter)
     : settings_(settings), writer_(writer), converter_(converter),
-      slots_(std::size_t{settings.jobs} + 2) {}
+      slots_(4 * std::size_t{settings.jobs} + 2) {}
 
 Pipeline::~Pipeline() { stop_workers(); }
 

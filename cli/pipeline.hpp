@@ -18,11 +18,11 @@
 // thread writes, always block number written and only once it is done, so
 // the output is in input order whatever thread converted what.
 //
-// Memory. There are jobs + 2 slots: each thread can convert while the main
-// thread writes the oldest block and fills the next. A full ring makes the
-// main thread write before it reads more, so memory stays bounded by the
-// slots' blocks and results, however long the input is; more slots would
-// only push the blocks' output out of the caches.
+// Memory. There are 4 jobs + 2 slots: the main thread converts blocks too
+// and hands out more only between them, so each worker finds several
+// queued rather than sleeping until it is back. A full ring makes the main
+// thread write before it reads more, so memory stays bounded by the slots'
+// blocks and results, however long the input is.
 //
 // Small inputs, and the lines that a slow writer of a pipe sends now and
 // then, are converted at once by the main thread, and no thread is started.
@@ -57,7 +57,9 @@ struct Block {
 // reads result after done; the one thread that claimed it converts it in
 // between. The lock orders each hand-over: submitting and claiming happen
 // under it, and done is set and read under it.
-struct Slot {
+// Each slot on cache lines of its own: the thread that converts into one
+// counts its lines on every line, while another reads the next slot.
+struct alignas(128) Slot {
   Block block;
   // The block's bytes when read, and room for one more: left uninitialised,
   // so that only the bytes read are ever touched.
@@ -126,7 +128,7 @@ class Pipeline {
   std::vector<char> scratch_;
   BlockResult inline_result_;
 
-  std::vector<Slot> slots_;  // jobs + 2; each slot as Slot says
+  std::vector<Slot> slots_;  // 4 jobs + 2; each slot as Slot says
 
   // The counts of blocks, as above. submitted and claimed are changed under
   // the lock: submitted by the main thread, claimed by whichever thread

@@ -756,7 +756,7 @@ std::string output_key_named(std::string_view name) {
   return digit >= 0 ? row->key + std::string(1, static_cast<char>('0' + digit)) : row->key;
 }
 
-void apply_output_key(const char* output_key) { apply_key(output_key); }
+const Notation* apply_output_key(const char* output_key) { return apply_key(output_key); }
 
 bool is_output_key(const char* output_key) {
   int digit;
@@ -955,6 +955,15 @@ char* convert_into(const char* input, std::size_t length, const char* output_key
   Instant instant;
   if (!read_counted_input(input, length, instant, message, numbers)) return nullptr;
   return put_by_row(row, instant, out, message);
+}
+
+char* convert_into_row(const Notation& row, const char* input, std::size_t length, char* out,
+                       const char*& message, const Notation* numbers) {
+  Instant instant;
+  if (!read_counted_input(input, length, instant, message, numbers)) return nullptr;
+  char* end = row.put(instant, out);
+  if (end == nullptr) message = row.beyond;
+  return end;
 }
 
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out) {

@@ -100,7 +100,9 @@ const char* unknown_count_key_message();
 // The first step of convert: an output key "s0" to "s6" sets the stardate
 // precision to its digit; any other key leaves it as it was. A key of "i"
 // or "l" sets the digits of a second that they write: its digit, or 0.
-void apply_output_key(const char* output_key);
+// Answers the row that writes for the key, or nullptr for no key: what
+// convert_into_row takes, for a caller that resolves its key once.
+const Notation* apply_output_key(const char* output_key);
 
 // Whether output_key is one of the table's keys, or a key with its digit:
 // "s", "s0"-"s6", "g", "i0"-"i9", "jd", "ms", "filetime". convert takes any
@@ -189,6 +191,13 @@ char* convert_into(const char* input, std::size_t length, const char* output_key
 // milliseconds) fails with its row's message.
 char* convert_into(const char* input, std::size_t length, const char* output_key, char* out,
                    const char*& message, const Notation* numbers = nullptr);
+
+// As convert_into for the row that apply_output_key answered for its key
+// (not nullptr), on the thread that applied it: the key is read once, not
+// for every line of a batch. The digits the key set stay until another key
+// is applied on the thread.
+char* convert_into_row(const Notation& row, const char* input, std::size_t length, char* out,
+                       const char*& message, const Notation* numbers = nullptr);
 
 // Reads input once, as read_input does, and writes it with put_all_notations
 // at out (room for longest_all_notations_text characters); returns the

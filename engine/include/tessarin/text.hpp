@@ -50,6 +50,13 @@ constexpr std::string_view without_surrounding_blanks(std::string_view text) {
   return text;
 }
 
+// Whether without_surrounding_blanks would take anything off text: a
+// look at its two end bytes, for a batch's every line.
+constexpr bool has_surrounding_blanks(std::string_view text) {
+  return !text.empty() && (is_surrounding_blank(text.front()) || text.front() == '\xC2' ||
+                           is_surrounding_blank(text.back()));
+}
+
 // The UTF-8 byte-order mark that some editors put at the start of a file,
 // which a front end reading files skips there.
 inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
