@@ -558,6 +558,10 @@ constexpr bool is_one_letter(const Notation& row) { return row.key[1] == '\0'; }
 constexpr std::size_t max_readers_of_a_character = 4;
 struct ReaderLists {
   CountedReader row[256][max_readers_of_a_character + 1];  // each list ended by nullptr
+  // Of the identifiers' lists: bit n set where a reader of the list claims
+  // texts of length n, so that a text of no such length skips the list (an
+  // RFC 3339 text with milliseconds has an ObjectId's length, not a UUID's).
+  U64 lengths[256];
 };
 template <bool after_digits, bool identifiers>
 constexpr ReaderLists readers_by_character() {
@@ -577,6 +581,7 @@ constexpr ReaderLists readers_by_character() {
         std::abort();  // not a constant: the table does not compile
       }
       list[at] = notation.read;
+      lists.lengths[static_cast<unsigned char>(*c)] |= notation.shape_lengths;
     }
     // Digits alone: the character after them is the terminator.
     if (after_digits && notation.all_digits) {
@@ -585,6 +590,7 @@ constexpr ReaderLists readers_by_character() {
       while (list[at] != nullptr) ++at;
       if (at == max_readers_of_a_character) std::abort();
       list[at] = notation.read;
+      lists.lengths[0] |= notation.shape_lengths;
     }
   }
   return lists;
@@ -593,12 +599,6 @@ constexpr ReaderLists readers_of_first = readers_by_character<false, false>();
 constexpr ReaderLists readers_after_digits = readers_by_character<true, false>();
 constexpr ReaderLists identifiers_of_first = readers_by_character<false, true>();
 constexpr ReaderLists identifiers_after_digits = readers_by_character<true, true>();
-
-constexpr U64 identifier_lengths = [] {
-  U64 lengths = 0;
-  for (std::size_t index = 0; index < row_count; ++index) lengths |= notations[index].shape_lengths;
-  return lengths;
-}();
 
 // Asks the readers of list in turn; the first answer but read_not_mine.
 [[gnu::always_inline]] inline int ask_readers(const CountedReader* list, const char* text,
@@ -620,10 +620,13 @@ constexpr U64 identifier_lengths = [] {
 // What the readers that may claim text answer.
 [[gnu::always_inline]] inline int read_by_readers_of(const char* text, std::size_t length,
                                                      Instant& instant) {
-  const bool identifier_length = length < 64 && ((identifier_lengths >> length) & 1) != 0;
+  // Whether an identifier's reader of the character claims texts of this length.
+  const auto claims_length = [length](const ReaderLists& lists, unsigned char key) {
+    return length < 64 && ((lists.lengths[key] >> length) & 1) != 0;
+  };
   const auto first = static_cast<unsigned char>(text[0]);
   if (!is_decimal_digit(text[0])) {
-    if (identifier_length) [[unlikely]] {
+    if (claims_length(identifiers_of_first, first)) [[unlikely]] {
       const int result = ask_identifiers(identifiers_of_first, first, text, length, instant);
       if (result != read_not_mine) return result;
     }
@@ -632,7 +635,7 @@ constexpr U64 identifier_lengths = [] {
   const char* p = text + 1;
   while (is_decimal_digit(*p)) ++p;
   const auto key = static_cast<unsigned char>(*p);
-  if (identifier_length) [[unlikely]] {
+  if (claims_length(identifiers_after_digits, key)) [[unlikely]] {
     const int result = ask_identifiers(identifiers_after_digits, key, text, length, instant);
     if (result != read_not_mine) return result;
   }
