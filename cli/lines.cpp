@@ -62,19 +62,19 @@ constexpr std::uint64_t zero_bytes(std::uint64_t word) {
   return (word - every_byte_one) & ~word & every_byte_top;
 }
 
-// The first LF or NUL in [p, end), or end: eight bytes a step, where a line
-// is about as long, with no call for each.
-[[gnu::always_inline]] inline char* next_line_feed_or_nul(char* p, char* const end) {
+// The first LF in [p, end), or end: eight bytes a step, where a line is
+// about as long, with no call for each.
+[[gnu::always_inline]] inline char* next_line_feed(char* p, char* const end) {
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
-      const std::uint64_t found = zero_bytes(word) | zero_bytes(word ^ (every_byte_one * '\n'));
+      const std::uint64_t found = zero_bytes(word ^ (every_byte_one * '\n'));
       if (found != 0) return p + (__builtin_ctzll(found) >> 3);
       p += 8;
     }
   }
-  while (p != end && *p != '\n' && *p != '\0') ++p;
+  while (p != end && *p != '\n') ++p;
   return p;
 }
 
@@ -101,19 +101,20 @@ constexpr std::uint64_t zero_bytes(std::uint64_t word) {
 
 void LineConverter::convert_block(char* data, std::size_t size, BlockResult& result) {
   char* const end = data + size;
+  // The first NUL at or after the current line, or end: each byte is
+  // searched once a block, not once a line.
+  const auto find_nul = [end](char* from) {
+    char* found = static_cast<char*>(std::memchr(from, '\0', static_cast<std::size_t>(end - from)));
+    return found != nullptr ? found : end;
+  };
+  char* nul = find_nul(data);
   for (char* line = data; line < end;) {
-    // The line's end, its LF or the block's end, and whether a NUL is in it.
-    char* line_end = next_line_feed_or_nul(line, end);
-    bool holds_a_nul = false;
-    while (line_end != end && *line_end == '\0') {
-      holds_a_nul = true;
-      line_end = next_line_feed_or_nul(line_end + 1, end);
-    }
+    char* const line_end = next_line_feed(line, end);
     std::size_t length = static_cast<std::size_t>(line_end - line);
     if (length > 0 && line[length - 1] == '\r') --length;
     if (length > max_line_length) [[unlikely]] {
       refuse(result, too_long);
-    } else if (holds_a_nul) [[unlikely]] {
+    } else if (nul < line_end) [[unlikely]] {
       refuse(result, holds_nul);
     } else {
       char* start = line;
@@ -126,6 +127,7 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
       convert_line(start, length, result);
     }
     line = line_end + 1;
+    if (nul < line && line < end) [[unlikely]] nul = find_nul(line);
   }
 }
 

@@ -50,11 +50,20 @@ constexpr std::string_view without_surrounding_blanks(std::string_view text) {
   return text;
 }
 
-// Whether without_surrounding_blanks would take anything off text: a
-// look at its two end bytes, for a batch's every line.
+// Whether without_surrounding_blanks may take anything off text: a look at
+// its two end bytes in one table, for a batch's every line (true also for
+// a text that ends in "\xC2", which it leaves whole).
+inline constexpr struct EdgeBlanks {
+  bool at_edge[256] = {};
+  constexpr EdgeBlanks() {
+    for (int c = 0; c < 256; ++c) {
+      at_edge[c] = is_surrounding_blank(static_cast<char>(c)) || c == 0xC2;
+    }
+  }
+} edge_blanks{};
 constexpr bool has_surrounding_blanks(std::string_view text) {
-  return !text.empty() && (is_surrounding_blank(text.front()) || text.front() == '\xC2' ||
-                           is_surrounding_blank(text.back()));
+  return !text.empty() && (edge_blanks.at_edge[static_cast<unsigned char>(text.front())] |
+                           edge_blanks.at_edge[static_cast<unsigned char>(text.back())]);
 }
 
 // The UTF-8 byte-order mark that some editors put at the start of a file,
