@@ -54,16 +54,16 @@ constexpr std::string_view without_surrounding_blanks(std::string_view text) {
 // its two end bytes in one table, for a batch's every line (true also for
 // a text that ends in "\xC2", which it leaves whole).
 inline constexpr struct EdgeBlanks {
-  bool at_edge[256] = {};
+  unsigned char at_edge[256] = {};  // 1 or 0, to be or-ed without a branch
   constexpr EdgeBlanks() {
     for (int c = 0; c < 256; ++c) {
-      at_edge[c] = is_surrounding_blank(static_cast<char>(c)) || c == 0xC2;
+      at_edge[c] = is_surrounding_blank(static_cast<char>(c)) || c == 0xC2 ? 1 : 0;
     }
   }
 } edge_blanks{};
 constexpr bool has_surrounding_blanks(std::string_view text) {
   return !text.empty() && (edge_blanks.at_edge[static_cast<unsigned char>(text.front())] |
-                           edge_blanks.at_edge[static_cast<unsigned char>(text.back())]);
+                           edge_blanks.at_edge[static_cast<unsigned char>(text.back())]) != 0;
 }
 
 // The UTF-8 byte-order mark that some editors put at the start of a file,
