@@ -21,14 +21,16 @@ struct TzifFile {
   std::vector<Type> types = {{}};
   std::string designations = std::string("AAA\0", 4);  // each type names the first
   std::uint32_t leap_count = 0;                        // records of zeros
-  std::string footer;           // the rule between the newlines; none when empty
-  bool footer_closed = true;    // false: no newline after the rule
+  std::string footer;         // the rule between the newlines; none when empty
+  bool footer_closed = true;  // false: no newline after the rule
   char version = '2';
 
   // Where bytes() puts the 64-bit block's header, and count i of a header
   // (0 isutcnt, 1 isstdcnt, 2 leapcnt, 3 timecnt, 4 typecnt, 5 charcnt).
   static constexpr std::size_t second_header = 44 + 6 + 4;
-  static constexpr std::size_t count_at(std::size_t header, std::size_t i) { return header + 20 + 4 * i; }
+  static constexpr std::size_t count_at(std::size_t header, std::size_t i) {
+    return header + 20 + 4 * i;
+  }
 
   std::vector<std::uint8_t> bytes() const {
     // Byte by byte: GCC's bounds warnings misread a vector's insert of a
@@ -41,10 +43,11 @@ struct TzifFile {
       for (std::size_t i = 0; i < count; ++i) file.push_back(0);
     };
     const auto big_endian = [&file](std::uint64_t value, int size) {
-      for (int i = size - 1; i >= 0; --i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+      for (int i = size - 1; i >= 0; --i)
+        file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     };
-    const auto header = [&](std::uint32_t leaps, std::uint32_t times_count, std::uint32_t type_count,
-                            std::uint32_t chars) {
+    const auto header = [&](std::uint32_t leaps, std::uint32_t times_count,
+                            std::uint32_t type_count, std::uint32_t chars) {
       put("TZif");
       file.push_back(static_cast<std::uint8_t>(version));
       zeros(15);
@@ -56,7 +59,8 @@ struct TzifFile {
     zeros(6);
     put(std::string_view("UTC\0", 4));
     header(leap_count, static_cast<std::uint32_t>(times.size()),
-           static_cast<std::uint32_t>(types.size()), static_cast<std::uint32_t>(designations.size()));
+           static_cast<std::uint32_t>(types.size()),
+           static_cast<std::uint32_t>(designations.size()));
     for (const std::int64_t time : times) big_endian(static_cast<std::uint64_t>(time), 8);
     for (const std::uint8_t index : indices) file.push_back(index);
     for (const Type& type : types) {
