@@ -45,8 +45,8 @@ char* put_calendar(const Instant& instant, char* out, bool gregorian);
 // for January and February of year 0, which lie before that 1 March;
 // unchecked is plain arithmetic, for years up to 2^32 - 1.
 template <bool checked = true>
-inline U64 days_from_march_of_year_zero(U64 year, std::uint32_t month, std::uint32_t day,
-                                        bool gregorian) {
+[[gnu::always_inline]] inline U64 days_from_march_of_year_zero(U64 year, std::uint32_t month,
+                                                              std::uint32_t day, bool gregorian) {
   const auto add = [](U64 a, U64 b) { return checked ? u64_add(a, b) : a + b; };
   const U64 march_year = month > 2 ? year : checked ? u64_dec(year) : year - 1;
   U64 days = checked ? u64_mul(march_year, 365) : march_year * 365;
