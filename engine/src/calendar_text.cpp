@@ -113,63 +113,14 @@ namespace {
 
 thread_local char calendar_text[longest_text + 1];
 
-// Whether the eight bytes at text fit a pattern: decimal digits in the
-// bytes that digit_bytes marks (0xFF), and elsewhere the bytes of fixed,
-// after the bits of any_case are set (to take "T" as "t"). Byte 0 of each
-// mask is the first character. If so, pairs gets in each byte i the number
-// of the digits i and i + 1, [0, 99], wherever both are digits.
-bool fits_pattern(const char* text, U64 digit_bytes, U64 fixed, U64 any_case, U64& pairs) {
-  constexpr U64 zeros = 0x3030303030303030;
-  const U64 bytes = detail::load_eight(text) | any_case;
-  const U64 other_bytes = ~digit_bytes;
-  // The fixed bytes must match, and then stand in as "0"s.
-  const U64 as_digits = (bytes & digit_bytes) | (zeros & other_bytes);
-  if (((bytes ^ fixed) & other_bytes) != 0 || !detail::all_eight_digits(as_digits)) return false;
-  const U64 values = as_digits - zeros;  // eight digit values [0, 9], no borrow
-  pairs = values * 10 + (values >> 8);   // each byte [0, 99], no carry
-  return true;
-}
-
-// c as byte index of eight, and the digit pair that starts at byte index.
-constexpr U64 byte_at(unsigned index, char c) {
-  return U64{static_cast<unsigned char>(c)} << (8 * index);
-}
-constexpr std::uint32_t pair_at(U64 pairs, unsigned index) {
-  return static_cast<std::uint32_t>(pairs >> (8 * index)) & 0xFF;
-}
-
 }  // namespace
 
 int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
                                 char separator, const char*& message) {
-  // "yyyy-mm-ddThh:mm:ss" in three overlapping loads: bytes 0 to 7
-  // "yyyy-mm-", 8 to 15 "ddThh:mm" and 11 to 18 "hh:mm:ss".
-  constexpr std::size_t full_form_length = 19;
-  U64 date_pairs, day_pairs, time_pairs;
-  if (length == full_form_length &&
-      fits_pattern(text, 0x00FFFF00FFFFFFFF, byte_at(4, separator) | byte_at(7, separator), 0,
-                   date_pairs) &&
-      fits_pattern(text + 8, 0xFFFF00FFFF00FFFF, byte_at(2, 't') | byte_at(5, ':'),
-                   byte_at(2, 0x20), day_pairs) &&
-      fits_pattern(text + 11, 0xFFFF00FFFF00FFFF, byte_at(2, ':') | byte_at(5, ':'), 0,
-                   time_pairs)) {
-    const std::uint32_t month = pair_at(date_pairs, 5);
-    const std::uint32_t day = pair_at(day_pairs, 0);
-    const std::uint32_t hour = pair_at(day_pairs, 3);
-    const std::uint32_t minute = pair_at(day_pairs, 6);
-    const std::uint32_t second = pair_at(time_pairs, 6);
-    // Out of range: the full parse gives the message.
-    if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && minute < 60 &&
-        second < 60) {
-      fields.year = pair_at(date_pairs, 0) * 100 + pair_at(date_pairs, 2);
-      fields.month = month;
-      fields.day = day;
-      fields.hour = hour;
-      fields.minute = minute;
-      fields.second = second;
-      clear_range_error();  // a four-digit year always fits
-      return read_done;
-    }
+  constexpr std::size_t full_form_length = 19;  // "yyyy-mm-ddThh:mm:ss"
+  if (length == full_form_length && read_full_calendar_form(text, separator, fields)) {
+    clear_range_error();  // a four-digit year always fits
+    return read_done;
   }
   return parse_calendar_fields(fields, text, text + length, separator, false, message);
 }

@@ -48,6 +48,27 @@ template <bool checked>
   return Wide::add(Wide::mul(days, seconds_per_day), second_of_day);
 }
 
+// The seconds of a Gregorian text of the full form from year 1 whose day is
+// within its month: the common text, in one pass with plain arithmetic.
+// False for every other text, which read_calendar_counted takes whole.
+[[gnu::always_inline]] inline bool full_gregorian_seconds(const char* text, U64& seconds) {
+  CalendarFields fields;
+  if (!read_full_calendar_form(text, '-', fields) || fields.year == 0) return false;
+  // Days 1 to 28 are in every month; past them, the month's length decides.
+  if (fields.day > 28) [[unlikely]] {
+    const int leap = is_leap_year(static_cast<std::uint32_t>(fields.year) % 400, true);
+    if (fields.day > month_lengths[leap][fields.month - 1]) return false;
+  }
+  seconds = seconds_of<false>(fields, true);
+  return true;
+}
+
+// Whether c may begin what follows the seconds of a timestamp without a
+// zone name: a part of a second or a zone designator.
+constexpr bool begins_second_or_offset(char c) {
+  return c == '.' || c == ',' || c == 'Z' || c == 'z' || c == '+' || c == '-';
+}
+
 }  // namespace
 
 int read_calendar_counted(const char* text, std::size_t length, Instant& instant, bool gregorian) {
@@ -57,8 +78,7 @@ int read_calendar_counted(const char* text, std::size_t length, Instant& instant
   // the full form alone, where timestamps come from other programs.
   if (length > 19) {
     const char next = text[19];
-    if (next == '.' || next == ',' || next == 'Z' || next == 'z' || next == '+' || next == '-' ||
-        next == '[') {
+    if (begins_second_or_offset(next) || next == '[') {
       // The moment as UTC, then the part of a second and the offset: what
       // read_iso_text comes to, for a four-digit year and no zone name.
       const char* message = nullptr;
@@ -166,6 +186,18 @@ int read_julian_counted(const char* text, std::size_t length, Instant& instant) 
   return read_calendar_counted(text, length, instant, false);
 }
 int read_gregorian_counted(const char* text, std::size_t length, Instant& instant) {
+  // The full form alone, or with a part of a second or a zone designator
+  // (as timestamps come from other programs), before the general reader.
+  U64 seconds;
+  if (length >= 19 && (length == 19 || begins_second_or_offset(text[19])) &&
+      full_gregorian_seconds(text, seconds)) {
+    instant.seconds = seconds;
+    instant.fraction = 0;
+    clear_range_error();
+    if (length == 19 || apply_second_and_offset(text + 19, text + length, instant)) {
+      return read_done;
+    }
+  }
   return read_calendar_counted(text, length, instant, true);
 }
 const char* write_julian(const Instant& instant) {

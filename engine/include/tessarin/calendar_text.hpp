@@ -87,6 +87,82 @@ int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::s
 int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
                                 char separator, const char*& message);
 
+namespace detail {
+
+// One load of eight bytes held to a form: "0" where a digit goes, any other
+// character where that character goes.
+struct EightByteForm {
+  U64 pattern;   // the form's bytes, the first in the lowest
+  U64 limits;    // 0x76 in a digit's byte, 0x7F in a fixed one
+  U64 any_case;  // 0x20 in a letter's byte, so that "T" is taken as "t"
+};
+constexpr EightByteForm eight_byte_form(const char (&form)[9]) {
+  EightByteForm result{0, 0, 0};
+  for (unsigned i = 0; i < 8; ++i) {
+    const auto c = static_cast<unsigned char>(form[i]);
+    result.pattern |= U64{c} << (8 * i);
+    result.limits |= U64{c == '0' ? 0x76u : 0x7Fu} << (8 * i);
+    if (c >= 'a' && c <= 'z') result.any_case |= U64{0x20} << (8 * i);
+  }
+  return result;
+}
+
+// The eight bytes at text against form: in values, each digit's value [0, 9]
+// in its byte and 0 in the fixed ones; the result has a byte's top bit set
+// for each byte that does not fit. A digit fits when its byte xor "0" is at
+// most 9, a fixed byte when the xor is 0: the limit added to the low seven
+// bits reaches the top bit exactly for the others, with no carry between
+// bytes (at most 0x7F + 0x7F).
+[[gnu::always_inline]] inline U64 misfits(const char* text, const EightByteForm& form,
+                                          U64& values) {
+  constexpr U64 low_bits = 0x7F7F7F7F7F7F7F7F;
+  values = (load_eight(text) | form.any_case) ^ form.pattern;
+  return (values | ((values & low_bits) + form.limits)) & ~low_bits;
+}
+
+// In byte i, the number of the digits of bytes i and i + 1 [0, 99] where
+// both are digits: no byte carries into the next.
+constexpr U64 digit_pairs(U64 values) { return values * 10 + (values >> 8); }
+constexpr std::uint32_t byte_at(U64 bytes, unsigned index) {
+  return static_cast<std::uint32_t>(bytes >> (8 * index)) & 0xFF;
+}
+
+}  // namespace detail
+
+// The full form with a four-digit year, "yyyy-mm-ddThh:mm:ss" ("t" for "T")
+// for separator '-', '=' or '*', its month, day of the month [1, 31] and time
+// of day in their ranges: fields filled (year [0, 9999]) and true. False for
+// any other text, whose first wrong field parse_calendar_fields names. Reads
+// exactly bytes 0 to 18, in three overlapping loads: 0 to 7 "yyyy-mm-", 8 to
+// 15 "ddThh:mm" and 11 to 18 "hh:mm:ss".
+[[gnu::always_inline]] inline bool read_full_calendar_form(const char* text, char separator,
+                                                           CalendarFields& fields) {
+  // The separator in bytes 4 and 7: a constant wherever the separator is one.
+  constexpr detail::EightByteForm gregorian_date = detail::eight_byte_form("0000-00-");
+  constexpr U64 separator_bytes = U64{1} << 32 | U64{1} << 56;
+  const detail::EightByteForm date{
+      gregorian_date.pattern ^ separator_bytes * static_cast<unsigned char>('-' ^ separator),
+      gregorian_date.limits, 0};
+  constexpr detail::EightByteForm day = detail::eight_byte_form("00t00:00");
+  constexpr detail::EightByteForm time = detail::eight_byte_form("00:00:00");
+  U64 date_values, day_values, time_values;
+  if ((detail::misfits(text, date, date_values) | detail::misfits(text + 8, day, day_values) |
+       detail::misfits(text + 11, time, time_values)) != 0) {
+    return false;
+  }
+  const U64 date_pairs = detail::digit_pairs(date_values);
+  const U64 day_pairs = detail::digit_pairs(day_values);
+  fields.month = detail::byte_at(date_pairs, 5);
+  fields.day = detail::byte_at(day_pairs, 0);
+  fields.hour = detail::byte_at(day_pairs, 3);
+  fields.minute = detail::byte_at(day_pairs, 6);
+  fields.second = detail::byte_at(detail::digit_pairs(time_values), 6);
+  fields.year = detail::byte_at(date_pairs, 0) * 100 + detail::byte_at(date_pairs, 2);
+  // Unsigned: a month or day of 0 wraps far above its limit.
+  return fields.month - 1 < 12 && fields.day - 1 < 31 && fields.hour < 24 && fields.minute < 60 &&
+         fields.second < 60;
+}
+
 struct MonthDay {
   std::uint32_t month;  // [1, 12]
   std::uint32_t day;    // [1, 31]
