@@ -28,16 +28,22 @@ struct Tail {
   std::int32_t offset;          // seconds, [-86399, 86399]
 };
 
-// The tail's fraction of a second in units, rounded up: ceil(f * 2^32 / 10^n)
-// for its n digits f, < 2^32 for up to 9 digits.
+// The fraction of a second of count decimal digits [1, 9] whose number is
+// value, in units, rounded up: ceil(value * 2^32 / 10^count), < 2^32.
+std::uint32_t fraction_units(U64 value, std::size_t count) {
+  static constexpr U64 powers_of_ten[10] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
+  const U64 power = powers_of_ten[count];
+  return static_cast<std::uint32_t>(((value << 32) + power - 1) / power);  // value << 32 < 2^62
+}
+
+// The tail's fraction of a second in units, rounded up.
 std::uint32_t second_fraction(const Tail& tail) {
-  U64 value = 0;     // [0, 10^9 - 1]
-  U64 power = 1;     // 10^n, [10, 10^9]
+  U64 value = 0;  // [0, 10^9 - 1]
   for (std::size_t i = 0; i < tail.fraction_length; ++i) {
     value = value * 10 + static_cast<unsigned char>(tail.fraction[i] - '0');
-    power *= 10;
   }
-  return static_cast<std::uint32_t>(((value << 32) + power - 1) / power);  // value << 32 < 2^62
+  return fraction_units(value, tail.fraction_length);
 }
 
 // Two decimal digits at p, [0, 99], or -1.
@@ -168,19 +174,56 @@ bool instant_at(U64 day_plus_one, std::int64_t second_of_day, std::int32_t offse
   return !range_error_raised();
 }
 
-bool apply_second_and_offset(const char* tail_start, const char* end, Instant& instant) {
+namespace {
+
+// apply_second_and_offset for every tail that parse_tail takes.
+[[gnu::noinline]] bool apply_any_tail(const char* tail_start, const char* end, Instant& instant) {
   Tail tail;
   if (!parse_tail(tail_start, end, true, false, tail)) return false;
   if (tail.fraction != nullptr) instant.fraction = second_fraction(tail);
-  // Within the range by more than a day either way: the offset cannot leave it.
-  if (instant.seconds < seconds_per_day || instant.seconds > u64_all_ones - seconds_per_day) {
-    return false;
-  }
   if (tail.offset >= 0) {
     instant.seconds -= static_cast<U64>(tail.offset);
   } else {
     instant.seconds += static_cast<U64>(-static_cast<std::int64_t>(tail.offset));
   }
+  return true;
+}
+
+}  // namespace
+
+bool apply_second_and_offset(const char* tail_start, const char* end, Instant& instant) {
+  // Within the range by more than a day either way: the offset cannot leave it.
+  if (instant.seconds < seconds_per_day || instant.seconds > u64_all_ones - seconds_per_day) {
+    return false;
+  }
+  // What programs write, in one pass: up to nine digits of a second, then
+  // "Z" or "+hh:mm"; any other tail goes through parse_tail.
+  const char* p = tail_start;
+  std::uint32_t fraction = 0;
+  if (*p == '.' || *p == ',') {
+    const char* const digits = ++p;
+    const char* const nine_on = end - p > 9 ? p + 9 : end;
+    U64 value = 0;  // [0, 10^9 - 1]
+    for (unsigned digit; p != nine_on && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) {
+      value = value * 10 + digit;
+    }
+    const auto count = static_cast<std::size_t>(p - digits);  // [0, 9]
+    if (count == 0) return false;
+    fraction = fraction_units(value, count);
+  }
+  std::int32_t offset = 0;  // seconds east, [-86340, 86340]
+  if (end - p == 1 && (*p == 'Z' || *p == 'z')) {
+    // UTC
+  } else if (end - p == 6 && (*p == '+' || *p == '-') && p[3] == ':') {
+    const int hours = two_digits(p + 1);
+    const int minutes = two_digits(p + 4);
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return false;
+    offset = (hours * 3600 + minutes * 60) * (*p == '-' ? -1 : 1);
+  } else {
+    return apply_any_tail(tail_start, end, instant);
+  }
+  instant.fraction = fraction;
+  instant.seconds -= static_cast<U64>(static_cast<std::int64_t>(offset));  // wraps as intended
   return true;
 }
 
