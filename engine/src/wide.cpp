@@ -70,22 +70,19 @@ void store_eight(char* out, U64 bytes) {
   std::memcpy(out, &bytes, 8);
 }
 
-// The two digits of value [0, 99] as two bytes, the first the lower.
-U64 digit_pair(std::uint32_t value) {
-  std::uint16_t pair;
-  std::memcpy(&pair, detail::two_digits.text + 2 * value, 2);
-  if constexpr (std::endian::native != std::endian::little) pair = __builtin_bswap16(pair);
-  return pair;
-}
-
 // The eight digits of value [0, 99999999], leading zeros included, as eight
-// bytes, the first digit the lowest: built in a register from the pair
-// table, so that they go out in one store.
+// bytes, the first digit the lowest: halved, quartered and split into
+// digits in one register, each step dividing every lane at once by a
+// multiply and shift that is exact over the lane's range.
 U64 eight_digit_bytes(std::uint32_t value) {
-  const std::uint32_t high = value / 10000;  // [0, 9999]
-  const std::uint32_t low = value % 10000;
-  return digit_pair(high / 100) | digit_pair(high % 100) << 16 | digit_pair(low / 100) << 32 |
-         digit_pair(low % 100) << 48;
+  // Four digits in each 32-bit lane, the first four in the low one.
+  const U64 fours = value / 10000 | U64{value % 10000} << 32;
+  // Two in each 16-bit lane: n / 100 = n * 5243 >> 19 for n < 43699.
+  const U64 high_pairs = (fours * 5243 >> 19) & 0x0000007F0000007F;
+  const U64 pairs = high_pairs | (fours - 100 * high_pairs) << 16;
+  // One in each byte: n / 10 = n * 103 >> 10 for n < 179.
+  const U64 tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
+  return (tens | (pairs - 10 * tens) << 8) | 0x3030303030303030;
 }
 
 // The last `count` of the eight digits of value, [1, 8] of them, stored at
@@ -105,7 +102,13 @@ char* put_decimal(char* out, U64 a) {
   if (count <= 8) return put_last_digits(out, static_cast<std::uint32_t>(a), count);
   const auto last_eight = static_cast<std::uint32_t>(a % 100000000);
   const U64 before = a / 100000000;  // [1, 184467440737]
-  if (count <= 16) {
+  if (count <= 10) {
+    // One or two leading digits, as Unix seconds of this era have: their
+    // pair from the table, the second alone where there is one.
+    const unsigned leading = count - 8;  // [1, 2]
+    std::memcpy(out, detail::two_digits.text + 2 * before + (2 - leading), 2);
+    out += leading;
+  } else if (count <= 16) {
     out = put_last_digits(out, static_cast<std::uint32_t>(before), count - 8);
   } else {
     out = put_last_digits(out, static_cast<std::uint32_t>(before / 100000000), count - 16);

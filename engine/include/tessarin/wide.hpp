@@ -148,7 +148,8 @@ const char* u64_to_digits(U64 a, unsigned base, unsigned min_digits);
 char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits);
 
 // The text of append_digits(out, a, 10, 1), eight digits a store, with no
-// branch on how many digits a has within its group of eight. out must have
+// branch on how many digits a has within its group of eight (but for one or
+// two before the last eight, which come from the pair table). out must have
 // room for 20 characters, the most a U64 has: up to seven past the text's
 // end may be written.
 char* put_decimal(char* out, U64 a);
