@@ -28,6 +28,7 @@ void TimeZone::unroll_rule() {
   // first day when it lies before (RFC 8536: the footer rules after it).
   const std::int64_t from_day = std::max(floor_div(last, seconds_per_day), -unix_epoch_day);
   periodic_from_day_ = static_cast<U64>(from_day + unix_epoch_day + 3);
+  set_unfolded_below();
   // A zone of a rule alone keeps it for every year, before 1970 too.
   if (!has_rule_ || transitions_.empty()) {
     index_transitions();
@@ -165,7 +166,18 @@ std::int32_t TimeZone::offset_at_day(U64 day, std::int64_t second_of_day) const 
   return offset_at_unix(t);
 }
 
+void TimeZone::set_unfolded_below() {
+  // periodic_from_day_ is at most 2^63 / 86400 and a few days, so the product fits.
+  const U64 cycle_end = (periodic_from_day_ + days_in_gregorian_cycle - 1) * U64{seconds_per_day};
+  unfolded_below_ = std::min<U64>(cycle_end, std::numeric_limits<std::int64_t>::max());
+}
+
 std::int32_t TimeZone::offset_at(U64 seconds) const {
+  // Before the cycles fold, a moment's Unix seconds are its own, less the epoch's.
+  constexpr std::int64_t unix_epoch_seconds = (unix_epoch_day - 1) * seconds_per_day;
+  if (seconds < unfolded_below_) {
+    return offset_at_unix(static_cast<std::int64_t>(seconds) - unix_epoch_seconds);
+  }
   return offset_at_day(seconds / 86400 + 1, static_cast<std::int64_t>(seconds % 86400));
 }
 

@@ -92,6 +92,7 @@ class TimeZone {
   // Sets periodic_from_day_, and turns the rule's changes over the cycle
   // after the last transition into transitions.
   void unroll_rule();
+  void set_unfolded_below();  // from periodic_from_day_
   // The index of the first transition after t (transitions_.size() for
   // none), by the spans' index; and that index's making.
   std::size_t first_after(std::int64_t t) const;
@@ -112,6 +113,9 @@ class TimeZone {
   // days after the last transition of the file (the probes a day either side
   // of a moment then stay on the rule's side), or after 1970.
   U64 periodic_from_day_ = 0;
+  // The seconds before the day from which moments are folded by cycles,
+  // and below 2^63: their offset is that of their Unix seconds.
+  U64 unfolded_below_ = U64{days_in_gregorian_cycle - 1} * 86400;
   // For each span of 2^23 s (97 days) from index_from_ (a transition), the
   // index of the first transition after the span's start: a moment's search
   // starts there, a few steps from its answer. Two bytes a span, so that a
