@@ -14,7 +14,9 @@ Output::Output(int fd, bool line_buffered)
 
 void Output::write(const char* data, std::size_t size) {
   if (size > capacity - used_) flush();
-  if (size > capacity) {
+  // A block's output of a quarter of the buffer or more, with nothing before it,
+  // goes out as it is rather than through a copy.
+  if (size > capacity || (used_ == 0 && size >= capacity / 4)) {
     write_all(data, size);
   } else {
     std::memcpy(buffer_.get() + used_, data, size);
