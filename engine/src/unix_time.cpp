@@ -113,7 +113,10 @@ int read_unix(const char* text, Instant& instant) {
   return read_unix_counted(text, std::strlen(text), instant);
 }
 
-int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
+namespace {
+
+// read_unix_counted for every text but the common one.
+[[gnu::noinline]] int read_unix_other(const char* text, std::size_t length, Instant& instant) {
   const char* p = text;
   const char* const end = text + length;
   if (*p != 'U' && *p != 'u') {
@@ -122,17 +125,28 @@ int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
   ++p;
   const bool negative = *p == '-';
   if (negative) ++p;
-  // The common case here, the rest out of line: 1 to 19 decimal digits,
-  // which cannot overflow.
-  U64 count;
-  if (p != end && end - p <= max_digits_without_overflow &&
-      detail::read_decimal_run(p, end, count)) {
-    set_count(instant, negative, count);
-    return read_done;
-  }
   // Digits alone have no unit: a suffix is looked for only here.
   if (has_unit_suffix(text, length)) return read_not_mine;  // milli-, micro-, nanoseconds
   return read_other_count(p, end, negative, instant);
+}
+
+}  // namespace
+
+int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
+  // The common case, "U" and 1 to 19 decimal digits (which cannot overflow),
+  // in a leaf that saves no registers; the rest out of line.
+  if (text[0] == 'U' || text[0] == 'u') {
+    const bool negative = text[1] == '-';
+    const char* const p = text + 1 + (negative ? 1 : 0);
+    const char* const end = text + length;
+    U64 count;
+    if (p != end && end - p <= max_digits_without_overflow &&
+        detail::read_decimal_run(p, end, count)) {
+      set_count(instant, negative, count);
+      return read_done;
+    }
+  }
+  return read_unix_other(text, length, instant);
 }
 
 char* put_unix_in_base(const Instant& instant, char* out, unsigned base) {
