@@ -271,6 +271,34 @@ const char* write_rfc3339(const Instant& instant) {
   return write_in_buffer(timestamp_text, put_rfc3339, instant);
 }
 
+namespace {
+
+// An offset's text, "+hh:mm", or "+hh:mm:ss" where it has seconds.
+struct OffsetText {
+  std::int32_t offset;
+  std::uint32_t length;  // [6, 9]; 0 for none yet
+  char text[9];          // all nine copied: the date and fraction before it are
+                         // at most 38 characters, so they stay within the room
+};
+
+OffsetText offset_text(std::int32_t offset) {
+  OffsetText result{offset, 0, {}};
+  char* out = result.text;
+  *out++ = offset < 0 ? '-' : '+';
+  const std::uint32_t size = static_cast<std::uint32_t>(offset < 0 ? -offset : offset);  // [0, 86399]
+  out = put_two_digits(out, size / 3600);
+  *out++ = ':';
+  out = put_two_digits(out, size / 60 % 60);
+  if (size % 60 != 0) {
+    *out++ = ':';
+    out = put_two_digits(out, size % 60);
+  }
+  result.length = static_cast<std::uint32_t>(out - result.text);
+  return result;
+}
+
+}  // namespace
+
 char* put_local_time_in(const Instant& instant, const TimeZone& zone, char* out) {
   const std::int32_t offset = zone.offset_at(instant.seconds);
   // The local day and second, a day either side of the instant's.
@@ -285,16 +313,14 @@ char* put_local_time_in(const Instant& instant, const TimeZone& zone, char* out)
   }
   out = with_iso_year(out, put_calendar_day(out, day, static_cast<std::uint32_t>(second), true));
   out = put_fraction(out, instant.fraction);
-  *out++ = offset < 0 ? '-' : '+';
-  const std::uint32_t size = static_cast<std::uint32_t>(offset < 0 ? -offset : offset);  // [0, 86399]
-  out = put_two_digits(out, size / 3600);
-  *out++ = ':';
-  out = put_two_digits(out, size / 60 % 60);
-  if (size % 60 != 0) {
-    *out++ = ':';
-    out = put_two_digits(out, size % 60);
-  }
-  return out;
+  // A batch writes the same few offsets over and over: their texts are
+  // kept, eight of them, each in the place of its hours (bits 10 to 12 of
+  // the seconds: a zone's standard and daylight offsets fall apart).
+  thread_local OffsetText kept[8]{};
+  OffsetText& text = kept[static_cast<std::uint32_t>(offset) >> 10 & 7];
+  if (text.offset != offset || text.length == 0) text = offset_text(offset);
+  std::memcpy(out, text.text, sizeof text.text);
+  return out + text.length;
 }
 
 char* put_local_time(const Instant& instant, char* out) {
