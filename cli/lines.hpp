@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,25 +16,35 @@
 
 namespace tessarin::cli {
 
-// Bytes written at its end; grows as needed, never shrinks.
+// Bytes written at its end; grows as needed, never shrinks. New room is
+// left uninitialised, and growing copies only the bytes written.
 class ByteBuffer {
  public:
   // Room for size more bytes at the end; commit() takes what was written.
   char* room(std::size_t size) {
-    if (size > bytes_.size() - used_) bytes_.resize(std::max(2 * bytes_.size(), used_ + size + 4096));
-    return bytes_.data() + used_;
+    if (size > capacity_ - used_) [[unlikely]] grow(used_ + size);
+    return bytes_.get() + used_;
   }
-  void commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.data()); }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.get()); }
   void push(char c) {
     *room(1) = c;
     ++used_;
   }
   void clear() { used_ = 0; }
-  const char* data() const { return bytes_.data(); }
+  const char* data() const { return bytes_.get(); }
   std::size_t size() const { return used_; }
 
  private:
-  std::vector<char> bytes_ = std::vector<char>(4096);
+  void grow(std::size_t needed) {
+    const std::size_t capacity = std::max(2 * capacity_, needed + 4096);
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    if (used_ > 0) std::memcpy(bytes.get(), bytes_.get(), used_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+  std::size_t capacity_ = 4096;
+  std::unique_ptr<char[]> bytes_{new char[capacity_]};
   std::size_t used_ = 0;
 };
 

@@ -204,7 +204,7 @@ bool apply_second_and_offset(const char* tail_start, const char* end, Instant& i
     const char* const digits = ++p;
     const char* const nine_on = end - p > 9 ? p + 9 : end;
     U64 value = 0;  // [0, 10^9 - 1]
-    for (unsigned digit; p != nine_on && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p) {
+    for (unsigned digit; p != nine_on && (digit = detail::digit_of<10>(*p)) < 10; ++p) {
       value = value * 10 + digit;
     }
     const auto count = static_cast<std::size_t>(p - digits);  // [0, 9]
@@ -223,7 +223,11 @@ bool apply_second_and_offset(const char* tail_start, const char* end, Instant& i
     return apply_any_tail(tail_start, end, instant);
   }
   instant.fraction = fraction;
-  instant.seconds -= static_cast<U64>(static_cast<std::int64_t>(offset));  // wraps as intended
+  if (offset >= 0) {
+    instant.seconds -= static_cast<U64>(offset);
+  } else {
+    instant.seconds += static_cast<U64>(-static_cast<std::int64_t>(offset));
+  }
   return true;
 }
 

@@ -158,9 +158,8 @@ constexpr std::uint32_t byte_at(U64 bytes, unsigned index) {
   fields.minute = detail::byte_at(day_pairs, 6);
   fields.second = detail::byte_at(detail::digit_pairs(time_values), 6);
   fields.year = detail::byte_at(date_pairs, 0) * 100 + detail::byte_at(date_pairs, 2);
-  // Unsigned: a month or day of 0 wraps far above its limit.
-  return fields.month - 1 < 12 && fields.day - 1 < 31 && fields.hour < 24 && fields.minute < 60 &&
-         fields.second < 60;
+  return fields.month >= 1 && fields.month <= 12 && fields.day >= 1 && fields.day <= 31 &&
+         fields.hour < 24 && fields.minute < 60 && fields.second < 60;
 }
 
 struct MonthDay {
