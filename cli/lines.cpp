@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 
@@ -78,6 +82,51 @@ constexpr std::uint64_t zero_bytes(std::uint64_t word) {
   return p;
 }
 
+// The LFs among the 64 bytes at p: bit i for p[i].
+[[gnu::always_inline]] inline std::uint64_t line_feeds_in_64(const char* p) {
+  std::uint64_t feeds = 0;
+#if defined(__SSE2__)
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * quarter));
+    const auto bits =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed)));
+    feeds |= std::uint64_t{bits} << (16 * quarter);
+  }
+#else
+  for (int at = 0; at < 64; ++at) feeds |= std::uint64_t{p[at] == '\n'} << at;
+#endif
+  return feeds;
+}
+
+// Calls each(line, line_end) for every line of [data, end), line_end at its
+// LF or at end. The LFs are found 64 bytes at a time, a bit each, and each
+// line then costs a bit's count; the last 63 bytes or fewer go by words.
+template <class Each>
+[[gnu::always_inline]] inline void for_each_line(char* data, char* const end, Each&& each) {
+  char* line = data;
+  char* chunk = data;
+  for (; end - chunk >= 64; chunk += 64) {
+    for (std::uint64_t feeds = line_feeds_in_64(chunk); feeds != 0; feeds &= feeds - 1) {
+      char* const line_end = chunk + std::countr_zero(feeds);
+      each(line, line_end);
+      line = line_end + 1;
+    }
+  }
+  // Every LF before chunk has been seen, so line <= chunk.
+  for (char* from = chunk; line < end; from = line) {
+    char* const line_end = next_line_feed(from, end);
+    each(line, line_end);
+    line = line_end + 1;
+  }
+}
+
+// The first NUL in [from, end), or end.
+char* find_nul(char* from, char* end) {
+  char* found = static_cast<char*>(std::memchr(from, '\0', static_cast<std::size_t>(end - from)));
+  return found != nullptr ? found : end;
+}
+
 }  // namespace
 
 [[gnu::always_inline]] inline void LineConverter::convert_line(const char* text, std::size_t length,
@@ -99,36 +148,87 @@ constexpr std::uint64_t zero_bytes(std::uint64_t word) {
   result.output.commit(end);
 }
 
+char* LineConverter::convert_whole_line(char* line, char* line_end, char* nul, char* end,
+                                        BlockResult& result) {
+  std::size_t length = static_cast<std::size_t>(line_end - line);
+  if (length > 0 && line[length - 1] == '\r') --length;
+  if (length > max_line_length) [[unlikely]] {
+    refuse(result, too_long);
+  } else if (nul < line_end) [[unlikely]] {
+    refuse(result, holds_nul);
+  } else {
+    char* start = line;
+    if (has_surrounding_blanks({line, length})) [[unlikely]] {
+      const std::string_view text = without_surrounding_blanks({line, length});
+      start = line + (text.data() - line);
+      length = text.size();
+    }
+    start[length] = '\0';
+    convert_line(start, length, result);
+  }
+  char* const next = line_end + 1;
+  return nul < next && next < end ? find_nul(next, end) : nul;
+}
+
 void LineConverter::convert_block(char* data, std::size_t size, BlockResult& result) {
   char* const end = data + size;
   // The first NUL at or after the current line, or end: each byte is
   // searched once a block, not once a line.
-  const auto find_nul = [end](char* from) {
-    char* found = static_cast<char*>(std::memchr(from, '\0', static_cast<std::size_t>(end - from)));
-    return found != nullptr ? found : end;
-  };
-  char* nul = find_nul(data);
-  for (char* line = data; line < end;) {
-    char* const line_end = next_line_feed(line, end);
-    std::size_t length = static_cast<std::size_t>(line_end - line);
-    if (length > 0 && line[length - 1] == '\r') --length;
-    if (length > max_line_length) [[unlikely]] {
-      refuse(result, too_long);
-    } else if (nul < line_end) [[unlikely]] {
-      refuse(result, holds_nul);
-    } else {
-      char* start = line;
-      if (has_surrounding_blanks({line, length})) [[unlikely]] {
-        const std::string_view text = without_surrounding_blanks({line, length});
-        start = line + (text.data() - line);
-        length = text.size();
-      }
-      start[length] = '\0';
-      convert_line(start, length, result);
-    }
-    line = line_end + 1;
-    if (nul < line && line < end) [[unlikely]] nul = find_nul(line);
+  char* nul = find_nul(data, end);
+  if (row_ == nullptr) [[unlikely]] {
+    for_each_line(data, end, [&](char* line, char* line_end) {
+      nul = convert_whole_line(line, line_end, nul, end, result);
+    });
+    return;
   }
+
+  // The common line, one key, in registers: no CR, no blank at either end,
+  // no NUL, not too long. Any other goes through convert_whole_line.
+  const Notation& row = *row_;
+  const Notation* const numbers = numbers_;
+  ByteBuffer& output = result.output;
+  // Room for 64 answers taken at once: one more fits while out < out_limit.
+  // It is handed back before anything else writes to output.
+  constexpr std::size_t answer_room = tessarin::longest_text + 1;
+  constexpr std::size_t room_taken = 64 * answer_room;
+  char* out;
+  char* out_limit;
+  const auto take_room = [&] {
+    out = output.room(room_taken);
+    out_limit = out + (room_taken - answer_room);
+  };
+  const auto hand_back = [&] { output.commit(out); };
+  take_room();
+  for_each_line(data, end, [&](char* line, char* line_end) {
+    const std::size_t length = static_cast<std::size_t>(line_end - line);
+    // An empty line begins at its LF, a blank: the byte before line_end is
+    // read only for a line that has one.
+    if (length > max_line_length || nul < line_end ||
+        edge_blanks.at_edge[static_cast<unsigned char>(line[0])] != 0 ||
+        edge_blanks.at_edge[static_cast<unsigned char>(line_end[-1])] != 0) [[unlikely]] {
+      hand_back();
+      nul = convert_whole_line(line, line_end, nul, end, result);
+      take_room();
+      return;
+    }
+    *line_end = '\0';
+    ++result.lines;
+    const char* message = nullptr;
+    char* const written = tessarin::convert_into_row(row, line, length, out, message, numbers);
+    if (written == nullptr) [[unlikely]] {
+      hand_back();
+      fail(result, message);
+      take_room();
+      return;
+    }
+    *written = '\n';
+    out = written + 1;
+    if (out >= out_limit) [[unlikely]] {
+      hand_back();
+      take_room();
+    }
+  });
+  hand_back();
 }
 
 void LineConverter::refuse(BlockResult& result, std::string_view message) {

@@ -95,6 +95,11 @@ class LineConverter {
  private:
   // convert for the common case, one key, in the block's loop.
   void convert_line(const char* text, std::size_t length, BlockResult& result);
+  // One line of a block as it came, [line, line_end) less a CR before its
+  // LF: refused, trimmed, converted. Returns the first NUL after it, given
+  // nul, the first at or after it, and the block's end.
+  [[gnu::noinline]] char* convert_whole_line(char* line, char* line_end, char* nul, char* end,
+                                             BlockResult& result);
 
   // The row of the one output key, its digits applied on the converter's
   // thread once (the converter is made on the thread that uses it); nullptr

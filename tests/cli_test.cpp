@@ -990,6 +990,40 @@ std::string hostile_input(std::size_t lines) {
   return input;
 }
 
+// Lines of every length from 2 to 200 bytes, each plain, ended by CR,
+// begun by a blank and holding a NUL, so that their ends fall on every
+// byte of a block's words, and at both sides of each CR, blank and NUL.
+TEST(Blocks, LinesEndAtEveryByteOfABlock) {
+  std::string input;
+  std::string expected;
+  std::string errors;
+  std::size_t line = 0;
+  for (std::size_t length = 2; length <= 200; ++length) {
+    const std::string text = "U" + std::string(length - 2, '0') + "7";
+    for (const std::string& variant :
+         {text, text + "\r", " " + text, text.substr(0, length / 2) + '\0' + text.substr(length / 2)}) {
+      ++line;
+      input += variant + "\n";
+      if (variant.find('\0') != std::string::npos) {
+        expected += "\n";
+        errors += "tessarin-convert: line " + std::to_string(line) +
+                  ": Error: line contains a NUL byte.\n";
+      } else {
+        expected += "U7\n";
+      }
+    }
+  }
+  for (const char* block : {"", "64", "100"}) {
+    const ScopedEnvironment size("TESSARIN_CONVERT_BLOCK_BYTES", block);
+    for (const bool through_pipe : {false, true}) {
+      SCOPED_TRACE(std::string("block ") + block + (through_pipe ? " pipe" : " file"));
+      const Finished result = run({"-j", "1", "-t", "u"}, input, {false, through_pipe});
+      EXPECT_TRUE(result.out == expected) << "standard output differs";
+      EXPECT_EQ(result.err, errors);
+    }
+  }
+}
+
 // The same input through one thread and through several, with blocks of
 // every size down to one byte (so that block ends fall inside CRLF, at NUL
 // bytes and inside over-long lines), from a file and through a pipe, to
