@@ -99,23 +99,43 @@ constexpr std::uint64_t zero_bytes(std::uint64_t word) {
   return feeds;
 }
 
-// Calls each(line, line_end) for every line of [data, end), line_end at its
-// LF or at end. The LFs are found 64 bytes at a time, a bit each, and each
-// line then costs a bit's count; the last 63 bytes or fewer go by words.
-template <class Each>
-[[gnu::always_inline]] inline void for_each_line(char* data, char* const end, Each&& each) {
-  char* line = data;
-  char* chunk = data;
-  for (; end - chunk >= 64; chunk += 64) {
-    for (std::uint64_t feeds = line_feeds_in_64(chunk); feeds != 0; feeds &= feeds - 1) {
-      char* const line_end = chunk + std::countr_zero(feeds);
-      each(line, line_end);
-      line = line_end + 1;
+// The ends of a block's lines in turn. The LFs are found 64 bytes at a
+// time, a bit each, so that a line then costs a bit's count; the last 63
+// bytes or fewer are searched a word at a time.
+class LineEnds {
+ public:
+  LineEnds(char* data, char* end) : unread_(data), end_(end) {}
+
+  // The end of the line that begins at line: its LF, or the block's end.
+  [[gnu::always_inline]] char* after(char* line) {
+    for (;;) {
+      if (feeds_ != 0) [[likely]] {
+        char* const line_feed = chunk_ + std::countr_zero(feeds_);
+        feeds_ &= feeds_ - 1;
+        return line_feed;
+      }
+      // Every LF before unread_ has been given, so [line, unread_) has none.
+      if (end_ - unread_ < 64) return next_line_feed(line > unread_ ? line : unread_, end_);
+      chunk_ = unread_;
+      unread_ += 64;
+      feeds_ = line_feeds_in_64(chunk_);
     }
   }
-  // Every LF before chunk has been seen, so line <= chunk.
-  for (char* from = chunk; line < end; from = line) {
-    char* const line_end = next_line_feed(from, end);
+
+ private:
+  char* chunk_ = nullptr;  // the 64 bytes whose LFs not yet given are the bits of feeds_
+  std::uint64_t feeds_ = 0;
+  char* unread_;
+  char* const end_;
+};
+
+// Calls each(line, line_end) for every line of [data, end), line_end at its
+// LF or at end; from one place, so that each is inlined once.
+template <class Each>
+[[gnu::always_inline]] inline void for_each_line(char* data, char* const end, Each&& each) {
+  LineEnds ends(data, end);
+  for (char* line = data; line < end;) {
+    char* const line_end = ends.after(line);
     each(line, line_end);
     line = line_end + 1;
   }
@@ -128,25 +148,6 @@ char* find_nul(char* from, char* end) {
 }
 
 }  // namespace
-
-[[gnu::always_inline]] inline void LineConverter::convert_line(const char* text, std::size_t length,
-                                                               BlockResult& result) {
-  if (row_ == nullptr) [[unlikely]] {
-    convert(text, length, result);
-    return;
-  }
-  ++result.lines;
-  const char* message = nullptr;
-  char* end = tessarin::convert_into_row(*row_, text, length,
-                                         result.output.room(tessarin::longest_text + 1), message,
-                                         numbers_);
-  if (end == nullptr) [[unlikely]] {
-    fail(result, message);
-    return;
-  }
-  *end++ = '\n';
-  result.output.commit(end);
-}
 
 char* LineConverter::convert_whole_line(char* line, char* line_end, char* nul, char* end,
                                         BlockResult& result) {
@@ -164,7 +165,7 @@ char* LineConverter::convert_whole_line(char* line, char* line_end, char* nul, c
       length = text.size();
     }
     start[length] = '\0';
-    convert_line(start, length, result);
+    convert(start, length, result);
   }
   char* const next = line_end + 1;
   return nul < next && next < end ? find_nul(next, end) : nul;

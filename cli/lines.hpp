@@ -93,8 +93,6 @@ class LineConverter {
   static void refuse(BlockResult& result, std::string_view message);
 
  private:
-  // convert for the common case, one key, in the block's loop.
-  void convert_line(const char* text, std::size_t length, BlockResult& result);
   // One line of a block as it came, [line, line_end) less a CR before its
   // LF: refused, trimmed, converted. Returns the first NUL after it, given
   // nul, the first at or after it, and the block's end.
