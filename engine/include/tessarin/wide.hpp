@@ -255,17 +255,33 @@ constexpr bool all_eight_digits(U64 bytes) {
           ((wrapping_add(bytes, 0x0606060606060606) & high_nibbles) >> 4)) == 0x3333333333333333;
 }
 
-// The number that eight decimal digits spell, the first in the lowest byte.
-constexpr std::uint32_t eight_digits_value(U64 bytes) {
-  bytes -= 0x3030303030303030;        // eight digit values [0, 9]
-  bytes = bytes * 10 + (bytes >> 8);  // pairs in bytes 0, 2, 4, 6: [0, 99]
+// Eight bytes each less '0' (wrapping), and whether all of them are then
+// digit values [0, 9]. A byte below '0' becomes 0xD0 or more, and one above
+// '9' reaches 0x80 with 0x76 added; neither a borrow nor a carry runs below
+// the first such byte, so that it fails even when the bytes after it are
+// spoilt.
+constexpr U64 less_zeros(U64 bytes) { return wrapping_add(bytes, 0xCFCFCFCFCFCFCFD0); }
+// The top bit of each byte that is no digit value, and perhaps of later ones.
+constexpr U64 non_digit_values(U64 values) {
+  return (values | wrapping_add(values, 0x7676767676767676)) & 0x8080808080808080;
+}
+
+// The number [0, 99999999] that eight digit values spell, the first in the
+// lowest byte.
+constexpr std::uint32_t eight_digit_values_number(U64 values) {
+  values = values * 10 + (values >> 8);  // pairs in bytes 0, 2, 4, 6: [0, 99]
   // Pairs 0 and 2 to four digits, and 4 and 6, at once; then both halves.
   // The sum wanted lands in the high half; what overflows is not wanted.
-  const U64 pairs_0_4 = bytes & 0x000000FF000000FF;
-  const U64 pairs_2_6 = (bytes >> 16) & 0x000000FF000000FF;
+  const U64 pairs_0_4 = values & 0x000000FF000000FF;
+  const U64 pairs_2_6 = (values >> 16) & 0x000000FF000000FF;
   const U64 sum = wrapping_add(wrapping_mul(pairs_0_4, 100 + (U64{1000000} << 32)),
                                wrapping_mul(pairs_2_6, 1 + (U64{10000} << 32)));
   return static_cast<std::uint32_t>(sum >> 32);
+}
+
+// The number that eight decimal digits spell, the first in the lowest byte.
+constexpr std::uint32_t eight_digits_value(U64 bytes) {
+  return eight_digit_values_number(bytes - 0x3030303030303030);
 }
 
 // Whether the eight bytes at text are all decimal digits and, if so, their
@@ -279,21 +295,33 @@ inline bool read_eight_digits(const char* text, std::uint32_t& value) {
 
 // The number that the decimal digits in [first, end) spell, in value, or
 // false when a byte there is not a digit. At most 19 digits, so the number
-// cannot overflow. Eight digits are taken at a time, the rest one by one.
+// cannot overflow. From 8 to 16 digits, two loads of eight: the last eight,
+// and the first eight with the bytes that the last eight also hold turned
+// into leading '0's. Fewer digits are taken one by one, more by eights.
 inline bool read_decimal_run(const char* first, const char* end, U64& value) {
+  const auto count = static_cast<std::size_t>(end - first);  // [1, 19]
+  if (count >= 8 && count <= 16) {
+    const U64 last = less_zeros(load_eight(end - 8));
+    U64 head = 0;  // the digit values before the last eight, right-aligned in eight
+    if (count > 8) {
+      // The bytes that last holds too go out at the top, and leading zeros
+      // come in at the bottom.
+      const unsigned overlap_bits = 8 * static_cast<unsigned>(16 - count);  // [0, 56]
+      head = (less_zeros(load_eight(first)) & (~U64{0} >> overlap_bits)) << overlap_bits;
+    }
+    if ((non_digit_values(head) | non_digit_values(last)) != 0) return false;
+    value = U64{eight_digit_values_number(head)} * 100000000 + eight_digit_values_number(last);
+    return true;
+  }
   U64 number = 0;  // < 10^19
   const char* p = first;
-  // Twice at the most, written out: a loop would keep the constants of the
-  // digit test in registers that must then be saved.
-  if (std::uint32_t eight; end - p >= 8) {
+  if (std::uint32_t eight; count > 16) {
     if (!read_eight_digits(p, eight)) return false;
     number = eight;
     p += 8;
-    if (end - p >= 8) {
-      if (!read_eight_digits(p, eight)) return false;
-      number = number * 100000000 + eight;
-      p += 8;
-    }
+    if (!read_eight_digits(p, eight)) return false;
+    number = number * 100000000 + eight;
+    p += 8;
   }
   for (; p != end; ++p) {
     const unsigned digit = digit_of<10>(*p);
