@@ -129,16 +129,15 @@ class LineEnds {
   char* const end_;
 };
 
-// Calls each(line, line_end) for every line of [data, end), line_end at its
-// LF or at end; from one place, so that each is inlined once.
-template <class Each>
-[[gnu::always_inline]] inline void for_each_line(char* data, char* const end, Each&& each) {
-  LineEnds ends(data, end);
-  for (char* line = data; line < end;) {
-    char* const line_end = ends.after(line);
-    each(line, line_end);
-    line = line_end + 1;
-  }
+// Room for 64 answers and their LFs at the end of output, taken at once;
+// limit is where one more would no longer fit. What is written there is
+// committed before anything else writes to output.
+constexpr std::size_t answer_room = tessarin::longest_text + 1;
+inline char* take_answer_room(ByteBuffer& output, char*& limit) {
+  constexpr std::size_t room_taken = 64 * answer_room;
+  char* const room = output.room(room_taken);
+  limit = room + (room_taken - answer_room);
+  return room;
 }
 
 // The first NUL in [from, end), or end.
@@ -176,10 +175,13 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
   // The first NUL at or after the current line, or end: each byte is
   // searched once a block, not once a line.
   char* nul = find_nul(data, end);
+  LineEnds ends(data, end);
   if (row_ == nullptr) [[unlikely]] {
-    for_each_line(data, end, [&](char* line, char* line_end) {
+    for (char* line = data; line < end;) {
+      char* const line_end = ends.after(line);
       nul = convert_whole_line(line, line_end, nul, end, result);
-    });
+      line = line_end + 1;
+    }
     return;
   }
 
@@ -188,48 +190,40 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
   const Notation& row = *row_;
   const Notation* const numbers = numbers_;
   ByteBuffer& output = result.output;
-  // Room for 64 answers taken at once: one more fits while out < out_limit.
-  // It is handed back before anything else writes to output.
-  constexpr std::size_t answer_room = tessarin::longest_text + 1;
-  constexpr std::size_t room_taken = 64 * answer_room;
-  char* out;
   char* out_limit;
-  const auto take_room = [&] {
-    out = output.room(room_taken);
-    out_limit = out + (room_taken - answer_room);
-  };
-  const auto hand_back = [&] { output.commit(out); };
-  take_room();
-  for_each_line(data, end, [&](char* line, char* line_end) {
+  char* out = take_answer_room(output, out_limit);
+  for (char* line = data; line < end;) {
+    char* const line_end = ends.after(line);
     const std::size_t length = static_cast<std::size_t>(line_end - line);
     // An empty line begins at its LF, a blank: the byte before line_end is
     // read only for a line that has one.
     if (length > max_line_length || nul < line_end ||
         edge_blanks.at_edge[static_cast<unsigned char>(line[0])] != 0 ||
         edge_blanks.at_edge[static_cast<unsigned char>(line_end[-1])] != 0) [[unlikely]] {
-      hand_back();
+      output.commit(out);
       nul = convert_whole_line(line, line_end, nul, end, result);
-      take_room();
-      return;
+      out = take_answer_room(output, out_limit);
+    } else {
+      *line_end = '\0';
+      ++result.lines;
+      const char* message = nullptr;
+      char* const written = tessarin::convert_into_row(row, line, length, out, message, numbers);
+      if (written == nullptr) [[unlikely]] {
+        output.commit(out);
+        fail(result, message);
+        out = take_answer_room(output, out_limit);
+      } else {
+        *written = '\n';
+        out = written + 1;
+        if (out >= out_limit) [[unlikely]] {
+          output.commit(out);
+          out = take_answer_room(output, out_limit);
+        }
+      }
     }
-    *line_end = '\0';
-    ++result.lines;
-    const char* message = nullptr;
-    char* const written = tessarin::convert_into_row(row, line, length, out, message, numbers);
-    if (written == nullptr) [[unlikely]] {
-      hand_back();
-      fail(result, message);
-      take_room();
-      return;
-    }
-    *written = '\n';
-    out = written + 1;
-    if (out >= out_limit) [[unlikely]] {
-      hand_back();
-      take_room();
-    }
-  });
-  hand_back();
+    line = line_end + 1;
+  }
+  output.commit(out);
 }
 
 void LineConverter::refuse(BlockResult& result, std::string_view message) {
