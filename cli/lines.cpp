@@ -133,8 +133,9 @@ class LineEnds {
 // limit is where one more would no longer fit. What is written there is
 // committed before anything else writes to output.
 constexpr std::size_t answer_room = tessarin::longest_text + 1;
+constexpr std::size_t answers_before_check = 64;
 inline char* take_answer_room(ByteBuffer& output, char*& limit) {
-  constexpr std::size_t room_taken = 64 * answer_room;
+  constexpr std::size_t room_taken = answers_before_check * answer_room;
   char* const room = output.room(room_taken);
   limit = room + (room_taken - answer_room);
   return room;
@@ -190,6 +191,9 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
   const Notation& row = *row_;
   const Notation* const numbers = numbers_;
   ByteBuffer& output = result.output;
+  // All the room at once: a buffer grown step by step touches each size it
+  // passes through, and room never written costs no page.
+  output.reserve(output_room(size));
   char* out_limit;
   char* out = take_answer_room(output, out_limit);
   for (char* line = data; line < end;) {
@@ -224,6 +228,10 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
     line = line_end + 1;
   }
   output.commit(out);
+}
+
+std::size_t LineConverter::output_room(std::size_t size) {
+  return 2 * size + answers_before_check * answer_room;
 }
 
 void LineConverter::refuse(BlockResult& result, std::string_view message) {

@@ -30,6 +30,8 @@ class ByteBuffer {
     *room(1) = c;
     ++used_;
   }
+  // Room for size more bytes, taken now: allocated, its pages untouched.
+  void reserve(std::size_t size) { room(size); }
   void clear() { used_ = 0; }
   const char* data() const { return bytes_.get(); }
   std::size_t size() const { return used_; }
@@ -91,6 +93,11 @@ class LineConverter {
 
   // A line refused before it reached the engine.
   static void refuse(BlockResult& result, std::string_view message);
+
+  // The output room that convert_block takes at once for size bytes of
+  // input with one key: twice as many bytes, which a block's answers
+  // rarely outgrow, and room for the answers written before it checks.
+  static std::size_t output_room(std::size_t size);
 
  private:
   // One line of a block as it came, [line, line_end) less a CR before its

@@ -58,6 +58,11 @@ void Pipeline::worker() {
 }
 
 void Pipeline::start_workers() {
+  // Each slot's output allocated before any other thread runs: a large
+  // allocation is a mapping, and making one while the workers fault in
+  // their output pages holds them up.
+  const std::size_t room = LineConverter::output_room(settings_.block_bytes);
+  for (Slot& slot : slots_) slot.result.output.reserve(room);
   for (unsigned i = 1; i < settings_.jobs; ++i) workers_.emplace_back([this] { worker(); });
   threads_started_ = true;
 }
