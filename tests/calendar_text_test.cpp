@@ -151,10 +151,11 @@ auto as_tuple(const CalendarFields& fields) {
                     fields.second);
 }
 
-// The full form "yyyy-mm-ddThh:mm:ss" is taken in a few loads; any text of
-// that length must come out exactly as the general parse has it: fields,
-// answer, message and range error. Texts near the form, with one or two
-// bytes changed anywhere, and fields near and beyond their limits.
+// The full form "yyyy-mm-ddThh:mm:ss" is taken in a few loads; every text
+// it takes must come out exactly as the general parse has it, and every
+// text of that shape that the general parse takes it must take too. Texts
+// near the form, with one or two bytes changed anywhere, and fields near
+// and beyond their limits.
 TEST_F(CalendarText, TheFullFormAnswersAsTheGeneralParse) {
   std::mt19937_64 random(1582);
   const char bytes[] = {'0', '1', '2', '3', '5', '6', '9', '-', '=', '*', 'T', 't',
@@ -176,17 +177,26 @@ TEST_F(CalendarText, TheFullFormAnswersAsTheGeneralParse) {
     set_range_error(true);
     const int general_answer = parse_calendar_text(general, text, separator);
     const bool general_range_error = range_error_raised();
-    const std::vector<std::string> general_messages = take_messages();
+    take_messages();
 
-    CalendarFields counted{7, 7, 7, 7, 7, 7};
-    set_range_error(true);
-    const int counted_answer = parse_calendar_text_counted(counted, text, 19, separator);
-    ASSERT_EQ(counted_answer, general_answer);
-    ASSERT_EQ(take_messages(), general_messages);
-    if (general_answer == read_done) {
+    CalendarFields full{7, 7, 7, 7, 7, 7};
+    const bool taken = read_full_calendar_form(text, separator, full);
+    // Each field of its width, with the separators in their places.
+    bool shaped = true;
+    for (int at = 0; at < 19; ++at) {
+      const char expected = at == 4 || at == 7     ? separator
+                            : at == 10             ? 'T'
+                            : at == 13 || at == 16 ? ':'
+                                                   : '0';
+      shaped = shaped && (expected == '0'
+                              ? text[at] >= '0' && text[at] <= '9'
+                              : text[at] == expected || (expected == 'T' && text[at] == 't'));
+    }
+    ASSERT_EQ(taken, shaped && general_answer == read_done);
+    if (taken) {
       ++fast;
-      ASSERT_EQ(range_error_raised(), general_range_error);
-      ASSERT_EQ(as_tuple(counted), as_tuple(general));
+      ASSERT_FALSE(general_range_error);  // a four-digit year always fits
+      ASSERT_EQ(as_tuple(full), as_tuple(general));
     }
   }
   EXPECT_GT(fast, 10000);

@@ -115,24 +115,6 @@ thread_local char calendar_text[longest_text + 1];
 
 }  // namespace
 
-int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
-                                char separator, const char*& message) {
-  constexpr std::size_t full_form_length = 19;  // "yyyy-mm-ddThh:mm:ss"
-  if (length == full_form_length && read_full_calendar_form(text, separator, fields)) {
-    clear_range_error();  // a four-digit year always fits
-    return read_done;
-  }
-  return parse_calendar_fields(fields, text, text + length, separator, false, message);
-}
-
-int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
-                                char separator) {
-  const char* message = nullptr;
-  const int answer = parse_calendar_text_counted(fields, text, length, separator, message);
-  if (answer == read_rejected) show_message(message);
-  return answer;
-}
-
 const char* format_calendar_text(char separator, bool gregorian, std::uint32_t remainder,
                                  U64 year, std::uint32_t day_of_year,
                                  std::uint32_t second_of_day) {

@@ -66,7 +66,7 @@ char* put_day_count(char* out, U64 days, U64 units, bool round_up) {
 
 }  // namespace
 
-int read_julian_day_counted(const char* text, std::size_t length, Instant& instant) {
+int read_julian_day_sized(const char* text, std::size_t length, Instant& instant) {
   const char* const end = text + length;
   const bool modified = (text[0] == 'M' && text[1] == 'J' && text[2] == 'D') ||
                         (text[0] == 'm' && text[1] == 'j' && text[2] == 'd');
@@ -108,7 +108,7 @@ int read_julian_day_counted(const char* text, std::size_t length, Instant& insta
 
 int read_julian_day(const char* text, Instant& instant) {
   if (text[0] != 'J' && text[0] != 'j' && text[0] != 'M' && text[0] != 'm') return read_not_mine;
-  return read_julian_day_counted(text, std::strlen(text), instant);
+  return read_julian_day_sized(text, std::strlen(text), instant);
 }
 
 char* put_julian_day(const Instant& instant, char* out) {

@@ -1,9 +1,6 @@
 #include "tessarin/quadcent.hpp"
 
-#include <cstring>
-
 #include "tessarin/calendar_text.hpp"
-#include "tessarin/timestamp.hpp"
 
 namespace tessarin {
 
@@ -19,20 +16,8 @@ constexpr std::uint32_t early_year_offset = 77;
 }  // namespace
 
 int read_quadcent(const char* text, Instant& instant) {
-  if (!is_decimal_digit(text[0])) return read_not_mine;  // the common early answer, cheaply
-  return read_quadcent_counted(text, std::strlen(text), instant);
-}
-
-int read_quadcent_counted(const char* text, std::size_t length, Instant& instant) {
   CalendarFields fields;
-  const char* message = nullptr;
-  const int parsed = parse_calendar_text_counted(fields, text, length, '*', message);
-  if (parsed == read_rejected) {
-    // A part of a second makes it a timestamp.
-    const int timestamp = read_quadcent_timestamp(text, length, instant);
-    if (timestamp != read_not_mine) return timestamp;
-    show_message(message);
-  }
+  const int parsed = parse_calendar_text(fields, text, '*');
   if (parsed != read_done) return parsed;
   return read_quadcent_fields(fields, instant);
 }

@@ -5,7 +5,6 @@
 
 #include "tessarin/calendar_text.hpp"
 #include "tessarin/julian_gregorian.hpp"
-#include "tessarin/quadcent.hpp"
 #include "tessarin/time_zone.hpp"
 
 namespace tessarin {
@@ -51,44 +50,19 @@ int two_digits(const char* p) {
   return is_decimal_digit(p[0]) && is_decimal_digit(p[1]) ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
 }
 
-// Where the core of a timestamp ends: after "date", then "T", "t" or " " and
-// "hh:mm" or "hh:mm:ss" (fields of digit runs), or nullptr when text has no
-// such beginning. has_seconds tells whether the seconds are there; the
-// byte after the date is in time_separator.
-const char* core_end(const char* text, char separator, bool& has_seconds, char& time_separator) {
-  const char* p = text;
-  for (int field = 0; field < 3; ++field) {
-    if (!is_decimal_digit(*p)) return nullptr;
-    while (is_decimal_digit(*p)) ++p;
-    if (field < 2 && *p++ != separator) return nullptr;
-  }
-  time_separator = *p;
-  if (*p != 'T' && *p != 't' && *p != ' ') return nullptr;
-  ++p;
-  for (int field = 0; field < 3; ++field) {
-    if (!is_decimal_digit(*p)) return nullptr;
-    while (is_decimal_digit(*p)) ++p;
-    has_seconds = field == 2;
-    if (field == 2 || *p != ':' || (field == 1 && !is_decimal_digit(p[1]))) break;
-    ++p;
-  }
-  return p;
-}
-
-// The tail from p to end, whole, or false. A Quadcent text has a fraction only.
-bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_only, Tail& tail) {
+// The tail after a time of day with seconds from p to end, whole, or false.
+bool parse_tail(const char* p, const char* end, Tail& tail) {
   tail.fraction = nullptr;
   tail.fraction_length = 0;
   tail.has_offset = tail.utc = false;
   tail.offset = 0;
-  if (has_seconds && p != end && (*p == '.' || *p == ',')) {
+  if (p != end && (*p == '.' || *p == ',')) {
     const char* digits = ++p;
     while (p != end && is_decimal_digit(*p)) ++p;
     tail.fraction_length = static_cast<std::size_t>(p - digits);
     if (tail.fraction_length < 1 || tail.fraction_length > 9) return false;
     tail.fraction = digits;
   }
-  if (fraction_only) return p == end;
   if (p != end && (*p == 'Z' || *p == 'z')) {
     tail.has_offset = tail.utc = true;
     ++p;
@@ -121,34 +95,7 @@ bool parse_tail(const char* p, const char* end, bool has_seconds, bool fraction_
   return p == end;
 }
 
-// A Quadcent text with a fraction of its Quadcent second (146097/146000 s).
-int quadcent_with_fraction(const char* text, const char* core, const Tail& tail,
-                            Instant& instant) {
-  const char* message = nullptr;
-  CalendarFields fields;
-  // A field out of its range is named, as it is without the fraction; the
-  // day against its month, by read_quadcent_fields.
-  const int parsed = parse_calendar_fields(fields, text, core, '*', false, message);
-  if (parsed == read_rejected) show_message(message);
-  if (parsed != read_done) return parsed;
-  return read_quadcent_fields(fields, instant, tail.fraction, tail.fraction_length);
-}
-
 }  // namespace
-
-int read_quadcent_timestamp(const char* text, std::size_t length, Instant& instant) {
-  constexpr char separator = '*';
-  const char* const end = text + length;
-  bool has_seconds = false;
-  char time_separator = 'T';
-  Tail tail;
-  const char* core = core_end(text, separator, has_seconds, time_separator);
-  if (core == nullptr || time_separator == ' ' || core == end ||
-      !parse_tail(core, end, has_seconds, true, tail)) {
-    return read_not_mine;
-  }
-  return quadcent_with_fraction(text, core, tail, instant);
-}
 
 // The instant of local day and second (and units of 2^-32 s) at offset:
 // false with the range error raised when it is outside the range.
@@ -179,7 +126,7 @@ namespace {
 // apply_second_and_offset for every tail that parse_tail takes.
 [[gnu::noinline]] bool apply_any_tail(const char* tail_start, const char* end, Instant& instant) {
   Tail tail;
-  if (!parse_tail(tail_start, end, true, false, tail)) return false;
+  if (!parse_tail(tail_start, end, tail)) return false;
   if (tail.fraction != nullptr) instant.fraction = second_fraction(tail);
   if (tail.offset >= 0) {
     instant.seconds -= static_cast<U64>(tail.offset);

@@ -110,12 +110,12 @@ thread_local char unix_text[longest_text + 1];
 }  // namespace
 
 int read_unix(const char* text, Instant& instant) {
-  return read_unix_counted(text, std::strlen(text), instant);
+  return read_unix_sized(text, std::strlen(text), instant);
 }
 
 namespace {
 
-// read_unix_counted for every text but the common one.
+// read_unix_sized for every text but the common one.
 [[gnu::noinline]] int read_unix_other(const char* text, std::size_t length, Instant& instant) {
   const char* p = text;
   const char* const end = text + length;
@@ -132,7 +132,7 @@ namespace {
 
 }  // namespace
 
-int read_unix_counted(const char* text, std::size_t length, Instant& instant) {
+int read_unix_sized(const char* text, std::size_t length, Instant& instant) {
   // The common case, "U" and 1 to 19 decimal digits (which cannot overflow),
   // in a leaf that saves no registers; the rest out of line.
   if (text[0] == 'U' || text[0] == 'u') {

@@ -76,17 +76,6 @@ int parse_calendar_text(CalendarFields& fields, const char* text, char separator
 int parse_calendar_fields(CalendarFields& fields, const char* text, const char* end,
                           char separator, bool space_before_time, const char*& message);
 
-// As parse_calendar_text for a text of known length: text[length] is its
-// terminator. The full form with a four-digit year, "yyyy-mm-ddThh:mm:ss",
-// is taken in a few loads; any other text goes to parse_calendar_text.
-int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
-                                char separator);
-// As parse_calendar_text_counted, showing nothing: read_rejected sets message.
-// Only the length's bytes are read, so text may go on after them with a
-// byte that is not a digit.
-int parse_calendar_text_counted(CalendarFields& fields, const char* text, std::size_t length,
-                                char separator, const char*& message);
-
 namespace detail {
 
 // One load of eight bytes held to a form: "0" where a digit goes, any other

@@ -45,9 +45,9 @@ struct Notation {
   // An identifier's texts may be decimal digits alone (an ObjectId or a
   // ULID of such a moment): its reader is asked for those of its lengths too.
   bool all_digits = false;
-  CountedReader read = nullptr;  // nullptr when another row reads its texts
+  SizedReader read = nullptr;  // nullptr when another row reads its texts
   // Reads a number alone as its count (--from); nullptr: it is no count.
-  CountedReader read_count = nullptr;
+  SizedReader read_count = nullptr;
   // ---- writing
   TextWriter put = nullptr;      // a nullptr answer: the moment is beyond what it holds
   const char* beyond = nullptr;  // the message for such a moment; nullptr: every moment fits

@@ -43,13 +43,14 @@ enum ReadResult : int {
 // read_rejected, and never more than one.
 using Reader = int (*)(const char* text, Instant& instant);
 
-// The same reader for a text whose length is known: text[length] is its
-// terminating character 0, and no byte before it is 0. It answers exactly
+// A sized reader: the same reader for a text whose length is known (not a
+// count of anything): text[length] is its terminating character 0, and no
+// byte before it is 0. It answers exactly
 // as the Reader does on that text; knowing where the text ends lets it take
 // digits several at a time.
-using CountedReader = int (*)(const char* text, std::size_t length, Instant& instant);
+using SizedReader = int (*)(const char* text, std::size_t length, Instant& instant);
 
-// A CountedReader for a reader that has no use for the length.
+// A SizedReader for a reader that has no use for the length.
 template <Reader reader>
 int ignoring_length(const char* text, std::size_t, Instant& instant) {
   return reader(text, instant);

@@ -19,7 +19,7 @@ namespace tessarin {
 // there too). Any other text is not mine. A day before the reckoning epoch
 // or after 2^64 - 1 s answers read_done with the range error raised.
 int read_julian_day(const char* text, Instant& instant);
-int read_julian_day_counted(const char* text, std::size_t length, Instant& instant);
+int read_julian_day_sized(const char* text, std::size_t length, Instant& instant);
 
 // "JD2451545.020833", "MJD51544.520833", "MJD-1.500000": six decimals,
 // rounded down (towards the past). Never raise the range error.

@@ -21,10 +21,9 @@ namespace tessarin {
 int read_julian(const char* text, Instant& instant);
 int read_gregorian(const char* text, Instant& instant);
 int read_calendar(const char* text, Instant& instant, bool gregorian);
-// The same for a text of known length: text[length] is its terminator.
-int read_julian_counted(const char* text, std::size_t length, Instant& instant);
-int read_gregorian_counted(const char* text, std::size_t length, Instant& instant);
-int read_calendar_counted(const char* text, std::size_t length, Instant& instant, bool gregorian);
+// The same from the text's fields, as parse_calendar_text gives them with
+// the range error holding the year's overflow.
+int read_calendar_fields(const CalendarFields& fields, Instant& instant, bool gregorian);
 
 // The whole second at or before the moment, always in full form:
 // "1969=12=19T00:00:00", "1970-01-01T00:00:00". Exact inverses of the
@@ -55,10 +54,27 @@ template <bool checked = true>
   if (gregorian) days = days - march_year / 100 + march_year / 400;
   // Days from 1 March to the first of each month, January and February
   // at the end of the year.
-  constexpr std::uint32_t days_from_march[12] = {306, 337, 0,   31,  61,  92,
-                                                 122, 153, 184, 214, 245, 275};
+  static constexpr std::uint32_t days_from_march[12] = {306, 337, 0,   31,  61,  92,
+                                                        122, 153, 184, 214, 245, 275};
   const std::uint32_t day_of_march_year = days_from_march[month - 1] + day - 1;  // [0, 365]
   return add(days, day_of_march_year);
+}
+
+// The seconds of fields' moment, its day within its month. The reckoning
+// epoch is day 304 from Gregorian 0000-03-01 and day 306 from Julian
+// 0000=03=01: checked raises the range error for every date before it and
+// past 2^64 - 1 s; unchecked is plain, for years 1 to 2^32 - 1, which end
+// well within the range.
+template <bool checked>
+[[gnu::always_inline]] inline U64 calendar_seconds(const CalendarFields& fields, bool gregorian) {
+  const U64 days =
+      days_from_march_of_year_zero<checked>(fields.year, fields.month, fields.day, gregorian);
+  const U64 epoch_day = gregorian ? 304 : 306;
+  const U64 since_epoch = checked ? u64_sub(days, epoch_day) : days - epoch_day;
+  const std::uint32_t second_of_day =
+      fields.hour * 3600 + fields.minute * 60 + fields.second;  // [0, 86399]
+  return checked ? u64_add(u64_mul(since_epoch, 86400), second_of_day)
+                 : since_epoch * 86400 + second_of_day;
 }
 
 // Local times reach a day beyond the instant's range either way, so these

@@ -26,8 +26,6 @@ inline constexpr U64 four_centuries = 12622780800;
 // Quadcent second beginning before the epoch or after 2^64 - 1 s, or a year
 // beyond 2^64 - 1, answers read_done with the range error raised.
 int read_quadcent(const char* text, Instant& instant);
-// The same for a text of known length: text[length] is its terminator.
-int read_quadcent_counted(const char* text, std::size_t length, Instant& instant);
 // The same from the text's fields, as parse_calendar_text gives them with
 // the range error holding the year's overflow; a fraction of the Quadcent
 // second (its fraction_length decimal digits) moves the moment on, and the

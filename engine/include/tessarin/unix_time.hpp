@@ -23,7 +23,7 @@ namespace tessarin {
 // fraction is set to 0.
 int read_unix(const char* text, Instant& instant);
 // The same for a text of known length: text[length] is its terminator.
-int read_unix_counted(const char* text, std::size_t length, Instant& instant);
+int read_unix_sized(const char* text, std::size_t length, Instant& instant);
 
 // A Unix count alone, as --from=u reads a number: an optional "-", and
 // seconds in decimal with any decimals or in hexadecimal after "0x".

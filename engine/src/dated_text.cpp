@@ -1,19 +1,24 @@
-// ISO 8601 and RFC 3339 texts of the Gregorian and Julian calendars in all
-// their forms: extended and basic, expanded years, ordinal and week dates,
-// hour-only times, fractions of any length, offsets after a blank, "UTC",
-// and RFC 9557's bracketed zone, offset and annotations.
+// The one reader of every text that begins with a calendar date
+// (dated_text.hpp): the calendar notations' own form, and RFC 3339 and ISO
+// 8601 in all their forms.
 //
-// A text is read in two passes. The scan takes its form apart into digit
-// fields, left to right, and stops at the first fault of the form. The
-// judgement then weighs each field (its width where the text is an ISO one,
-// its range), then the fault of the form, then the zone and annotations: so
-// every text gets the message of its first wrong field.
+// The common texts are read in one pass of a few loads: the full form
+// "yyyy-mm-ddThh:mm:ss" alone, with a part of a second and "Z" or an offset,
+// or with a known zone in brackets. Every other text is taken apart once,
+// left to right, into digit fields (the scan), which stops at the first
+// fault of the form. Then the judgement weighs each field (its width where
+// the text is an ISO one, its range), then the fault of the form, then the
+// zone and annotations: so every text gets the message of its first wrong
+// field.
 #include <cstring>
 #include <iterator>
 #include <string_view>
 
+#include "tessarin/dated_text.hpp"
+
 #include "tessarin/calendar_text.hpp"
 #include "tessarin/julian_gregorian.hpp"
+#include "tessarin/quadcent.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
 
@@ -69,11 +74,15 @@ struct Form {
   // "T", a fraction, or any of the above. Without one, the calendar
   // reader's own message stands.
   bool novel = false;
+  // A designator or brackets follow the time: with no fault, the text is
+  // an ISO one, whose fields' widths are named.
+  bool has_tail = false;
   bool expanded = false;
   bool west_year = false;  // "-" before an expanded year
   bool basic_date = false;
+  bool blank_time = false;  // a blank for "T"
   DateForm date = DateForm::calendar;
-  char separator = '-';
+  char separator = '-';  // of the date; '-' for the basic format
   int time_parts = 0;  // 0 none, 1 hour, 2 and minute, 3 and second
   const char* fraction = nullptr;
   std::size_t fraction_length = 0;
@@ -273,7 +282,7 @@ bool scan_time_and_tail(const char* p, const char* end, Form& form) {
   const char* designator = p;
   if (p != end && *p == ' ' && starts_designator(p + 1, end)) ++designator;
   if (starts_designator(designator, end)) {
-    form.novel = form.strict = true;
+    form.novel = form.strict = form.has_tail = true;
     form.has_offset = true;
     if (*designator == 'Z' || *designator == 'z') {
       form.utc = true;
@@ -288,7 +297,7 @@ bool scan_time_and_tail(const char* p, const char* end, Form& form) {
     }
   }
   if (p != end && *p == '[') {
-    form.novel = form.strict = true;
+    form.novel = form.strict = form.has_tail = true;
     return scan_brackets(p, end, form);
   }
   if (p != end) {
@@ -298,10 +307,14 @@ bool scan_time_and_tail(const char* p, const char* end, Form& form) {
   return true;
 }
 
-// Takes text apart. separator is the calendar reader's ('-' or '='), or 0
-// for a text that begins with a sign or has no separator. False: no text
-// of these forms at all (nothing to say about it).
-bool scan(const char* text, const char* end, char separator, Form& form) {
+// Whether c joins the fields of a calendar date: the Gregorian, Julian and
+// Quadcent calendars' separators.
+constexpr bool is_date_separator(char c) { return c == '-' || c == '=' || c == '*'; }
+
+// Takes text apart. False: it begins with no date of these forms (nothing to
+// say about it). A text without a sign whose date is not whole ("2000-01",
+// "2000--01") is none: only an ISO text has more date forms to be wrong in.
+bool scan(const char* text, const char* end, Form& form) {
   const char* p = text;
   if (p != end && (*p == '+' || *p == '-')) {
     form.expanded = form.novel = form.strict = true;
@@ -313,9 +326,8 @@ bool scan(const char* text, const char* end, char separator, Form& form) {
   const auto year_length = p - year;
   if (year_length == 0 || p == end) return false;
   const char next = *p;
-  if (next == '-' || next == '=') {
-    // Without a sign, the calendar rows read these (and pass their separator).
-    if (separator != 0 ? next != separator : !form.expanded) return false;
+  if (is_date_separator(next)) {
+    if (next == '*' && form.expanded) return false;
     form.separator = next;
     form.add(Part::year, year, p);
     ++p;
@@ -337,7 +349,7 @@ bool scan(const char* text, const char* end, char separator, Form& form) {
       const char* first = p;
       p = skip_digits(p, end);
       if (p == first) {
-        if (separator != 0) return false;  // "2000--01": no calendar text
+        if (!form.expanded) return false;  // "2000--01": no date
         form.fail(malformed_date);
         return true;
       }
@@ -346,24 +358,24 @@ bool scan(const char* text, const char* end, char separator, Form& form) {
         const char* day = ++p;
         p = skip_digits(p, end);
         if (p == day) {
-          if (separator != 0) return false;
+          if (!form.expanded) return false;
           form.fail(malformed_date);
           return true;
         }
         form.add(Part::day, day, p);
-      } else if (p - first == 3) {
+      } else if (p - first == 3 && next != '*') {
         // "2026-358"
         form.date = DateForm::ordinal;
         form.novel = form.strict = true;
         form.add(Part::ordinal_day, first, p);
       } else {
-        if (separator != 0 && !starts_iso_tail(p, end) && (p == end || *p != 'T')) return false;
+        if (!form.expanded && !starts_iso_tail(p, end) && (p == end || *p != 'T')) return false;
         note_tail_after_fault(p, end, form);
         form.fail(malformed_date);
         return true;
       }
     }
-  } else if (separator == 0 && (next == 'T' || next == 't' || next == 'W')) {
+  } else if (next == 'T' || next == 't' || next == 'W') {
     // The basic format: "20261224T", "2026358T", "2026W524T"; an expanded
     // year has six digits there.
     const auto year_digits = form.expanded ? 6 : 4;
@@ -398,7 +410,7 @@ bool scan(const char* text, const char* end, char separator, Form& form) {
   const char between = *p;
   if ((between == 'T' || between == 't' || between == ' ') && p + 1 != end &&
       is_decimal_digit(p[1])) {
-    if (between == ' ') form.novel = true;
+    if (between == ' ') form.novel = form.blank_time = true;
     scan_time_and_tail(p + 1, end, form);
     return true;
   }
@@ -597,52 +609,101 @@ int show(const char* message) {
   return read_rejected;
 }
 
-// The common zoned form, "yyyy-mm-ddThh:mm:ss[Zone]" with a known zone, in
-// a few steps; false leaves the text to the whole reading, messages and all.
-bool read_zoned_full_form(const char* text, std::size_t length, char separator, Instant& instant) {
-  constexpr std::size_t full_form = 19;
-  if (length < full_form + 3 || text[full_form] != '[' || text[length - 1] != ']' ||
-      text[4] != separator || text[7] != separator || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':') {
-    return false;
+// The calendar notation's own form, from the scan's fields: the date, and
+// "T" with hours and minutes, and seconds, of any length. Any fault after the
+// date, and any element of another form, is a malformed time of day, named
+// before the fields' ranges (month, day, hour, minute, second in turn); the
+// day against its month's length is the calendar's to judge. nullptr, or
+// the message.
+const char* judge_calendar_form(const Form& form, CalendarFields& date, bool& year_overflowed) {
+  if (form.fault != nullptr || form.strict || form.blank_time || form.time_parts == 1) {
+    return malformed_time_of_day;
   }
-  // With its separators in place, a form that parses has every field at
-  // its ISO width.
-  CalendarFields date;
-  const char* message = nullptr;
-  if (parse_calendar_text_counted(date, text, full_form, separator, message) != read_done ||
-      date.year == 0) {
-    return false;
+  year_overflowed = false;
+  std::uint32_t values[std::size(part_ranges)] = {};
+  for (int i = 0; i < form.count; ++i) {
+    const DigitField& field = form.fields[i];
+    if (field.part == Part::year) {
+      date.year = 0;
+      for (std::uint32_t at = 0; at < field.length; ++at) {  // wrapped mod 2^64 on overflow
+        year_overflowed |= __builtin_mul_overflow(date.year, U64{10}, &date.year);
+        year_overflowed |=
+            __builtin_add_overflow(date.year, static_cast<U64>(field.at[at] - '0'), &date.year);
+      }
+      continue;
+    }
+    U64 value = 0;  // [0, 2^32] at most, then it has overflowed
+    bool overflowed = false;
+    for (std::uint32_t at = 0; at < field.length && !overflowed; ++at) {
+      value = value * 10 + static_cast<U64>(field.at[at] - '0');
+      overflowed = value > 0xFFFFFFFF;
+    }
+    const PartRange& range = part_ranges[static_cast<std::size_t>(field.part)];
+    if (overflowed || value < range.low || value > range.high) return range.message;
+    values[static_cast<std::size_t>(field.part)] = static_cast<std::uint32_t>(value);
   }
-  const bool gregorian = separator == '-';
-  if (date.day > month_lengths[is_leap_year(u64_mod(date.year, 400), gregorian)][date.month - 1]) {
-    return false;
-  }
-  // A name that is no zone (an offset, annotations) is not found.
-  const TimeZone* zone =
-      find_time_zone(std::string_view(text + full_form + 1, length - full_form - 2));
-  U64 day = 0;
-  if (zone == nullptr || !calendar_day_plus_one(date, gregorian, day)) return false;
-  const std::uint32_t second_of_day =
-      date.hour * 3600 + date.minute * 60 + date.second;  // [0, 86399]
-  const TimeZone::LocalOffsets local = zone->offsets_at_local(day, second_of_day);
-  instant.fraction = 0;
-  instant_at(day, second_of_day, local.count > 0 ? local.offsets[0] : local.skipped_offset,
-             instant);
-  return true;
+  date.month = values[static_cast<std::size_t>(Part::month)];
+  date.day = values[static_cast<std::size_t>(Part::day)];
+  date.hour = values[static_cast<std::size_t>(Part::hour)];
+  date.minute = values[static_cast<std::size_t>(Part::minute)];
+  date.second = values[static_cast<std::size_t>(Part::second)];
+  return nullptr;
 }
 
-}  // namespace
+// A text of a calendar's own form, or a Quadcent one with a part of its
+// second (up to 9 digits).
+int read_calendar_form(const Form& form, Instant& instant) {
+  // "2000-01T05": no whole date, so no calendar text at all.
+  if (form.fault == malformed_date && !form.novel) return read_not_mine;
+  Form own = form;
+  const bool quadcent = form.separator == '*';
+  if (quadcent && form.fraction != nullptr) {
+    // The part of a Quadcent second is its one ISO element.
+    if (form.fraction_length > 9) return show(malformed_time_of_day);
+    own.novel = false;
+  }
+  if (own.novel) own.fault = malformed_time_of_day;
+  CalendarFields date;
+  bool year_overflowed = false;
+  if (const char* message = judge_calendar_form(own, date, year_overflowed)) return show(message);
+  // From here the range error holds the year's overflow.
+  set_range_error(year_overflowed);
+  if (quadcent) return read_quadcent_fields(date, instant, form.fraction, form.fraction_length);
+  return read_calendar_fields(date, instant, form.separator == '-');
+}
 
-int read_iso_text(const char* text, std::size_t length, char separator, Instant& instant) {
-  if (separator != 0 && read_zoned_full_form(text, length, separator, instant)) return read_done;
+// A text that has ISO elements but is no well-formed ISO text, as its
+// calendar reads it: "1582-04-2[" is a calendar text with a fault at its
+// end, not an ISO text whose day is one digit short.
+int read_as_calendar_text(const char* text, const char* end, const Form& form, Instant& instant) {
+  CalendarFields date;
+  const char* message = nullptr;
+  const int parsed = parse_calendar_fields(date, text, end, form.separator, false, message);
+  if (parsed == read_rejected) return show(message);
+  if (parsed == read_not_mine) return read_not_mine;
+  return read_calendar_fields(date, instant, form.separator == '-');
+}
+
+bool is_width_message(const char* message) {
+  for (const char* width : width_messages) {
+    if (message == width) return true;
+  }
+  return false;
+}
+
+// Every text that the one pass below does not take.
+[[gnu::noinline]] int read_taken_apart(const char* text, std::size_t length, Instant& instant) {
   const char* const end = text + length;
   Form form;
-  if (!scan(text, end, separator, form)) return read_not_mine;
-  // A text of the calendar's own form keeps the calendar's message.
-  if (!form.novel) return read_not_mine;
+  if (!scan(text, end, form)) return read_not_mine;
+  if (!form.novel || form.separator == '*') return read_calendar_form(form, instant);
   Judged judged;
-  if (const char* message = judge_fields(form, judged)) return show(message);
+  if (const char* message = judge_fields(form, judged)) {
+    if (is_width_message(message) && (form.fault != nullptr || !form.has_tail)) {
+      return read_as_calendar_text(text, end, form, instant);
+    }
+    return show(message);
+  }
   if (form.fault != nullptr) return show(form.fault);
   if (form.time_parts == 1 && !form.strict) return show(malformed_time_of_day);
 
@@ -694,8 +755,65 @@ int read_iso_text(const char* text, std::size_t length, char separator, Instant&
   return read_done;
 }
 
-int read_iso_text_counted(const char* text, std::size_t length, Instant& instant) {
-  return read_iso_text(text, length, 0, instant);
+// "yyyy-mm-ddThh:mm:ss[Zone]" with a known zone, its date already read into
+// fields (year [1, 9999], the day within its month); false leaves the text
+// to read_taken_apart.
+[[gnu::noinline]] bool read_known_zone(const char* text, std::size_t length,
+                                       CalendarFields fields, bool gregorian, Instant& instant) {
+  constexpr std::size_t full_form = 19;
+  // A name that is no zone (an offset, annotations) is not found.
+  if (length < full_form + 3 || text[length - 1] != ']') return false;
+  const TimeZone* zone =
+      find_time_zone(std::string_view(text + full_form + 1, length - full_form - 2));
+  U64 day = 0;
+  if (zone == nullptr || !calendar_day_plus_one(fields, gregorian, day)) return false;
+  const std::uint32_t second_of_day =
+      fields.hour * 3600 + fields.minute * 60 + fields.second;  // [0, 86399]
+  const TimeZone::LocalOffsets local = zone->offsets_at_local(day, second_of_day);
+  instant_at(day, second_of_day, local.count > 0 ? local.offsets[0] : local.skipped_offset,
+             instant);
+  return true;
+}
+
+// The full form of the Gregorian or Julian calendar, with a four-digit year
+// from 1 and its day within its month: alone, with a part of a second and
+// "Z" or "+hh:mm", or with a known zone in brackets. False leaves the text
+// to read_taken_apart.
+template <bool gregorian>
+[[gnu::always_inline]] inline bool read_full_form(const char* text, std::size_t length,
+                                                  Instant& instant) {
+  constexpr std::size_t full_form = 19;
+  CalendarFields fields;
+  if (!read_full_calendar_form(text, gregorian ? '-' : '=', fields) || fields.year == 0) {
+    return false;
+  }
+  // Days 1 to 28 are in every month; past them, the month's length decides.
+  if (fields.day > 28) [[unlikely]] {
+    const int leap = is_leap_year(static_cast<std::uint32_t>(fields.year) % 400, gregorian);
+    if (fields.day > month_lengths[leap][fields.month - 1]) return false;
+  }
+  instant.fraction = 0;
+  if (length != full_form && text[full_form] == '[') {
+    return read_known_zone(text, length, fields, gregorian, instant);
+  }
+  instant.seconds = calendar_seconds<false>(fields, gregorian);
+  return length == full_form ||
+         apply_second_and_offset(text + full_form, text + length, instant);
+}
+
+}  // namespace
+
+int read_dated_text(const char* text, std::size_t length, Instant& instant) {
+  // A four-digit year from 1 to 9999 and every field of its width: no
+  // step can leave the range, and the offset at most a day either way.
+  if (length >= 19) {
+    if (text[4] == '-' ? read_full_form<true>(text, length, instant)
+                       : text[4] == '=' && read_full_form<false>(text, length, instant)) {
+      clear_range_error();
+      return read_done;
+    }
+  }
+  return read_taken_apart(text, length, instant);
 }
 
 }  // namespace tessarin

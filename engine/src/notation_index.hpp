@@ -1,0 +1,61 @@
+// What the driver looks up in the table of notations (driver.hpp), derived
+// from it once, when the engine is compiled: each letter's row, the readers
+// that may claim a text by its first character or the one after its digits,
+// and the six notations in the order of their line. For the engine's own
+// units only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "tessarin/driver.hpp"
+
+namespace tessarin {
+
+// The rows of the table, less the row that ends it.
+extern const std::size_t notation_count;
+
+// Each letter's row, and the row whose key is that letter alone.
+struct RowsOfLetters {
+  const Notation* row[256];
+  const Notation* keyed[256];  // nullptr where no key is the letter alone
+};
+extern const RowsOfLetters rows_of_letters;
+
+// The first row of letter, or nullptr.
+inline const Notation* row_of_letter(char letter) {
+  return rows_of_letters.row[static_cast<unsigned char>(letter)];
+}
+
+// The row whose key is letter alone, or nullptr.
+inline const Notation* row_keyed_by(char letter) {
+  return rows_of_letters.keyed[static_cast<unsigned char>(letter)];
+}
+
+constexpr bool is_one_letter(const Notation& row) { return row.key[1] == '\0'; }
+
+// The rows whose readers may claim a text, by the character that tells
+// them: its first, or for a text that begins with digits the first after
+// them. The identifiers are asked first, and only for a text of one of
+// their lengths: they claim a text by its shape, as
+// "20240101-89ab-7cde-8f01-23456789abcd" before the Gregorian reader would.
+// Then the others in table order, until one answers anything but
+// read_not_mine. A reader that declines leaves the text to the next, so
+// this comes to the answer of the walk over the whole table.
+inline constexpr std::size_t max_readers_of_a_character = 4;
+struct ReaderLists {
+  SizedReader row[256][max_readers_of_a_character + 1];  // each list ended by nullptr
+  // Of the identifiers' lists: bit n set where a reader of the list claims
+  // texts of length n, so that a text of no such length skips the list (an
+  // RFC 3339 text with milliseconds has an ObjectId's length, not a UUID's).
+  U64 lengths[256];
+};
+extern const ReaderLists readers_of_first;
+extern const ReaderLists readers_after_digits;
+extern const ReaderLists identifiers_of_first;
+extern const ReaderLists identifiers_after_digits;
+
+// The six notations in the order of their line (put_all_notations).
+extern const std::array<const Notation*, 6> rows_of_the_line;
+
+}  // namespace tessarin

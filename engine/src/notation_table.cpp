@@ -1,0 +1,642 @@
+// The table of notations (driver.hpp), what the driver looks up in it
+// (notation_index.hpp), and the names and messages made from it.
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "notation_index.hpp"
+#include "tessarin/count.hpp"
+#include "tessarin/dated_text.hpp"
+#include "tessarin/http_date.hpp"
+#include "tessarin/identifiers.hpp"
+#include "tessarin/julian_day.hpp"
+#include "tessarin/julian_gregorian.hpp"
+#include "tessarin/machine_counts.hpp"
+#include "tessarin/quadcent.hpp"
+#include "tessarin/stardate.hpp"
+#include "tessarin/timestamp.hpp"
+#include "tessarin/unix_time.hpp"
+
+namespace tessarin {
+
+using enum NotationGroup;
+
+// Shape lengths: bits first to last.
+constexpr U64 lengths_from_to(std::size_t first, std::size_t last) {
+  return ((U64{1} << (last + 1)) - 1) & ~((U64{1} << first) - 1);
+}
+
+constexpr Notation notations[] = {
+    {.key = "s",
+     .letter = 's',
+     .last_digit = '6',
+     .long_name = "stardate",
+     .long_name_key = "s4",
+     .group = six,
+     .begins = "[",
+     .read = ignoring_length<read_stardate>,
+     .put = put_stardate,
+     .all_place = 1,
+     .from_place = 3,
+     .from_item = "Stardate",
+     .from_hint = " [(-)issue]nnnn(n)(.dd)",
+     .from_description = " used in 23. and 24. century",
+     .to_place = 1,
+     .to_item = "Stardate",
+     .to_key = "s4",
+     .summary = "stardate (sN: N digits after the point; stardate = s4; s keeps the last "
+                "precision, at first 2)",
+     .example = "[19]7340.25",
+     .example_summary = "stardate"},
+    {.key = "j",
+     .letter = 'j',
+     .long_name = "julian",
+     .group = six,
+     .put = put_julian,
+     .all_place = 4,
+     .from_place = 4,
+     .from_item = "the Julian calendar",
+     .from_hint = " yyyy=mm=dd(Thh:mm(:ss))",
+     .from_description = " Julius Caesar's solar calendar",
+     .to_place = 4,
+     .to_item = "the Julian calendar",
+     .to_key = "j",
+     .summary = "Julian calendar",
+     .example = "1999=12=19T12:30:00",
+     .example_summary = "Julian calendar"},
+    // Every text that begins with a date is read here, by the one reader of
+    // dated texts: the Julian and Quadcent calendars' too, and RFC 3339 and
+    // ISO 8601 texts with a sign or in the basic format.
+    {.key = "g",
+     .letter = 'g',
+     .long_name = "gregorian",
+     .group = six,
+     .begins = "+-",
+     .after_digits = "-=*TtW",
+     .read = read_dated_text,
+     .put = put_gregorian,
+     .all_place = 2,
+     .from_place = 1,
+     .from_item = "the Gregorian calendar",
+     .from_hint = " yyyy-mm-dd(Thh:mm(:ss))",
+     .from_description = " commonly used in 20. century",
+     .to_place = 2,
+     .to_item = "the Gregorian calendar",
+     .to_key = "g",
+     .summary = "Gregorian calendar",
+     .example = "2000-01-01T12:30:00",
+     .example_summary = "Gregorian calendar (time of day optional)"},
+    {.key = "q",
+     .letter = 'q',
+     .long_name = "quadcent",
+     .group = six,
+     .put = put_quadcent,
+     .all_place = 3,
+     .from_place = 2,
+     .from_item = "the Quadcent calendar",
+     .from_hint = " yyyy*mm*dd(Thh:mm(:ss))",
+     .from_description = " without leap years, see NORVEX",
+     .to_place = 3,
+     .to_item = "the Quadcent calendar",
+     .to_key = "q",
+     .summary = "Quadcent calendar",
+     .example = "2000*01*01T12:30:00",
+     .example_summary = "Quadcent calendar"},
+    // Hexadecimal Unix time and GNU date's "@" seconds are read here too.
+    {.key = "u",
+     .letter = 'u',
+     .long_name = "unix",
+     .group = six,
+     .begins = "Uu@",
+     .read = read_unix_sized,
+     .read_count = read_unix_count,
+     .put = put_unix,
+     .all_place = 5,
+     .from_place = 5,
+     .from_item = "traditional Unix time",
+     .from_hint = " U(-)nnnnnnnnnn",
+     .from_description = " seconds since 1.01.1970",
+     .to_place = 5,
+     .to_item = "traditional Unix time",
+     .to_key = "u",
+     .summary = "Unix time, decimal",
+     .example = "U946729800, U0x386df348",
+     .example_summary = "Unix time, decimal or hexadecimal; @946729800.5 as GNU date writes it"},
+    {.key = "x",
+     .letter = 'x',
+     .long_name = "unix-hex",
+     .group = six,
+     .begins = "",
+     .put = put_unix_hex,
+     .all_place = 6,
+     .from_place = 6,
+     .from_item = "traditional Unix time (hex)",
+     .from_hint = " U(-)0xnnnnnnnnnn",
+     .from_description = " seconds since 1.01.1970, (hex)",
+     .to_place = 6,
+     .to_item = "traditional Unix time (hex)",
+     .to_key = "x",
+     .summary = "Unix time, hexadecimal"},
+    // RFC 3339 and ISO 8601 texts are read by the Gregorian row.
+    {.key = "i",
+     .letter = 'i',
+     .last_digit = '9',
+     .long_name = "rfc3339",
+     .group = other_programs,
+     .put = put_rfc3339,
+     .from_place = 7,
+     .from_item = "RFC 3339 / ISO 8601",
+     .from_hint = " yyyy-mm-ddThh:mm:ss(.f)(Z|+hh:mm)",
+     .from_description = " as programs write it, with an offset or a [time zone]",
+     .to_place = 7,
+     .to_item = "RFC 3339 (UTC)",
+     .to_key = "i",
+     .summary = "RFC 3339 in UTC (iN: N digits of a second; i = i0)",
+     .example = "2026-12-24T04:01:02.345Z",
+     .example_summary = "RFC 3339 and ISO 8601: a part of a second, an offset (Z, +01:00) and "
+                        "a zone ([Europe/Berlin])"},
+    {.key = "l",
+     .letter = 'l',
+     .last_digit = '9',
+     .long_name = "local",
+     .group = other_programs,
+     .begins = "",
+     .put = put_local_time,
+     .to_place = 8,
+     .to_item = "local time",
+     .to_key = "l",
+     .summary = "local time with its offset, in the zone of --zone (digits as i)"},
+    // The Modified Julian Day is read by the Julian Day's row.
+    {.key = "jd",
+     .letter = 'd',
+     .long_name = "julian-day",
+     .group = other_programs,
+     .begins = "JjMm",
+     .read = read_julian_day_sized,
+     .put = put_julian_day,
+     .from_place = 8,
+     .from_item = "Julian Day",
+     .from_hint = " JDnnnnnnn(.dddddd)",
+     .from_description = " days since noon of 1 January 4713 BC (JD or MJD)",
+     .to_place = 9,
+     .to_item = "Julian Day",
+     .to_key = "jd",
+     .summary = "Julian Day",
+     .example = "JD2451545.5, MJD51545",
+     .example_summary = "Julian Day, Modified Julian Day"},
+    {.key = "mjd",
+     .letter = 'm',
+     .long_name = "modified-julian-day",
+     .group = other_programs,
+     .begins = "",
+     .put = put_modified_julian_day,
+     .to_place = 10,
+     .to_item = "Modified Julian Day",
+     .to_key = "mjd",
+     .summary = "Modified Julian Day"},
+    {.key = "http",
+     .long_name = "http-date",
+     .group = other_programs,
+     // A weekday first, or the day and a blank: "Thu, 24 Dec", "24 Dec".
+     .begins = "MTWFSmtwfs",
+     .after_digits = " ",
+     .read = read_http_date,
+     .put = put_http_date,
+     .beyond = http_date_range_message,
+     .from_place = 9,
+     .from_item = "HTTP and e-mail date",
+     .from_hint = " Thu, 24 Dec 2026 11:56:15 GMT",
+     .from_description = " as HTTP headers and e-mail write it (RFC 9110, RFC 5322)",
+     .to_place = 11,
+     .to_item = "HTTP date",
+     .to_key = "http",
+     .summary = "HTTP date (RFC 9110's IMF-fixdate, GMT)",
+     .example = "24 Dec 2026 11:56:15 GMT",
+     .example_summary = "HTTP and e-mail dates, also after a weekday (Thu,)"},
+    // ---- machine counts, each read from its own text or as a number alone
+    {.key = "ms",
+     .long_name = "unix-ms",
+     .group = machine_counts,
+     .begins = "Uu",
+     .read = read_unix_ms,
+     .read_count = read_unix_ms_count,
+     .put = put_unix_ms,
+     .from_place = 10,
+     .from_item = "Unix time in milliseconds",
+     .from_hint = " nnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnms",
+     .from_description = " ms since 1.01.1970, as JavaScript's Date.now()",
+     .to_place = 12,
+     .to_item = "Unix time in milliseconds",
+     .to_key = "ms",
+     .summary = "Unix time in milliseconds",
+     .example = "U1766548862345ms",
+     .example_summary = "Unix milliseconds; us and ns for micro- and nanoseconds"},
+    {.key = "us",
+     .long_name = "unix-us",
+     .group = machine_counts,
+     .begins = "Uu",
+     .read = read_unix_us,
+     .read_count = read_unix_us_count,
+     .put = put_unix_us,
+     .from_place = 11,
+     .from_item = "Unix time in microseconds",
+     .from_hint = " nnnnnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnnnnus",
+     .from_description = " \xB5s since 1.01.1970",
+     .to_place = 13,
+     .to_item = "Unix time in microseconds",
+     .to_key = "us",
+     .summary = "Unix time in microseconds"},
+    {.key = "ns",
+     .long_name = "unix-ns",
+     .group = machine_counts,
+     .begins = "Uu",
+     .read = read_unix_ns,
+     .read_count = read_unix_ns_count,
+     .put = put_unix_ns,
+     .from_place = 12,
+     .from_item = "Unix time in nanoseconds",
+     .from_hint = " nnnnnnnnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnnnnnnnns",
+     .from_description = " ns since 1.01.1970",
+     .to_place = 14,
+     .to_item = "Unix time in nanoseconds",
+     .to_key = "ns",
+     .summary = "Unix time in nanoseconds"},
+    {.key = "filetime",
+     .long_name = "windows-filetime",
+     .group = machine_counts,
+     .begins = "Ff",
+     .read = read_named_count<MachineCount::filetime>,
+     .read_count = read_count_alone<MachineCount::filetime>,
+     .put = put_named_count<MachineCount::filetime>,
+     .beyond = machine_count_range_message(MachineCount::filetime),
+     .from_place = 13,
+     .from_item = "Windows FILETIME",
+     .from_hint = " nnnnnnnnnnnnnnnnnn or filetime:0xnnnnnnnnnnnnnnnn",
+     .from_description = " 100 ns since 1.01.1601 (Active Directory too)",
+     .to_place = 15,
+     .to_item = "Windows FILETIME",
+     .to_key = "filetime",
+     .summary = "Windows FILETIME: 100 ns since 1601-01-01",
+     .example = "filetime:133796016000000000",
+     .example_summary = "Windows FILETIME, also after 0x; and so on for each count below"},
+    {.key = "ticks",
+     .long_name = "dotnet-ticks",
+     .group = machine_counts,
+     .begins = "Tt",
+     .read = read_named_count<MachineCount::dotnet_ticks>,
+     .read_count = read_count_alone<MachineCount::dotnet_ticks>,
+     .put = put_named_count<MachineCount::dotnet_ticks>,
+     .beyond = machine_count_range_message(MachineCount::dotnet_ticks),
+     .from_place = 14,
+     .from_item = ".NET ticks",
+     .from_hint = " nnnnnnnnnnnnnnnnnn or ticks:nnnnnnnnnnnnnnnnnn",
+     .from_description = " 100 ns since 1.01.0001 (DateTime.Ticks, UTC)",
+     .to_place = 16,
+     .to_item = ".NET ticks",
+     .to_key = "ticks",
+     .summary = ".NET DateTime.Ticks: 100 ns since 0001-01-01"},
+    {.key = "excel",
+     .long_name = "excel-1900",
+     .group = machine_counts,
+     .begins = "Ee",
+     .read = read_named_count<MachineCount::excel>,
+     .read_count = read_count_alone<MachineCount::excel>,
+     .put = put_named_count<MachineCount::excel>,
+     .beyond = machine_count_range_message(MachineCount::excel),
+     .from_place = 15,
+     .from_item = "Excel serial date",
+     .from_hint = " nnnnn(.dddddd) or excel:nnnnn(.dddddd)",
+     .from_description = " days since 31.12.1899, the 1900 system",
+     .to_place = 17,
+     .to_item = "Excel serial date",
+     .to_key = "excel",
+     .summary = "Excel serial date, 1900 system (6 decimals)",
+     .example = "excel:45651.5",
+     .example_summary = "Excel serial date; excel1904: for the 1904 system"},
+    {.key = "excel1904",
+     .long_name = "excel-1904",
+     .group = machine_counts,
+     .begins = "Ee",
+     .read = read_named_count<MachineCount::excel1904>,
+     .read_count = read_count_alone<MachineCount::excel1904>,
+     .put = put_named_count<MachineCount::excel1904>,
+     .beyond = machine_count_range_message(MachineCount::excel1904),
+     .from_place = 16,
+     .from_item = "Excel serial date (1904)",
+     .from_hint = " nnnnn(.dddddd) or excel1904:nnnnn(.dddddd)",
+     .from_description = " days since 1.01.1904, the 1904 system",
+     .to_place = 18,
+     .to_item = "Excel serial date (1904)",
+     .to_key = "excel1904",
+     .summary = "Excel serial date, 1904 system (6 decimals)"},
+    {.key = "cocoa",
+     .long_name = "cocoa",
+     .group = machine_counts,
+     .begins = "Cc",
+     .read = read_named_count<MachineCount::cocoa>,
+     .read_count = read_count_alone<MachineCount::cocoa>,
+     .put = put_named_count<MachineCount::cocoa>,
+     .from_place = 17,
+     .from_item = "Cocoa / Core Data time",
+     .from_hint = " nnnnnnnnn(.dddddd) or cocoa:nnnnnnnnn(.dddddd)",
+     .from_description = " seconds since 1.01.2001 (NSDate)",
+     .to_place = 19,
+     .to_item = "Cocoa / Core Data time",
+     .to_key = "cocoa",
+     .summary = "Cocoa absolute time: seconds since 2001-01-01 (6 decimals)"},
+    {.key = "webkit",
+     .long_name = "chrome",
+     .group = machine_counts,
+     .begins = "Ww",
+     .read = read_named_count<MachineCount::webkit>,
+     .read_count = read_count_alone<MachineCount::webkit>,
+     .put = put_named_count<MachineCount::webkit>,
+     .beyond = machine_count_range_message(MachineCount::webkit),
+     .from_place = 18,
+     .from_item = "Chrome / WebKit time",
+     .from_hint = " nnnnnnnnnnnnnnnnn or webkit:nnnnnnnnnnnnnnnnn",
+     .from_description = " \xB5s since 1.01.1601 (browser history)",
+     .to_place = 20,
+     .to_item = "Chrome / WebKit time",
+     .to_key = "webkit",
+     .summary = "Chrome and WebKit time: microseconds since 1601-01-01"},
+    {.key = "ntp",
+     .long_name = "ntp",
+     .group = machine_counts,
+     .begins = "Nn",
+     .read = read_named_count<MachineCount::ntp>,
+     .read_count = read_count_alone<MachineCount::ntp>,
+     .put = put_named_count<MachineCount::ntp>,
+     .beyond = machine_count_range_message(MachineCount::ntp),
+     .from_place = 19,
+     .from_item = "NTP timestamp",
+     .from_hint = " nnnnnnnnnn(.ddd) or ntp:0xhhhhhhhh.hhhhhhhh",
+     .from_description = " seconds since 1.01.1900, 32-bit fraction",
+     .to_place = 21,
+     .to_item = "NTP timestamp",
+     .to_key = "ntp",
+     .summary = "NTP timestamp: seconds since 1900-01-01, 8.8 hexadecimal digits",
+     .example = "ntp:0xEB167240.80000000",
+     .example_summary = "NTP timestamp, exact to 2^-32 s"},
+    // ---- the time inside identifiers, each recognised by its shape
+    {.key = "uuid7",
+     .long_name = "uuid-v7",
+     .group = identifiers,
+     .begins = "abcdefABCDEF{",
+     .after_digits = "-abcdefABCDEF",
+     .shape_lengths = lengths_from_to(uuid_claimed_from, uuid_claimed_to),
+     .read = read_uuid,
+     .put = put_uuid7,
+     .beyond = "Error: a version 7 UUID holds 1970-01-01 to 10889-08-02.",
+     .from_place = 20,
+     .from_item = "UUID (versions 7, 1 and 6)",
+     .from_hint = " xxxxxxxx-xxxx-7xxx-xxxx-xxxxxxxxxxxx",
+     .from_description = " the time inside the UUID",
+     .to_place = 22,
+     .to_item = "UUID version 7 (smallest)",
+     .to_key = "uuid7",
+     .summary = "the smallest version 7 UUID of the millisecond",
+     .example = "0193fdb0-2600-7000-8000-000000000000",
+     .example_summary = "the time inside a UUID of version 7, 1 or 6"},
+    {.key = "uuid1",
+     .long_name = "uuid-v1",
+     .group = identifiers,
+     .begins = "",
+     .put = put_uuid1,
+     .beyond = "Error: a version 1 UUID holds 1582-10-15 to 5236-03-31.",
+     .to_place = 23,
+     .to_item = "UUID version 1 (smallest)",
+     .to_key = "uuid1",
+     .summary = "the smallest version 1 UUID of the 100 ns"},
+    {.key = "uuid6",
+     .long_name = "uuid-v6",
+     .group = identifiers,
+     .begins = "",
+     .put = put_uuid6,
+     .beyond = "Error: a version 6 UUID holds 1582-10-15 to 5236-03-31.",
+     .to_place = 24,
+     .to_item = "UUID version 6 (smallest)",
+     .to_key = "uuid6",
+     .summary = "the smallest version 6 UUID of the 100 ns"},
+    {.key = "ulid",
+     .long_name = "ulid",
+     .group = identifiers,
+     .after_digits = "ABCDEFGHJKMNPQRSTVWXYZabcdefghjkmnpqrstvwxyz",
+     .shape_lengths = U64{1} << 26,
+     .all_digits = true,
+     .read = read_ulid,
+     .put = put_ulid,
+     .beyond = "Error: a ULID holds 1970-01-01 to 10889-08-02.",
+     .from_place = 21,
+     .from_item = "ULID",
+     .from_hint = " ttttttttttrrrrrrrrrrrrrrrr",
+     .from_description = " 48 bits of Unix milliseconds, then random",
+     .to_place = 25,
+     .to_item = "ULID (smallest)",
+     .to_key = "ulid",
+     .summary = "the smallest ULID of the millisecond",
+     .example = "01JFYV09G00000000000000000",
+     .example_summary = "the time inside a ULID"},
+    {.key = "objectid",
+     .long_name = "mongodb-objectid",
+     .group = identifiers,
+     .begins = "abcdefABCDEFO",
+     .after_digits = "abcdefABCDEF",
+     .shape_lengths = lengths_from_to(objectid_claimed_from, objectid_claimed_to),
+     .all_digits = true,
+     .read = read_objectid,
+     .put = put_objectid,
+     .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.",
+     .from_place = 22,
+     .from_item = "MongoDB ObjectId",
+     .from_hint = " tttttttt0000000000000000",
+     .from_description = " 32 bits of Unix seconds, then counters",
+     .to_place = 26,
+     .to_item = "MongoDB ObjectId (smallest)",
+     .to_key = "objectid",
+     .summary = "the smallest ObjectId of the second",
+     .example = "676bf3c00000000000000000",
+     .example_summary = "the time inside a MongoDB ObjectId"},
+    {.key = nullptr},
+};
+
+namespace {
+
+constexpr std::size_t row_count = std::size(notations) - 1;
+
+
+// Each letter's row, and the row whose key is that letter alone.
+constexpr RowsOfLetters letters_of_rows() {
+  RowsOfLetters rows{};
+  // Backwards, so the first row wins.
+  for (std::size_t index = row_count; index > 0; --index) {
+    const Notation& notation = notations[index - 1];
+    if (notation.letter == '\0') continue;
+    rows.row[static_cast<unsigned char>(notation.letter)] = &notation;
+    if (notation.key[1] == '\0') rows.keyed[static_cast<unsigned char>(notation.letter)] = &notation;
+  }
+  return rows;
+}
+
+}  // namespace
+
+const std::size_t notation_count = row_count;
+constexpr RowsOfLetters rows_of_letters = letters_of_rows();
+
+namespace {
+
+template <bool after_digits, bool identifiers>
+constexpr ReaderLists readers_by_character() {
+  ReaderLists lists{};
+  for (std::size_t index = 0; index < row_count; ++index) {
+    const Notation& notation = notations[index];
+    if ((notation.shape_lengths != 0) != identifiers) continue;
+    for (const char* c = after_digits ? notation.after_digits : notation.begins; *c != '\0'; ++c) {
+      SizedReader* list = lists.row[static_cast<unsigned char>(*c)];
+      std::size_t at = 0;
+      while (list[at] != nullptr) ++at;
+      // More readers of one character than a list holds, a reader of digits
+      // among the first characters, or a character without a reader, does
+      // not compile.
+      if (at == max_readers_of_a_character || notation.read == nullptr ||
+          (!after_digits && is_decimal_digit(*c))) {
+        std::abort();  // not a constant: the table does not compile
+      }
+      list[at] = notation.read;
+      lists.lengths[static_cast<unsigned char>(*c)] |= notation.shape_lengths;
+    }
+    // Digits alone: the character after them is the terminator.
+    if (after_digits && notation.all_digits) {
+      SizedReader* list = lists.row[0];
+      std::size_t at = 0;
+      while (list[at] != nullptr) ++at;
+      if (at == max_readers_of_a_character) std::abort();
+      list[at] = notation.read;
+      lists.lengths[0] |= notation.shape_lengths;
+    }
+  }
+  return lists;
+}
+
+}  // namespace
+
+constexpr ReaderLists readers_of_first = readers_by_character<false, false>();
+constexpr ReaderLists readers_after_digits = readers_by_character<true, false>();
+constexpr ReaderLists identifiers_of_first = readers_by_character<false, true>();
+constexpr ReaderLists identifiers_after_digits = readers_by_character<true, true>();
+
+
+// The six notations in the order of their line (put_all_notations).
+constexpr std::array<const Notation*, 6> rows_of_the_line = [] {
+  std::array<const Notation*, 6> rows{};
+  for (std::size_t index = 0; index < row_count; ++index) {
+    const int place = notations[index].all_place;  // [1, 6], or 0
+    if (place != 0) rows[static_cast<std::size_t>(place - 1)] = &notations[index];
+  }
+  for (const Notation* row : rows) {
+    if (row == nullptr) std::abort();  // a place of the line without its row does not compile
+  }
+  return rows;
+}();
+
+
+const Notation* notation_named(const char* name, int& digit) {
+  digit = -1;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (std::strcmp(name, row->key) == 0) return row;
+    if (row->long_name != nullptr && std::strcmp(name, row->long_name) == 0) {
+      if (row->long_name_key == nullptr) return row;
+      return notation_named(row->long_name_key, digit);
+    }
+    if (row->last_digit != '\0' && std::strncmp(name, row->key, std::strlen(row->key)) == 0) {
+      const char* rest = name + std::strlen(row->key);
+      if (rest[0] >= '0' && rest[0] <= row->last_digit && rest[1] == '\0') {
+        digit = rest[0] - '0';
+        return row;
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> output_key_names() {
+  std::vector<std::string> names;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    names.emplace_back(row->key);
+    for (char digit = '0'; row->last_digit != '\0' && digit <= row->last_digit; ++digit) {
+      names.push_back(row->key + std::string(1, digit));
+    }
+  }
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (row->long_name != nullptr && row->long_name != std::string_view(row->key)) {
+      names.emplace_back(row->long_name);
+    }
+  }
+  return names;
+}
+
+std::string output_key_named(std::string_view name) {
+  const std::string text(name);
+  if (text.find('\0') != std::string::npos) return {};
+  int digit;
+  const Notation* row = notation_named(text.c_str(), digit);
+  if (row == nullptr) return {};
+  if (row->long_name != nullptr && name == std::string_view(row->long_name) &&
+      row->long_name_key != nullptr) {
+    return row->long_name_key;
+  }
+  return digit >= 0 ? row->key + std::string(1, static_cast<char>('0' + digit)) : row->key;
+}
+
+const Notation* count_notation_named(std::string_view name) {
+  const std::string text(name);
+  if (text.find('\0') != std::string::npos) return nullptr;
+  int digit;
+  const Notation* row = notation_named(text.c_str(), digit);
+  return row != nullptr && digit < 0 && row->read_count != nullptr ? row : nullptr;
+}
+
+std::vector<std::string> count_key_names() {
+  std::vector<std::string> keys;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (row->read_count != nullptr) keys.emplace_back(row->key);
+  }
+  return keys;
+}
+
+const char* unknown_count_key_message() {
+  static const std::string message = [] {
+    const std::vector<std::string> keys = count_key_names();
+    std::string text = "Error: unknown count key; a number alone can be read as ";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      text += (i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + keys[i];
+    }
+    return text + ".";
+  }();
+  return message.c_str();
+}
+
+const char* unknown_output_key_message() {
+  // The keys of the six notations in the order of their line, then the rest.
+  static const std::string message = [] {
+    std::string text = "Error: unknown output key; the keys are ";
+    std::vector<const Notation*> rows(rows_of_the_line.begin(), rows_of_the_line.end());
+    for (const Notation* row = notations; row->key != nullptr; ++row) {
+      if (row->all_place == 0) rows.push_back(row);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      text += i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ";
+      text += rows[i]->key;
+      if (rows[i]->last_digit != '\0') {
+        text = text + ", " + rows[i]->key + "0-" + rows[i]->key + rows[i]->last_digit;
+      }
+    }
+    return text + ".";
+  }();
+  return message.c_str();
+}
+
+}  // namespace tessarin
