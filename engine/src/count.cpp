@@ -49,12 +49,15 @@ bool units_of_count(const CountText& count, const CountScale& scale, U128& units
   const U128 tick_units = U128{scale.tick_seconds} << 32;  // units in tick_seconds s
   // The distance from the epoch, rounded so that the moment is the later one.
   U128 distance;
+  // The whole ticks in units: a count whose units pass 2^128 is beyond
+  // every range, and must not wrap round to a moment near the epoch.
+  U128 scaled;  // < 2^128
+  if (__builtin_mul_overflow(count.whole, tick_units, &scaled)) return false;
   if (scale.per_second > 1) {
-    const U128 scaled = count.whole * tick_units;  // < 2^100 * 2^49
     distance = scaled / scale.per_second;
     if (!count.negative && scaled % scale.per_second != 0) ++distance;
   } else {
-    distance = count.whole * tick_units;
+    distance = scaled;
   }
   if (count.fraction != nullptr) {
     if (count.hex) {

@@ -42,9 +42,11 @@ namespace {
   return ask_readers(identifiers.row[key], text, length, instant);
 }
 
-// What the readers that may claim text answer.
+// What the readers that may claim text answer. Digits alone are the count
+// of numbers where it is given (a row with read_count): a number that has an
+// ObjectId's or a ULID's length is then that count all the same.
 [[gnu::always_inline]] inline int read_by_readers_of(const char* text, std::size_t length,
-                                                     Instant& instant) {
+                                                     Instant& instant, const Notation* numbers) {
   // Whether an identifier's reader of the character claims texts of this length.
   const auto claims_length = [length](const ReaderLists& lists, unsigned char key) {
     return length < 64 && ((lists.lengths[key] >> length) & 1) != 0;
@@ -60,6 +62,9 @@ namespace {
   const char* p = text + 1;
   while (is_decimal_digit(*p)) ++p;
   const auto key = static_cast<unsigned char>(*p);
+  if (key == 0 && numbers != nullptr && numbers->read_count != nullptr) [[unlikely]] {
+    return numbers->read_count(text, length, instant);
+  }
   if (claims_length(identifiers_after_digits, key)) [[unlikely]] {
     const int result = ask_identifiers(identifiers_after_digits, key, text, length, instant);
     if (result != read_not_mine) return result;
@@ -222,7 +227,7 @@ namespace {
   message = nullptr;
   {
     const MessageKeeper keeper(message);  // read_rejected: the reader's own
-    result = read_by_readers_of(input, length, instant);
+    result = read_by_readers_of(input, length, instant, numbers);
     if (result == read_not_mine && is_number_alone(input, length)) {
       if (numbers == nullptr || numbers->read_count == nullptr) {
         message = number_alone_message;

@@ -13,7 +13,9 @@ constexpr I128 day_units = static_cast<I128>(U128{seconds_per_day} << 32);
 struct CountRules {
   const char* name;  // lower case, before ":"
   CountScale scale;
-  unsigned syntax;    // CountSyntax
+  // CountSyntax. Every count takes a sign: one below its zero is read, and
+  // gets the range of its row rather than a malformed count's message.
+  unsigned syntax;
   unsigned decimals;  // written after the point
   I128 lowest;        // whole ticks, both ends included
   I128 highest;
@@ -24,7 +26,7 @@ struct CountRules {
 constexpr CountRules filetime{
     "filetime",
     {seconds_of_1601_01_01, 1, 10000000},
-    count_hex,
+    count_signed | count_hex,
     0,
     0,
     static_cast<I128>(~U64{0}),
@@ -33,7 +35,7 @@ constexpr CountRules filetime{
 constexpr CountRules dotnet_ticks{
     "ticks",
     {seconds_of_0001_01_01_gregorian, 1, 10000000},
-    0,
+    count_signed,
     0,
     0,
     3155378975999999999,  // 9999-12-31T23:59:59.9999999
@@ -44,7 +46,7 @@ constexpr char malformed_excel[] =
 constexpr CountRules excel{
     "excel",
     {seconds_of_1899_12_30, seconds_per_day, 1},
-    count_decimals,
+    count_signed | count_decimals,
     6,
     0,
     no_limit,
@@ -53,7 +55,7 @@ constexpr CountRules excel{
 constexpr CountRules excel1904{
     "excel1904",
     {seconds_of_1904_01_01, seconds_per_day, 1},
-    count_decimals,
+    count_signed | count_decimals,
     6,
     0,
     no_limit,
@@ -80,7 +82,7 @@ constexpr CountRules webkit{
 constexpr CountRules ntp{
     "ntp",
     {seconds_of_1900_01_01, 1, 1},
-    count_decimals | count_hex | count_hex_fraction,
+    count_signed | count_decimals | count_hex | count_hex_fraction,
     0,
     0,
     no_limit,
@@ -112,14 +114,18 @@ int read_count_text(const CountRules& count, const char* text, const char* end, 
     show_message(count.malformed);
     return read_rejected;
   }
-  U128 units;
-  if (!units_of_count(parsed, count.scale, units)) {
-    if (count.out_of_range == nullptr) {
-      raise_range_error();
-      return read_done;
-    }
+  // A count beyond its own bounds gets its row's message; one within them
+  // whose moment lies outside the instant's range, the range error.
+  const I128 whole = parsed.negative ? -static_cast<I128>(parsed.whole)
+                                     : static_cast<I128>(parsed.whole);  // |whole| <= 2^100
+  if (count.out_of_range != nullptr && (whole < count.lowest || whole > count.highest)) {
     show_message(count.out_of_range);
     return read_rejected;
+  }
+  U128 units;
+  if (!units_of_count(parsed, count.scale, units)) {
+    raise_range_error();
+    return read_done;
   }
   I128 since = static_cast<I128>(units) - static_cast<I128>(U128{count.scale.epoch} << 32);
   const I128 ticks = ticks_at(since, count.scale, 0);
