@@ -536,6 +536,97 @@ TEST_F(ReaderWalk, TheDriverAnswersAsTheWholeWalk) {
   EXPECT_GT(compared, 4000);
 }
 
+// Every input of the shared case tables: the reader that takes it in the
+// walk is one that the driver asks, for each reader of the table. A reader
+// that declines leaves the text to the next that may claim it ("24-Dec-2024"
+// to the e-mail reader after the dated texts' reader).
+TEST_F(ReaderWalk, EveryCaseIsReadAsTheWalkReadsIt) {
+  std::vector<std::string> inputs;
+  for (const ConversionCase& row : read_conversion_cases()) inputs.push_back(row.input);
+  for (const auto& row : read_case_rows("machine.tsv", 5)) {
+    if (row[1].empty()) inputs.push_back(row[2]);
+  }
+  ASSERT_GT(inputs.size(), 400u);
+  for (const std::string& input : inputs) {
+    if (input.empty()) continue;  // the current time
+    ASSERT_EQ(by_driver(input.c_str()), by_walk(input.c_str())) << input;
+  }
+}
+
+// A valid text of each of the six notations, followed by a character that
+// begins an ISO tail or none: the message is about what follows the text,
+// never about one of its fields, which are all right. Calendar texts with
+// fields of any length are texts of their notation, not ISO texts whose
+// fields are too short.
+TEST_F(Driver, WhatFollowsAValidTextIsWhatIsWrong) {
+  const char* texts[] = {"[19]7340.25",        "[-1]9999.9999",       "2000-01-01T12:30:00",
+                         "2000-1-1t5:7",       "78926-12-29T01:22:2", "48521560415-10-10",
+                         "1582-04-2",          "1999=12=19T00:00:00", "8=2=3T4:5:6",
+                         "2000*01*01T07:51:17", "2000*1*1",           "U946729800",
+                         "U0x386df348",        "U-1",                 "2026-12-24T04:01:02"};
+  const std::vector<std::string> about_a_field = {
+      "Error: year must have 4 digits, or a sign and at least 6, in an ISO 8601 text.",
+      "Error: month must have 2 digits in an ISO 8601 text.",
+      "Error: day must have 2 digits in an ISO 8601 text.",
+      "Error: hour must have 2 digits in an ISO 8601 text.",
+      "Error: minute must have 2 digits in an ISO 8601 text.",
+      "Error: second must have 2 digits in an ISO 8601 text.",
+      "Error: month is out of range.", "Error: day is out of range.",
+      "Error: hour is out of range.", "Error: minute is out of range.",
+      "Error: second is out of range.", "Error: date is out of acceptable range."};
+  for (const char* text : texts) {
+    ASSERT_NE(convert(text, "u"), nullptr) << text;
+    for (const char* after : {"-", "+", "[", "x", ":"}) {
+      const std::string input = std::string(text) + after;
+      SCOPED_TRACE(input);
+      EXPECT_EQ(convert(input.c_str(), "u"), nullptr);
+      const std::vector<std::string> shown = take_messages();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(std::count(about_a_field.begin(), about_a_field.end(), shown[0]), 0) << shown[0];
+    }
+  }
+  // And those the differential runs found, each with the message of its end.
+  const std::pair<const char*, const char*> found[] = {
+      {"78926-12-29T01:22:2-", "Error: malformed time of day."},
+      {"948521560415-10-0-", "Error: malformed time of day."},
+      {"1582-04-2[", "Error: malformed time of day."},
+      {"-2000-01-01", "Error: date format unrecognised."},
+      {"8-254]275.96", "Error: date format unrecognised."},
+  };
+  for (const auto& [input, message] : found) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(convert(input, "u"), nullptr);
+    EXPECT_EQ(take_messages(), testing::one_message(message));
+  }
+}
+
+// RFC 850's two-digit years slide with the clock (RFC 9110): a year more
+// than 50 years ahead is the century before. RFC 5322's keep their window.
+TEST_F(Driver, RFC850YearsSlideWithTheClock) {
+  // The current year, as an empty input reads the clock.
+  const char* now = convert("", "g");
+  ASSERT_NE(now, nullptr);
+  const int year = std::atoi(now);
+  const auto read_year = [this](const std::string& text) {
+    const char* written = convert(text.c_str(), "g");
+    EXPECT_NE(written, nullptr) << text;
+    take_messages();
+    return written != nullptr ? std::atoi(written) : -1;
+  };
+  // On 1 January, so that a year 50 years and one ahead is past the limit
+  // whatever the day is, and one 50 years ahead is not.
+  for (int ahead : {-49, -1, 0, 1, 49, 51, 60, 99}) {
+    const int expected = ahead > 50 ? year + ahead - 100 : year + ahead;
+    const int yy = ((year + ahead) % 100 + 100) % 100;
+    const std::string digits = {static_cast<char>('0' + yy / 10), static_cast<char>('0' + yy % 10)};
+    SCOPED_TRACE(digits);
+    if (ahead != 49) {
+      EXPECT_EQ(read_year("01-Jan-" + digits + " 00:00:00 GMT"), expected);
+    }
+    EXPECT_EQ(read_year("1 Jan " + digits + " 00:00:00 GMT"), yy < 50 ? 2000 + yy : 1900 + yy);
+  }
+}
+
 // A range error left over from before (here raised by hand, as a reader that
 // declined after an overflow leaves it) never fails the next reading: the
 // walk clears it before every row, and the driver before its one reader.

@@ -3,16 +3,14 @@
 // written by the writer that an output key chooses.
 #include "tessarin/driver.hpp"
 
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "message_channel.hpp"
 #include "notation_index.hpp"
+#include "tessarin/clock.hpp"
 #include "tessarin/count.hpp"
-#include "tessarin/julian_gregorian.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/timestamp.hpp"
 
@@ -144,25 +142,7 @@ bool read_now(Instant& instant) {
 }
 
 bool read_now(Instant& instant, const char*& message) {
-  // The clock's answer goes through the Gregorian reader, so the instant is
-  // exactly what that text means. A clock that fails, or whose time has no
-  // such text (before year 0, or beyond what gmtime can break down), gives
-  // a message instead of a wrong date.
-  const std::time_t now = std::time(nullptr);
-  std::tm fields{};
-  char text[64];
-#ifdef _WIN32
-  bool known = now != static_cast<std::time_t>(-1) && gmtime_s(&fields, &now) == 0;
-#else
-  bool known = now != static_cast<std::time_t>(-1) && gmtime_r(&now, &fields) != nullptr;
-#endif
-  if (known) {
-    const long long year = fields.tm_year + 1900LL;
-    std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02d", year, fields.tm_mon + 1,
-                  fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
-    clear_range_error();
-    known = read_gregorian(text, instant) == read_done && !range_error_raised();
-  }
+  const bool known = read_clock(instant);
   message = known ? nullptr : "Error: the current time is not available.";
   return known;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tessarin/calendar_text.hpp"
+#include "tessarin/clock.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/timestamp.hpp"
 
@@ -80,6 +81,45 @@ int show(const char* message) {
   return read_rejected;
 }
 
+// Past RFC 5322's comment at words.p, "(" to its ")", with comments nested
+// in it and "\\" quoting the character after it; false when it does not end.
+bool skip_comment(Words& words) {
+  int depth = 0;  // [0, the text's length]
+  for (; words.p != words.end; ++words.p) {
+    const char c = *words.p;
+    if (c == '\\') {
+      if (++words.p == words.end) return false;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      ++words.p;
+      return true;
+    }
+  }
+  return false;
+}
+
+// RFC 850's two-digit year yy [0, 99] as RFC 9110 reads it: the year of the
+// current century, unless that moment is more than 50 years in the future,
+// then the century before (and the century after where it is 50 years or
+// more in the past). month, day and second_of_day weigh the same year.
+std::uint32_t rfc850_year(std::uint32_t yy, std::uint32_t month, std::uint32_t day,
+                          std::uint32_t second_of_day) {
+  Instant now;
+  if (!read_clock(now)) return yy + (yy < 50 ? 2000 : 1900);  // no clock: RFC 5322's window
+  const CalendarDate today = calendar_date_of_day(now.seconds / 86400 + 1, true);
+  const auto moment = [](U64 year, std::uint32_t m, std::uint32_t d, std::uint32_t s) {
+    return ((year * 16 + m) * 32 + d) * 86400 + s;  // ordered as the moments are
+  };
+  const std::uint32_t now_second = static_cast<std::uint32_t>(now.seconds % 86400);
+  const U64 limit = moment(today.year + 50, today.month, today.day, now_second);
+  const U64 floor = moment(today.year - 50, today.month, today.day, now_second);
+  U64 year = today.year - today.year % 100 + yy;
+  if (moment(year, month, day, second_of_day) > limit) year -= 100;
+  if (moment(year, month, day, second_of_day) <= floor) year += 100;
+  return static_cast<std::uint32_t>(year);
+}
+
 }  // namespace
 
 int read_http_date(const char* text, std::size_t length, Instant& instant) {
@@ -109,6 +149,7 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
   }
 
   CalendarFields date;
+  bool hyphens = false;  // RFC 850's "24-Dec-26"
   std::uint32_t day = 0, year = 0;
   int year_digits = 0;
   const auto month_of = [&](const char* name, const char* name_end) -> bool {
@@ -133,7 +174,7 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
     if (day_digits < 1 || day_digits > 2)
       return weekday == 0 ? read_not_mine : show(malformed_http_date);
     // "24 Dec 2026" or RFC 850's "24-Dec-26".
-    const bool hyphens = words.at('-');
+    hyphens = words.at('-');
     if (hyphens) {
       ++words.p;
     } else {
@@ -144,7 +185,11 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
     const char* name;
     const char* name_end = words.letters(name);
     if (name == name_end) return weekday == 0 ? read_not_mine : show(malformed_http_date);
-    if (!month_of(name, name_end)) return show(unknown_month_name);
+    // Without a weekday, only a word of a month name's length is taken for
+    // a misspelt month: "8 days ago" is no date of this form at all.
+    if (!month_of(name, name_end)) {
+      return weekday == 0 && name_end - name != 3 ? read_not_mine : show(unknown_month_name);
+    }
     if (hyphens) {
       if (!words.at('-')) return show(malformed_http_date);
       ++words.p;
@@ -188,16 +233,22 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
     }
     if (!known) return show(malformed_offset_message);
   }
-  // A comment may follow: "(Newfoundland Time)".
+  // Comments may follow, each nested and with quoted pairs as RFC 5322 has
+  // them: "(Newfoundland Time)".
   words.skip_blanks();
-  if (words.at('(')) {
-    if (words.end[-1] != ')') return show(malformed_http_date);
-    words.p = words.end;
+  while (words.at('(')) {
+    if (!skip_comment(words)) return show(malformed_http_date);
+    words.skip_blanks();
   }
   if (words.p != words.end) return show(malformed_http_date);
 
-  // Two-digit years are 1950 to 2049, three-digit ones from 1900.
-  if (year_digits == 2) year += year < 50 ? 2000 : 1900;
+  // Two-digit years: RFC 850's slide with the clock, as RFC 9110 reads
+  // them; RFC 5322's are 1950 to 2049, and its three-digit ones from 1900.
+  if (year_digits == 2 && hyphens) {
+    year = rfc850_year(year, date.month, day, hour * 3600 + minute * 60 + second);
+  } else if (year_digits == 2) {
+    year += year < 50 ? 2000 : 1900;
+  }
   if (year_digits == 3) year += 1900;
   date.year = year;
   if (day < 1 || day > month_lengths[is_leap_year(year % 400, true)][date.month - 1]) {

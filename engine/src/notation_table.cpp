@@ -200,9 +200,10 @@ constexpr Notation notations[] = {
     {.key = "http",
      .long_name = "http-date",
      .group = other_programs,
-     // A weekday first, or the day and a blank: "Thu, 24 Dec", "24 Dec".
+     // A weekday first, or the day and a blank or a hyphen: "Thu, 24 Dec",
+     // "24 Dec", "24\tDec", RFC 850's "24-Dec-26".
      .begins = "MTWFSmtwfs",
-     .after_digits = " ",
+     .after_digits = " \t-",
      .read = read_http_date,
      .put = put_http_date,
      .beyond = http_date_range_message,

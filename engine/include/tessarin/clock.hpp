@@ -1,0 +1,15 @@
+// The engine's one reading of the platform's clock: the current time, for
+// an empty input and for the texts whose meaning depends on it (a two-digit
+// year that slides with the century, as RFC 9110 reads RFC 850's).
+#pragma once
+
+#include "tessarin/instant.hpp"
+
+namespace tessarin {
+
+// Fills instant with the current UTC time in whole seconds (no leap
+// seconds, as every instant). False, instant untouched, when the clock
+// cannot tell it or its time lies outside the instant's range.
+bool read_clock(Instant& instant);
+
+}  // namespace tessarin
