@@ -106,7 +106,8 @@ TEST_F(CalendarText, FaultsAfterTheDateShowOneMessage) {
       {"2000-01-01T4294967296:00", "Error: hour is out of range."},
       {"2000-01-01T23:60", "Error: minute is out of range."},
       {"2000-01-01T23:4294967296", "Error: minute is out of range."},
-      {"2000-01-01T23:59:60", "Error: second is out of range."},
+      {"2000-01-01T23:59:60", leap_second_message},
+      {"2000-01-01T23:59:61", "Error: second is out of range."},
       {"2000-01-01T23:59:4294967296", "Error: second is out of range."},
       {"2000-01-01T24:60:60", "Error: hour is out of range."},
   };

@@ -85,7 +85,11 @@ int parse_calendar_fields(CalendarFields& fields, const char* text, const char* 
     return read_rejected;
   }
   if (has_seconds &&
-      !second.accept(0, 59, second_out_of_range, fields.second, message)) {
+      !second.accept(0, 59,
+                     separator != '*' && second.value == 60 && !second.overflowed
+                         ? leap_second_message  // a Quadcent second is no clock's
+                         : second_out_of_range,
+                     fields.second, message)) {
     return read_rejected;
   }
   // The year's overflow is not this routine's to report: it is handed back

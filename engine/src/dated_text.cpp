@@ -213,7 +213,12 @@ bool scan_brackets(const char* p, const char* end, Form& form) {
         const bool own = form.separator == '-' ? equals_ignoring_case(value, "iso8601") ||
                                                      equals_ignoring_case(value, "gregory")
                                                : equals_ignoring_case(value, "julian");
-        if (!own && form.annotation_fault == nullptr) form.annotation_fault = other_calendar;
+        // The calendar to show the moment in, which changes no moment: an
+        // elective one that is not the text's is ignored (RFC 9557), a
+        // critical one refused.
+        if (!own && critical && form.annotation_fault == nullptr) {
+          form.annotation_fault = other_calendar;
+        }
       } else if (critical && form.annotation_fault == nullptr) {
         form.annotation_fault = unknown_critical;
       }
@@ -528,8 +533,10 @@ const char* judge_fields(const Form& form, Judged& judged) {
     if (field.part == Part::day) high = month_lengths[leap][values[1] - 1];
     if (field.part == Part::ordinal_day) high = 365 + static_cast<std::uint32_t>(leap);
     if (field.part == Part::week) high = weeks_in_year(remainder);
-    if (overflowed || value < part_ranges[part].low || value > high)
-      return part_ranges[part].message;
+    if (overflowed || value < part_ranges[part].low || value > high) {
+      return field.part == Part::second && value == 60 ? leap_second_message
+                                                       : part_ranges[part].message;
+    }
     values[part] = static_cast<std::uint32_t>(value);
   }
   const auto value_of = [&values](Part part) { return values[static_cast<std::size_t>(part)]; };
@@ -639,7 +646,12 @@ const char* judge_calendar_form(const Form& form, CalendarFields& date, bool& ye
       overflowed = value > 0xFFFFFFFF;
     }
     const PartRange& range = part_ranges[static_cast<std::size_t>(field.part)];
-    if (overflowed || value < range.low || value > range.high) return range.message;
+    if (overflowed || value < range.low || value > range.high) {
+      // A Quadcent second is no clock's: it has no leap second.
+      return field.part == Part::second && value == 60 && form.separator != '*'
+                 ? leap_second_message
+                 : range.message;
+    }
     values[static_cast<std::size_t>(field.part)] = static_cast<std::uint32_t>(value);
   }
   date.month = values[static_cast<std::size_t>(Part::month)];

@@ -256,7 +256,7 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
   }
   if (hour > 23) return show(hour_out_of_range);
   if (minute > 59) return show(minute_out_of_range);
-  if (second > 59) return show(second_out_of_range);
+  if (second > 59) return show(second == 60 ? leap_second_message : second_out_of_range);
   date.day = day;
   U64 day_plus_one = 0;
   if (!calendar_day_plus_one(date, true, day_plus_one)) {

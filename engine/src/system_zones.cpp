@@ -126,6 +126,14 @@ namespace zone_internal {
 
 #ifdef TESSARIN_SYSTEM_ZONE_DATABASE
 bool read_system_zone(std::string_view name, std::vector<unsigned char>& bytes) {
+  // A zone is one of the database's names and links, as the packed
+  // database has them on every other front end: not any file of its folder
+  // ("localtime", "posixrules", "tzdata.zi"). A database without its list
+  // has every file of its folder taken, as the C library takes them.
+  static const std::vector<std::string> names = time_zone_names();
+  if (!names.empty() && !std::binary_search(names.begin(), names.end(), name, ByteOrder())) {
+    return false;
+  }
   return read_file(system_database() + "/" + std::string(name), bytes);
 }
 #elif defined(TESSARIN_PACKED_ZONES)

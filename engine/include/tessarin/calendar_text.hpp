@@ -30,6 +30,9 @@ inline constexpr char day_out_of_range[] = "Error: day is out of range.";
 inline constexpr char hour_out_of_range[] = "Error: hour is out of range.";
 inline constexpr char minute_out_of_range[] = "Error: minute is out of range.";
 inline constexpr char second_out_of_range[] = "Error: second is out of range.";
+// Second 60, as a clock that counts leap seconds writes 23:59:60.
+inline constexpr char leap_second_message[] =
+    "Error: second 60 is a leap second, and Tessarin counts none: every day has 86400 seconds.";
 
 // Month lengths, January first: row 0 a common year, row 1 a leap year.
 inline constexpr std::uint32_t month_lengths[2][12] = {
