@@ -596,21 +596,6 @@ bool date_of_week(Judged& judged) {
   return month_and_day_of(static_cast<std::uint32_t>(day), static_cast<int>(length - 365), date);
 }
 
-// ceil(0.f * 2^32) for the fraction's digits f, of any number: 2^32 when
-// they round up to a whole second.
-U64 units_of_fraction(const char* digits, std::size_t length) {
-  // Long multiplication of the decimal fraction by 2^32, from its last
-  // digit: what is carried out of the first is the whole units.
-  U64 carry = 0;  // [0, 2^32)
-  bool rest = false;
-  for (std::size_t i = length; i > 0; --i) {
-    const U64 product = (U64{static_cast<unsigned char>(digits[i - 1] - '0')} << 32) + carry;
-    rest = rest || product % 10 != 0;
-    carry = product / 10;
-  }
-  return carry + (rest ? 1 : 0);
-}
-
 int show(const char* message) {
   show_message(message);
   return read_rejected;
@@ -746,7 +731,7 @@ bool is_width_message(const char* message) {
   const std::uint32_t second_of_day =
       date.hour * 3600 + date.minute * 60 + date.second;  // [0, 86399]
   const U64 units =
-      form.fraction != nullptr ? units_of_fraction(form.fraction, form.fraction_length) : 0;
+      form.fraction != nullptr ? decimal_fraction_units(form.fraction, form.fraction_length) : 0;
   instant.fraction = static_cast<std::uint32_t>(units);  // 2^32 carries a second, below
 
   std::int32_t offset = form.utc ? 0 : judged.offset;

@@ -5,8 +5,10 @@
 
 #include "tessarin/calendar_text.hpp"
 #include "tessarin/clock.hpp"
+#include "tessarin/dated_text.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/timestamp.hpp"
+#include "tessarin/zone_abbreviations.hpp"
 
 namespace tessarin {
 
@@ -15,20 +17,13 @@ namespace {
 constexpr char malformed_http_date[] = "Error: malformed e-mail or HTTP date.";
 constexpr char unknown_month_name[] = "Error: unknown month name.";
 constexpr char weekday_not_the_dates[] = "Error: weekday does not match the date.";
+constexpr char no_year_message[] =
+    "Error: the text has no year. Add it after the time, as in Dec 24 04:01:02 2026.";
 
 constexpr char weekday_names[7][10] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                        "Friday", "Saturday", "Sunday"};
 constexpr char month_names[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-// The obsolete zone names of RFC 5322, and their offsets in hours.
-struct NamedZone {
-  const char* name;
-  int hours;
-};
-constexpr NamedZone named_zones[] = {{"UT", 0},   {"GMT", 0},  {"UTC", 0},  {"EST", -5},
-                                     {"EDT", -4}, {"CST", -6}, {"CDT", -5}, {"MST", -7},
-                                     {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
 
 bool is_letter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
@@ -81,6 +76,30 @@ int show(const char* message) {
   return read_rejected;
 }
 
+// A dated text (dated_text.hpp) after its weekday [1, 7], which must be its
+// date's: journald's "Thu 2026-12-24 05:01:02 CET".
+int read_after_weekday(const char* text, std::size_t length, std::uint32_t weekday,
+                       Instant& instant) {
+  const int answer = read_dated_text(text, length, instant);
+  if (answer != read_done || range_error_raised()) {
+    return answer == read_not_mine ? show(malformed_http_date) : answer;
+  }
+  // The text's own date, as its fields give it (the moment may be on
+  // another day in UTC).
+  CalendarFields date;
+  const char* message = nullptr;
+  const char* end = text;
+  while (end != text + length && *end != ' ' && *end != 'T' && *end != 't') ++end;
+  if (parse_calendar_fields(date, text, end, '-', false, message) != read_done) {
+    return show(malformed_http_date);
+  }
+  U64 day_plus_one = 0;
+  if (calendar_day_plus_one(date, true, day_plus_one) && weekday_of_day(day_plus_one) != weekday) {
+    return show(weekday_not_the_dates);
+  }
+  return read_done;
+}
+
 // Past RFC 5322's comment at words.p, "(" to its ")", with comments nested
 // in it and "\\" quoting the character after it; false when it does not end.
 bool skip_comment(Words& words) {
@@ -122,119 +141,241 @@ std::uint32_t rfc850_year(std::uint32_t yy, std::uint32_t month, std::uint32_t d
 
 }  // namespace
 
+namespace {
+
+// What a worded date says, field by field.
+struct WordedDate {
+  std::uint32_t weekday = 0;  // [1, 7], or 0 for none
+  CalendarFields date;        // the year as read: 2 or 3 digits not yet weighed
+  int year_digits = 0;        // 0: the text has no year
+  bool hyphens = false;       // RFC 850's "24-Dec-26"
+  const char* fraction = nullptr;
+  std::size_t fraction_length = 0;
+  std::int32_t offset = 0;  // seconds east of UTC
+};
+
+// The month whose English name or abbreviation the letters from name to
+// name_end spell, [1, 12], or 0.
+std::uint32_t month_named(const char* name, const char* name_end) {
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    if (spells(name, name_end, month_names[i])) return i + 1;
+  }
+  return 0;
+}
+
+// The weekday that the letters spell, abbreviated or whole, [1, 7], or 0.
+std::uint32_t weekday_named(const char* name, const char* name_end) {
+  for (std::uint32_t i = 0; i < 7; ++i) {
+    const char* whole = weekday_names[i];
+    const bool abbreviated = name_end - name == 3 && (name[0] | 0x20) == (whole[0] | 0x20) &&
+                             (name[1] | 0x20) == whole[1] && (name[2] | 0x20) == whole[2];
+    if (abbreviated || spells(name, name_end, whole)) return i + 1;
+  }
+  return 0;
+}
+
+// "hh:mm", "hh:mm:ss" and "hh:mm:ss.f" (any digits) at words.p, into date;
+// nullptr, or the message.
+const char* read_time_of_day(Words& words, WordedDate& worded) {
+  std::uint32_t hour = 0, minute = 0, second = 0;
+  if (words.digits(hour) != 2 || !words.at(':')) return malformed_time_of_day;
+  ++words.p;
+  if (words.digits(minute) != 2) return malformed_time_of_day;
+  if (words.at(':')) {
+    ++words.p;
+    if (words.digits(second) != 2) return malformed_time_of_day;
+    if (words.at('.') && words.p + 1 != words.end && is_decimal_digit(words.p[1])) {
+      worded.fraction = ++words.p;
+      while (words.p != words.end && is_decimal_digit(*words.p)) ++words.p;
+      worded.fraction_length = static_cast<std::size_t>(words.p - worded.fraction);
+    }
+  }
+  worded.date.hour = hour;
+  worded.date.minute = minute;
+  worded.date.second = second;
+  return nullptr;
+}
+
+// A zone at words.p: "+hhmm" or "-hhmm", an abbreviation (zone_abbreviations.hpp),
+// or "GMT+hhmm" as JavaScript writes it. nullptr, or the message; found
+// tells whether there was one (a word of letters or a sign).
+const char* read_zone(Words& words, std::int32_t& offset, bool& found) {
+  found = false;
+  const auto numeric = [&words, &offset]() -> const char* {
+    const bool west = *words.p++ == '-';
+    std::uint32_t hhmm = 0;
+    if (words.digits(hhmm) != 4) return malformed_offset_message;
+    if (hhmm / 100 > 23 || hhmm % 100 > 59) return offset_out_of_range_message;
+    offset = static_cast<std::int32_t>(hhmm / 100 * 3600 + hhmm % 100 * 60) * (west ? -1 : 1);
+    return nullptr;
+  };
+  if (words.at('+') || words.at('-')) {
+    found = true;
+    return numeric();
+  }
+  const char* name;
+  const char* name_end = words.letters(name);
+  if (name == name_end) return nullptr;
+  found = true;
+  const ZoneAbbreviation* zone =
+      find_zone_abbreviation(name, static_cast<std::size_t>(name_end - name));
+  if (zone == nullptr) return malformed_offset_message;
+  if (zone->ambiguous != nullptr) return zone->ambiguous;
+  offset = zone->offset;
+  // "GMT+0100": the offset from GMT.
+  if (zone->offset == 0 && name_end - name == 3 && (words.at('+') || words.at('-'))) {
+    return numeric();
+  }
+  return nullptr;
+}
+
+// After the weekday, or at a month name: "Dec 24 11:56:15 2026" (asctime),
+// with a part of a second and a zone before or after the year ("Dec 24
+// 04:01:02 UTC 2026", "Dec 24 05:01:02 2026 +0100"), or JavaScript's "Dec 24
+// 2026 04:01:02 GMT+0100 (...)", and its date alone. nullptr, or the message.
+const char* read_month_first(Words& words, WordedDate& worded) {
+  const char* name;
+  const char* name_end = words.letters(name);
+  if (name == name_end) return malformed_http_date;
+  if ((worded.date.month = month_named(name, name_end)) == 0) return unknown_month_name;
+  words.skip_blanks();
+  std::uint32_t day = 0;
+  const int day_digits = words.digits(day);
+  if (day_digits < 1 || day_digits > 2) return malformed_http_date;
+  worded.date.day = day;
+  words.skip_blanks();
+  std::uint32_t year = 0;
+  const char* const after_day = words.p;
+  if (words.digits(year) == 4 && (words.p == words.end || *words.p == ' ')) {
+    // JavaScript: the year before the time, or alone.
+    worded.date.year = year;
+    worded.year_digits = 4;
+    words.skip_blanks();
+    if (words.p == words.end) return nullptr;
+    if (const char* fault = read_time_of_day(words, worded)) return fault;
+    words.skip_blanks();
+    bool zoned = false;
+    return read_zone(words, worded.offset, zoned);
+  }
+  words.p = after_day;
+  if (const char* fault = read_time_of_day(words, worded)) return fault;
+  // The year and a zone, in either order.
+  bool zoned = false;
+  for (int part = 0; part < 2; ++part) {
+    words.skip_blanks();
+    if (worded.year_digits == 0 && words.p != words.end && is_decimal_digit(*words.p)) {
+      const int digits = words.digits(year);
+      if (digits != 4) return malformed_http_date;
+      worded.date.year = year;
+      worded.year_digits = digits;
+    } else if (!zoned) {
+      if (const char* fault = read_zone(words, worded.offset, zoned)) return fault;
+      if (!zoned) break;
+    }
+  }
+  return worded.year_digits == 0 ? no_year_message : nullptr;
+}
+
+// At the day: RFC 5322's "24 Dec 2026 11:56:15 GMT", RFC 850's
+// "24-Dec-26 11:56:15 GMT", and the Common Log Format's
+// "24/Dec/2026:11:56:15 +0000" (Python's "01/Jan/2027 00:24:11" without a
+// zone, which is UTC). nullptr, or the message; not_mine set where the text
+// is none of them (without a weekday, nothing else than a date is said).
+const char* read_day_first(Words& words, WordedDate& worded, bool& not_mine) {
+  const bool weekday = worded.weekday != 0;
+  std::uint32_t day = 0;
+  const int day_digits = words.digits(day);
+  not_mine = !weekday;
+  if (day_digits < 1 || day_digits > 2) return malformed_http_date;
+  worded.date.day = day;
+  // "24 Dec 2026", RFC 850's "24-Dec-26", or the log's "24/Dec/2026".
+  const char separator = words.at('-') || words.at('/') ? *words.p : ' ';
+  if (separator != ' ') {
+    ++words.p;
+  } else {
+    if (!words.at(' ') && !words.at('\t')) return malformed_http_date;
+    words.skip_blanks();
+  }
+  worded.hyphens = separator == '-';
+  const char* name;
+  const char* name_end = words.letters(name);
+  if (name == name_end) return malformed_http_date;
+  // Without a weekday, only a word of a month name's length is taken for
+  // a misspelt month: "8 days ago" is no date of this form at all.
+  if ((worded.date.month = month_named(name, name_end)) == 0) {
+    not_mine = !weekday && name_end - name != 3;
+    return unknown_month_name;
+  }
+  not_mine = false;
+  if (separator != ' ') {
+    if (!words.at(separator)) return malformed_http_date;
+    ++words.p;
+  } else {
+    words.skip_blanks();
+  }
+  std::uint32_t year = 0;
+  worded.year_digits = words.digits(year);
+  worded.date.year = year;
+  if (worded.year_digits < 2 || worded.year_digits > 9 ||
+      (separator == '/' && worded.year_digits != 4)) {
+    return malformed_http_date;
+  }
+  if (separator == '/' && words.at(':')) {
+    ++words.p;
+  } else {
+    words.skip_blanks();
+  }
+  if (const char* fault = read_time_of_day(words, worded)) return fault;
+  words.skip_blanks();
+  bool zoned = false;
+  if (const char* fault = read_zone(words, worded.offset, zoned)) return fault;
+  // A zone is part of an e-mail date; a log's may lack it.
+  return zoned || separator == '/' ? nullptr : malformed_offset_message;
+}
+
+}  // namespace
+
 int read_http_date(const char* text, std::size_t length, Instant& instant) {
   Words words{text, text + length};
-  // The weekday: its abbreviation, or its whole name (RFC 850).
-  std::uint32_t weekday = 0;  // [1, 7], or 0 for none
-  bool asctime = false;
+  WordedDate worded;
+  const char* fault = nullptr;
   if (is_letter(*text)) {
     const char* name;
     const char* name_end = words.letters(name);
-    for (std::uint32_t i = 0; i < 7; ++i) {
-      const char* whole = weekday_names[i];
-      const bool abbreviated = name_end - name == 3 && (name[0] | 0x20) == (whole[0] | 0x20) &&
-                               (name[1] | 0x20) == whole[1] && (name[2] | 0x20) == whole[2];
-      if (abbreviated || spells(name, name_end, whole)) weekday = i + 1;
-    }
-    if (weekday == 0) return read_not_mine;
-    words.skip_blanks();
-    if (words.at(',')) {
-      ++words.p;
-      words.skip_blanks();
+    worded.weekday = weekday_named(name, name_end);
+    if (worded.weekday == 0) {
+      // A month first, as OpenSSL and syslog write it: "Jan  1 00:24:10 2027 GMT".
+      if (month_named(name, name_end) == 0) return read_not_mine;
+      words.p = text;
+      fault = read_month_first(words, worded);
     } else {
-      asctime = true;  // "Thu Dec 24 11:56:15 2026"
+      words.skip_blanks();
+      if (words.at(',')) {
+        ++words.p;
+        words.skip_blanks();
+        bool not_mine = false;
+        fault = read_day_first(words, worded, not_mine);
+      } else if (words.end - words.p > 4 && is_decimal_digit(words.p[0]) && words.p[4] == '-') {
+        // journald's "Thu 2026-12-24 05:01:02 CET": a dated text after its weekday.
+        return read_after_weekday(words.p, static_cast<std::size_t>(words.end - words.p),
+                                  worded.weekday, instant);
+      } else if (words.p != words.end && is_decimal_digit(*words.p)) {
+        bool not_mine = false;
+        fault = read_day_first(words, worded, not_mine);
+      } else {
+        fault = read_month_first(words, worded);  // asctime and its kin
+      }
     }
-  } else if (!is_decimal_digit(*text)) {
+  } else if (is_decimal_digit(*text)) {
+    bool not_mine = false;
+    fault = read_day_first(words, worded, not_mine);
+    if (fault != nullptr && not_mine) return read_not_mine;
+  } else {
     return read_not_mine;
   }
-
-  CalendarFields date;
-  bool hyphens = false;  // RFC 850's "24-Dec-26"
-  std::uint32_t day = 0, year = 0;
-  int year_digits = 0;
-  const auto month_of = [&](const char* name, const char* name_end) -> bool {
-    for (std::uint32_t i = 0; i < 12; ++i) {
-      if (spells(name, name_end, month_names[i])) {
-        date.month = i + 1;
-        return true;
-      }
-    }
-    return false;
-  };
-  if (asctime) {
-    const char* name;
-    const char* name_end = words.letters(name);
-    if (name == name_end) return show(malformed_http_date);
-    if (!month_of(name, name_end)) return show(unknown_month_name);
-    words.skip_blanks();
-    const int day_digits = words.digits(day);
-    if (day_digits < 1 || day_digits > 2) return show(malformed_http_date);
-  } else {
-    const int day_digits = words.digits(day);
-    if (day_digits < 1 || day_digits > 2)
-      return weekday == 0 ? read_not_mine : show(malformed_http_date);
-    // "24 Dec 2026" or RFC 850's "24-Dec-26".
-    hyphens = words.at('-');
-    if (hyphens) {
-      ++words.p;
-    } else {
-      if (!words.at(' ') && !words.at('\t'))
-        return weekday == 0 ? read_not_mine : show(malformed_http_date);
-      words.skip_blanks();
-    }
-    const char* name;
-    const char* name_end = words.letters(name);
-    if (name == name_end) return weekday == 0 ? read_not_mine : show(malformed_http_date);
-    // Without a weekday, only a word of a month name's length is taken for
-    // a misspelt month: "8 days ago" is no date of this form at all.
-    if (!month_of(name, name_end)) {
-      return weekday == 0 && name_end - name != 3 ? read_not_mine : show(unknown_month_name);
-    }
-    if (hyphens) {
-      if (!words.at('-')) return show(malformed_http_date);
-      ++words.p;
-    } else {
-      words.skip_blanks();
-    }
-    year_digits = words.digits(year);
-    if (year_digits < 2 || year_digits > 9) return show(malformed_http_date);
-  }
-  // The time of day.
-  words.skip_blanks();
-  std::uint32_t hour = 0, minute = 0, second = 0;
-  if (words.digits(hour) != 2 || !words.at(':')) return show(malformed_time_of_day);
-  ++words.p;
-  if (words.digits(minute) != 2) return show(malformed_time_of_day);
-  if (words.at(':')) {
-    ++words.p;
-    if (words.digits(second) != 2) return show(malformed_time_of_day);
-  }
-  words.skip_blanks();
-  // The zone, or asctime's year.
-  std::int32_t offset = 0;
-  if (asctime) {
-    year_digits = words.digits(year);
-    if (year_digits != 4) return show(malformed_http_date);
-  } else if (words.at('+') || words.at('-')) {
-    const bool west = *words.p++ == '-';
-    std::uint32_t hhmm = 0;
-    if (words.digits(hhmm) != 4) return show(malformed_offset_message);
-    if (hhmm / 100 > 23 || hhmm % 100 > 59) return show(offset_out_of_range_message);
-    offset = static_cast<std::int32_t>(hhmm / 100 * 3600 + hhmm % 100 * 60) * (west ? -1 : 1);
-  } else {
-    const char* name;
-    const char* name_end = words.letters(name);
-    bool known = false;
-    for (const NamedZone& zone : named_zones) {
-      if (spells(name, name_end, zone.name)) {
-        offset = zone.hours * 3600;
-        known = true;
-      }
-    }
-    if (!known) return show(malformed_offset_message);
-  }
+  if (fault != nullptr) return show(fault);
   // Comments may follow, each nested and with quoted pairs as RFC 5322 has
-  // them: "(Newfoundland Time)".
+  // them: "(Newfoundland Time)", JavaScript's "(Central European Standard Time)".
   words.skip_blanks();
   while (words.at('(')) {
     if (!skip_comment(words)) return show(malformed_http_date);
@@ -244,28 +385,36 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
 
   // Two-digit years: RFC 850's slide with the clock, as RFC 9110 reads
   // them; RFC 5322's are 1950 to 2049, and its three-digit ones from 1900.
-  if (year_digits == 2 && hyphens) {
-    year = rfc850_year(year, date.month, day, hour * 3600 + minute * 60 + second);
-  } else if (year_digits == 2) {
+  CalendarFields& date = worded.date;
+  const std::uint32_t second_of_day = date.hour * 3600 + date.minute * 60 + date.second;
+  auto year = static_cast<std::uint32_t>(date.year);
+  if (worded.year_digits == 2 && worded.hyphens) {
+    year = rfc850_year(year, date.month, date.day, second_of_day);
+  } else if (worded.year_digits == 2) {
     year += year < 50 ? 2000 : 1900;
   }
-  if (year_digits == 3) year += 1900;
+  if (worded.year_digits == 3) year += 1900;
   date.year = year;
-  if (day < 1 || day > month_lengths[is_leap_year(year % 400, true)][date.month - 1]) {
+  if (date.day < 1 || date.day > month_lengths[is_leap_year(year % 400, true)][date.month - 1]) {
     return show(day_out_of_range);
   }
-  if (hour > 23) return show(hour_out_of_range);
-  if (minute > 59) return show(minute_out_of_range);
-  if (second > 59) return show(second == 60 ? leap_second_message : second_out_of_range);
-  date.day = day;
+  if (date.hour > 23) return show(hour_out_of_range);
+  if (date.minute > 59) return show(minute_out_of_range);
+  if (date.second > 59) return show(date.second == 60 ? leap_second_message : second_out_of_range);
   U64 day_plus_one = 0;
   if (!calendar_day_plus_one(date, true, day_plus_one)) {
     raise_range_error();
     return read_done;
   }
-  if (weekday != 0 && weekday != weekday_of_day(day_plus_one)) return show(weekday_not_the_dates);
-  instant.fraction = 0;
-  instant_at(day_plus_one, hour * 3600 + minute * 60 + second, offset, instant);
+  if (worded.weekday != 0 && worded.weekday != weekday_of_day(day_plus_one)) {
+    return show(weekday_not_the_dates);
+  }
+  const U64 units =
+      worded.fraction != nullptr ? decimal_fraction_units(worded.fraction, worded.fraction_length) : 0;
+  instant.fraction = static_cast<std::uint32_t>(units);  // 2^32 carries a second, below
+  if (instant_at(day_plus_one, second_of_day, worded.offset, instant) && units >> 32 != 0) {
+    instant.seconds = u64_inc(instant.seconds);
+  }
   return read_done;
 }
 

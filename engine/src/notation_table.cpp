@@ -200,10 +200,11 @@ constexpr Notation notations[] = {
     {.key = "http",
      .long_name = "http-date",
      .group = other_programs,
-     // A weekday first, or the day and a blank or a hyphen: "Thu, 24 Dec",
-     // "24 Dec", "24\tDec", RFC 850's "24-Dec-26".
-     .begins = "MTWFSmtwfs",
-     .after_digits = " \t-",
+     // A weekday or a month first, or the day and a blank, a hyphen or a
+     // slash: "Thu, 24 Dec", "Dec 24", "24 Dec", "24\tDec", RFC 850's
+     // "24-Dec-26", the Common Log Format's "24/Dec/2026".
+     .begins = "MTWFSJAONDmtwfsjaond",
+     .after_digits = " \t-/",
      .read = read_http_date,
      .put = put_http_date,
      .beyond = http_date_range_message,

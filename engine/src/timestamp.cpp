@@ -97,6 +97,19 @@ bool parse_tail(const char* p, const char* end, Tail& tail) {
 
 }  // namespace
 
+U64 decimal_fraction_units(const char* digits, std::size_t length) {
+  // Long multiplication of the decimal fraction by 2^32, from its last
+  // digit: what is carried out of the first is the whole units.
+  U64 carry = 0;  // [0, 2^32)
+  bool rest = false;
+  for (std::size_t i = length; i > 0; --i) {
+    const U64 product = (U64{static_cast<unsigned char>(digits[i - 1] - '0')} << 32) + carry;
+    rest = rest || product % 10 != 0;
+    carry = product / 10;
+  }
+  return carry + (rest ? 1 : 0);
+}
+
 // The instant of local day and second (and units of 2^-32 s) at offset:
 // false with the range error raised when it is outside the range.
 bool instant_at(U64 day_plus_one, std::int64_t second_of_day, std::int32_t offset,

@@ -17,6 +17,10 @@ class TimeZone;
 inline constexpr char malformed_offset_message[] = "Error: malformed offset.";
 inline constexpr char offset_out_of_range_message[] = "Error: offset is out of range.";
 
+// ceil(0.f * 2^32) for the decimal digits f of a part of a second, of any
+// number (length at least 1): 2^32 when they round up to a whole second.
+U64 decimal_fraction_units(const char* digits, std::size_t length);
+
 // The instant of local day (counted as put_calendar_day counts it) and
 // second of the day at offset (seconds east of UTC), its fraction kept;
 // false with the range error raised when it is outside the range.
