@@ -21,6 +21,7 @@
 #include "tessarin/quadcent.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
+#include "tessarin/zone_abbreviations.hpp"
 
 namespace tessarin {
 
@@ -36,6 +37,8 @@ constexpr char unknown_critical[] = "Error: unknown critical annotation.";
 constexpr char week_out_of_range[] = "Error: week is out of range.";
 constexpr char weekday_out_of_range[] = "Error: weekday is out of range.";
 constexpr char offset_not_the_zones[] = "Error: offset does not match the time zone.";
+constexpr char offset_not_the_abbreviations[] =
+    "Error: offset does not match the zone abbreviation.";
 
 enum class Part : std::uint8_t {
   year,
@@ -80,6 +83,7 @@ struct Form {
   bool expanded = false;
   bool west_year = false;  // "-" before an expanded year
   bool basic_date = false;
+  bool utc_time = false;    // ASN.1's UTCTime: a two-digit year, 1950 to 2049
   bool blank_time = false;  // a blank for "T"
   DateForm date = DateForm::calendar;
   char separator = '-';  // of the date; '-' for the basic format
@@ -89,6 +93,12 @@ struct Form {
   bool has_offset = false;
   bool utc = false;
   bool offset_west = false;
+  // An abbreviation of the table for the offset ("CET"), or after it (Go's
+  // "+0100 CET"), which must then be its offset.
+  bool offset_named = false;
+  bool checks_named_offset = false;
+  std::int32_t named_offset = 0;  // seconds east
+  const char* ambiguous_zone = nullptr;  // an abbreviation's message of several offsets
   bool has_zone = false;
   bool zone_is_offset = false;
   bool zone_west = false;
@@ -244,6 +254,101 @@ bool scan_brackets(const char* p, const char* end, Form& form) {
   return true;
 }
 
+// The letters from p on, as many as there are.
+std::size_t letters_at(const char* p, const char* end) {
+  const char* q = p;
+  while (q != end && ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z')) ++q;
+  return static_cast<std::size_t>(q - p);
+}
+
+// A zone abbreviation of the table (zone_abbreviations.hpp) at p, of two
+// letters or more and ending there, or nullptr.
+const ZoneAbbreviation* abbreviation_at(const char* p, const char* end) {
+  const std::size_t letters = letters_at(p, end);
+  if (letters < 2 || (p + letters != end && p[letters] != ' ' && p[letters] != '[')) {
+    return nullptr;
+  }
+  return find_zone_abbreviation(p, letters);
+}
+
+// What follows the time of day, or the date, to end: the designator
+// (after a blank too: "Z", "UTC", "GMT", an offset, and after a blank an
+// abbreviation of the table, "CET", as journald writes it), then what Go's
+// Time.String writes after its offset (" CET", checked against the offset
+// where the table has it, and " m=+0.000281251", its monotonic clock, which
+// names no moment), then the brackets. False with the fault set.
+bool scan_zone_tail(const char* p, const char* end, Form& form) {
+  const char* designator = p;
+  const ZoneAbbreviation* named = nullptr;
+  if (p != end && *p == ' ') {
+    if (starts_designator(p + 1, end)) {
+      ++designator;
+    } else if ((named = abbreviation_at(p + 1, end)) != nullptr) {
+      ++designator;
+    }
+  }
+  if (named != nullptr) {
+    form.novel = form.strict = form.has_tail = true;
+    form.has_offset = form.offset_named = true;
+    form.named_offset = named->offset;
+    if (named->ambiguous != nullptr) form.ambiguous_zone = named->ambiguous;
+    p = designator + letters_at(designator, end);
+  } else if (starts_designator(designator, end)) {
+    form.novel = form.strict = form.has_tail = true;
+    form.has_offset = true;
+    if (*designator == 'Z' || *designator == 'z') {
+      form.utc = true;
+      p = designator + 1;
+    } else if (*designator == 'U' || *designator == 'G') {
+      form.utc = true;
+      p = designator + 3;
+    } else {
+      form.offset_west = *designator == '-';
+      p = scan_offset(designator, end, true, Part::offset_hours, form);
+      if (p == nullptr) return !form.fail(malformed_offset_message);
+    }
+    // Go: the zone's abbreviation after a numeric offset, upper-case
+    // letters ("CET", "LMT") or the offset's hours ("-03") where the zone
+    // has none; then the monotonic clock.
+    if (!form.utc && p != end && *p == ' ') {
+      const char* word = p + 1;
+      std::size_t length = 0;  // [0, 5]
+      while (word + length != end && length < 6 && word[length] >= 'A' && word[length] <= 'Z') {
+        ++length;
+      }
+      if (length == 0 && end - word >= 3 && (*word == '+' || *word == '-') &&
+          is_decimal_digit(word[1]) && is_decimal_digit(word[2])) {
+        length = 3;
+      }
+      if (length >= 2 && length <= 5 && (word + length == end || word[length] == ' ')) {
+        const ZoneAbbreviation* abbreviation = find_zone_abbreviation(word, length);
+        if (abbreviation != nullptr && abbreviation->ambiguous == nullptr) {
+          form.checks_named_offset = true;
+          form.named_offset = abbreviation->offset;
+        }
+        p = word + length;
+      }
+    }
+    constexpr std::string_view monotonic = " m=";
+    if (static_cast<std::size_t>(end - p) > monotonic.size() + 1 &&
+        std::string_view(p, monotonic.size()) == monotonic &&
+        (p[monotonic.size()] == '+' || p[monotonic.size()] == '-')) {
+      const char* q = skip_digits(p + monotonic.size() + 1, end);
+      if (q != end && *q == '.') q = skip_digits(q + 1, end);
+      if (q == end) p = q;
+    }
+  }
+  if (p != end && *p == '[') {
+    form.novel = form.strict = form.has_tail = true;
+    return scan_brackets(p, end, form);
+  }
+  if (p != end) {
+    note_tail_after_fault(p, end, form);
+    return !form.fail(form.has_offset ? malformed_offset_message : malformed_time_of_day);
+  }
+  return true;
+}
+
 // The time of day from p (after "T", "t" or a blank), then the fraction,
 // the designator and the brackets, to end. False with the fault set.
 bool scan_time_and_tail(const char* p, const char* end, Form& form) {
@@ -283,38 +388,59 @@ bool scan_time_and_tail(const char* p, const char* end, Form& form) {
     form.fraction_length = static_cast<std::size_t>(p - form.fraction);
     if (form.fraction_length == 0) return !form.fail(fraction_without_digits);
   }
-  // The designator, after a blank too: "Z", "UTC", "GMT", an offset.
-  const char* designator = p;
-  if (p != end && *p == ' ' && starts_designator(p + 1, end)) ++designator;
-  if (starts_designator(designator, end)) {
-    form.novel = form.strict = form.has_tail = true;
-    form.has_offset = true;
-    if (*designator == 'Z' || *designator == 'z') {
-      form.utc = true;
-      p = designator + 1;
-    } else if (*designator == 'U' || *designator == 'G') {
-      form.utc = true;
-      p = designator + 3;
-    } else {
-      form.offset_west = *designator == '-';
-      p = scan_offset(designator, end, true, Part::offset_hours, form);
-      if (p == nullptr) return !form.fail(malformed_offset_message);
-    }
-  }
-  if (p != end && *p == '[') {
-    form.novel = form.strict = form.has_tail = true;
-    return scan_brackets(p, end, form);
-  }
-  if (p != end) {
-    note_tail_after_fault(p, end, form);
-    return !form.fail(form.has_offset ? malformed_offset_message : malformed_time_of_day);
-  }
-  return true;
+  return scan_zone_tail(p, end, form);
 }
 
 // Whether c joins the fields of a calendar date: the Gregorian, Julian and
 // Quadcent calendars' separators.
 constexpr bool is_date_separator(char c) { return c == '-' || c == '=' || c == '*'; }
+
+// ASN.1's GeneralizedTime "20261224040102Z", "20261224040102.5+0100" and
+// UTCTime "261224040102Z" (X.680; RFC 5280 writes them with "Z"): the
+// digits from year to p, then a part of a second (GeneralizedTime only) and
+// a designator, which one of them must have (without, they are a number).
+bool scan_asn1_time(const char* year, const char* p, const char* end, Form& form) {
+  const auto digits = p - year;  // 12 or 14
+  form.basic_date = form.novel = form.strict = true;
+  form.utc_time = digits == 12;
+  const char* at = year;
+  form.add(Part::year, at, at + (digits - 10));
+  at += digits - 10;
+  for (const Part part : {Part::month, Part::day, Part::hour, Part::minute, Part::second}) {
+    form.add(part, at, at + 2);
+    at += 2;
+  }
+  form.time_parts = 3;
+  if (*p == '.' || *p == ',') {
+    form.fraction = ++p;
+    p = skip_digits(p, end);
+    form.fraction_length = static_cast<std::size_t>(p - form.fraction);
+    if (form.fraction_length == 0) return !form.fail(fraction_without_digits);
+  }
+  if (p == end || !starts_designator(p, end)) return !form.fail(malformed_offset_message);
+  return scan_zone_tail(p, end, form);
+}
+
+// A Gregorian date with its year first and "/" (Go's log, nginx's error
+// log) or ":" (EXIF) between its fields, and a time after a blank:
+// "2026/12/24 04:01:02", "2026:12:24 04:01:02". Without the time it is no
+// date of these forms: "2026/12/24" alone says nothing of its order.
+bool scan_year_first(const char* year, const char* p, const char* end, Form& form) {
+  const char separator = *p;
+  form.novel = form.strict = true;
+  form.add(Part::year, year, p);
+  const char* month = ++p;
+  p = skip_digits(p, end);
+  if (p == month || p == end || *p != separator) return false;
+  form.add(Part::month, month, p);
+  const char* day = ++p;
+  p = skip_digits(p, end);
+  if (p == day || end - p < 2 || *p != ' ' || !is_decimal_digit(p[1])) return false;
+  form.add(Part::day, day, p);
+  form.blank_time = true;
+  scan_time_and_tail(p + 1, end, form);
+  return true;
+}
 
 // Takes text apart. False: it begins with no date of these forms (nothing to
 // say about it). A text without a sign whose date is not whole ("2000-01",
@@ -331,6 +457,18 @@ bool scan(const char* text, const char* end, Form& form) {
   const auto year_length = p - year;
   if (year_length == 0 || p == end) return false;
   const char next = *p;
+  // An offset alone after the digits, "-0500": a 12-digit year would have
+  // its month there.
+  const bool asn1_offset = (next == '+' || next == '-') && (end - p == 5 || end - p == 3) &&
+                           skip_digits(p + 1, end) == end;
+  if (!form.expanded && (year_length == 14 || year_length == 12) &&
+      (next == 'Z' || next == 'z' || asn1_offset ||
+       (year_length == 14 && (next == '.' || next == ',')))) {
+    return scan_asn1_time(year, p, end, form);
+  }
+  if (!form.expanded && year_length == 4 && (next == '/' || next == ':')) {
+    return scan_year_first(year, p, end, form);
+  }
   if (is_date_separator(next)) {
     if (next == '*' && form.expanded) return false;
     form.separator = next;
@@ -419,8 +557,12 @@ bool scan(const char* text, const char* end, Form& form) {
     scan_time_and_tail(p + 1, end, form);
     return true;
   }
-  // A date followed by something else than a time: "2026-02-30Z".
-  if (starts_iso_tail(p, end)) form.novel = form.strict = true;
+  // A date with a designator or a zone alone, midnight there: XML Schema's
+  // "2026-12-24Z", "2026-12-24+01:00"; Temporal's "2026-12-24[Europe/Berlin]".
+  if (starts_iso_tail(p, end)) {
+    scan_zone_tail(p, end, form);
+    return true;
+  }
   form.fail(malformed_time_of_day);
   return true;
 }
@@ -505,10 +647,17 @@ const char* judge_fields(const Form& form, Judged& judged) {
   for (int i = 0; i < form.count; ++i) {
     const DigitField& field = form.fields[i];
     const auto part = static_cast<std::size_t>(field.part);
-    if (form.strict && field.part <= Part::second) {
+    if (form.strict && field.part <= Part::second && !(form.utc_time && field.part == Part::year)) {
       const std::uint32_t width = iso_width(field, form);
       const bool wide_enough = width != 0 ? field.length == width : field.length >= 6;
       if (!wide_enough) return width_messages[part];
+    }
+    if (field.part == Part::year && form.utc_time) {
+      // RFC 5280: 50 to 99 are 1950 to 1999, 00 to 49 2000 to 2049.
+      const auto yy = static_cast<std::uint32_t>((field.at[0] - '0') * 10 + (field.at[1] - '0'));
+      date.year = yy + (yy < 50 ? 2000 : 1900);
+      remainder = u64_mod(date.year, 400);
+      continue;
     }
     if (field.part == Part::year) {
       date.year = 0;
@@ -709,6 +858,10 @@ bool is_width_message(const char* message) {
     return show(is_zone_name(form.zone) ? unknown_time_zone_message : malformed_zone_name);
   }
   if (form.annotation_fault != nullptr) return show(form.annotation_fault);
+  if (form.ambiguous_zone != nullptr) return show(form.ambiguous_zone);
+  if (form.checks_named_offset && form.named_offset != (form.utc ? 0 : judged.offset)) {
+    return show(offset_not_the_abbreviations);
+  }
 
   const bool gregorian = form.separator == '-';
   if (form.expanded && form.west_year) {
@@ -734,7 +887,7 @@ bool is_width_message(const char* message) {
       form.fraction != nullptr ? decimal_fraction_units(form.fraction, form.fraction_length) : 0;
   instant.fraction = static_cast<std::uint32_t>(units);  // 2^32 carries a second, below
 
-  std::int32_t offset = form.utc ? 0 : judged.offset;
+  std::int32_t offset = form.utc ? 0 : form.offset_named ? form.named_offset : judged.offset;
   if (!form.has_offset && form.zone_is_offset) offset = judged.zone_offset;
   if (!form.has_offset && zone != nullptr) {
     const TimeZone::LocalOffsets local = zone->offsets_at_local(day, second_of_day);

@@ -68,14 +68,15 @@ constexpr Notation notations[] = {
      .example = "1999=12=19T12:30:00",
      .example_summary = "Julian calendar"},
     // Every text that begins with a date is read here, by the one reader of
-    // dated texts: the Julian and Quadcent calendars' too, and RFC 3339 and
-    // ISO 8601 texts with a sign or in the basic format.
+    // dated texts: the Julian and Quadcent calendars' too, RFC 3339 and ISO
+    // 8601 texts with a sign or in the basic format, dates with "/" or ":"
+    // and ASN.1's times ("20261224040102Z").
     {.key = "g",
      .letter = 'g',
      .long_name = "gregorian",
      .group = six,
      .begins = "+-",
-     .after_digits = "-=*TtW",
+     .after_digits = "-=*TtW/:Zz.,+",
      .read = read_dated_text,
      .put = put_gregorian,
      .all_place = 2,
