@@ -13,14 +13,14 @@
  * "i"), "jd" the Julian Day, "mjd" the Modified Julian Day, "http" the HTTP
  * date ("Thu, 24 Dec 2026 11:56:15 GMT", years 1 to 9999); "ms", "us", "ns" Unix time in milli-, micro- and
  * nanoseconds, "filetime", "ticks", "excel", "excel1904", "cocoa", "webkit",
- * "ntp" those counts; "uuid7", "uuid1", "uuid6", "ulid", "objectid" the
- * smallest identifier of the moment. */
+ * "ntp" those counts; "uuid7", "uuid1", "uuid6", "ulid", "objectid", "ksuid"
+ * the smallest identifier of the moment. */
 export type OutputKey =
   | "s" | "s0" | "s1" | "s2" | "s3" | "s4" | "s5" | "s6" | "j" | "g" | "q" | "u" | "x"
   | "i" | "i0" | "i1" | "i2" | "i3" | "i4" | "i5" | "i6" | "i7" | "i8" | "i9" | "l" | "l0"
   | "l1" | "l2" | "l3" | "l4" | "l5" | "l6" | "l7" | "l8" | "l9" | "jd" | "mjd" | "http" | "ms"
   | "us" | "ns" | "filetime" | "ticks" | "excel" | "excel1904" | "cocoa" | "webkit"
-  | "ntp" | "uuid7" | "uuid1" | "uuid6" | "ulid" | "objectid";
+  | "ntp" | "uuid7" | "uuid1" | "uuid6" | "ulid" | "objectid" | "ksuid";
 
 /** The long names that stand for a key: "stardate" is "s4". */
 export type OutputKeyName =

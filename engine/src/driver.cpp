@@ -194,6 +194,32 @@ bool read_input(const char* input, Instant& instant) {
 
 namespace {
 
+// The longest text inside quotes or brackets that is read: longer than
+// any notation's.
+constexpr std::size_t longest_enclosed = 254;
+
+// Whether text is wholly in double quotes, as JSON writes a string, or in
+// brackets, as logs write a time ("[24/Dec/2026:04:01:02 +0000]").
+bool is_enclosed(const char* text, std::size_t length) {
+  if (length < 3 || length > longest_enclosed + 2) return false;
+  const char last = text[length - 1];
+  return (text[0] == '"' && last == '"') || (text[0] == '[' && last == ']');
+}
+
+// What the readers answer for the inside of an enclosed text that no reader
+// took whole; a number alone inside stays unread.
+[[gnu::noinline]] int read_enclosed(const char* text, std::size_t length, Instant& instant,
+                                    const Notation* numbers) {
+  char inside[longest_enclosed + 1];
+  const std::size_t inside_length = length - 2;
+  std::memcpy(inside, text + 1, inside_length);
+  inside[inside_length] = '\0';
+  const char quote = text[0] == '"' ? '"' : ']';
+  if (std::memchr(inside, quote, inside_length) != nullptr) return read_not_mine;
+  clear_range_error();
+  return read_by_readers_of(inside, inside_length, instant, numbers);
+}
+
 // The body of read_input's value form, inlined into convert_into: one call
 // fewer for every line of a batch.
 [[gnu::always_inline]] inline bool read_sized_input(const char* input, std::size_t length,
@@ -208,6 +234,9 @@ namespace {
   {
     const MessageKeeper keeper(message);  // read_rejected: the reader's own
     result = read_by_readers_of(input, length, instant, numbers);
+    if (result == read_not_mine && is_enclosed(input, length)) [[unlikely]] {
+      result = read_enclosed(input, length, instant, numbers);
+    }
     if (result == read_not_mine && is_number_alone(input, length)) {
       if (numbers == nullptr || numbers->read_count == nullptr) {
         message = number_alone_message;

@@ -1,6 +1,7 @@
 #include "tessarin/identifiers.hpp"
 
 #include <cstring>
+#include <string_view>
 
 #include "tessarin/count.hpp"
 
@@ -141,11 +142,52 @@ constexpr unsigned crockford_value(char c) {
   return 32;
 }
 
+// Whether the count characters at text spell lower, in any case.
+bool spells_in_any_case(const char* text, std::size_t count, const char* lower) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (lower[i] == '\0' || (text[i] | 0x20) != lower[i]) return false;
+  }
+  return lower[count] == '\0';
+}
+
+// 32 hexadecimal digits without hyphens (Python's uuid.hex, many databases)
+// as the canonical text, when their version is one that holds a time (1, 6
+// or 7) and their variant RFC 9562's: any other 32 digits are no UUID.
+bool canonical_of_hex(const char* text, char (&canonical)[37]) {
+  U64 high, low;
+  if (!hex_value(text, 16, high) || !hex_value(text + 16, 16, low)) return false;
+  const unsigned version = static_cast<unsigned>(high >> 12) & 15;
+  if ((version != 1 && version != 6 && version != 7) || (low >> 62) != 2) return false;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < 36; ++i) {
+    canonical[i] = i == 8 || i == 13 || i == 18 || i == 23 ? '-' : text[from++];
+  }
+  canonical[36] = '\0';
+  return true;
+}
+
 }  // namespace
 
 int read_uuid(const char* text, std::size_t length, Instant& instant) {
   if (length < uuid_claimed_from || length > uuid_claimed_to) return read_not_mine;
-  const bool braced = text[0] == '{';
+  // RFC 9562's URN: "urn:uuid:" and the canonical text.
+  constexpr std::size_t urn_prefix = 9;
+  if (length > urn_prefix && spells_in_any_case(text, urn_prefix, "urn:uuid:")) {
+    text += urn_prefix;
+    length -= urn_prefix;
+    if (!has_uuid_beginning(text, length) || length != 36) {
+      show_message(malformed_uuid);
+      return read_rejected;
+    }
+    return read_canonical_uuid(text, instant);
+  }
+  char canonical[37];
+  if (length == 32 && canonical_of_hex(text, canonical)) {
+    return read_canonical_uuid(canonical, instant);
+  }
+  // In braces: the brace and a UUID's beginning, so that a JSON object
+  // ("{\"t\":...}", "{\"$oid\":...}") is none.
+  const bool braced = text[0] == '{' && has_uuid_beginning(text + 1, length - 1);
   if (!braced && !has_uuid_beginning(text, length)) return read_not_mine;
   if (length != (braced ? 38u : 36u) || (braced && text[37] != '}')) {
     show_message(malformed_uuid);
@@ -210,11 +252,22 @@ char* put_ulid(const Instant& instant, char* out) {
 int read_objectid(const char* text, std::size_t length, Instant& instant) {
   if (length < objectid_claimed_from || length > objectid_claimed_to) return read_not_mine;
   U64 seconds, rest;
-  // ObjectId("...") as the MongoDB shell writes it: whatever is inside is an ObjectId's.
-  if (length >= 12 && std::memcmp(text, "ObjectId(\"", 10) == 0 &&
-      std::memcmp(text + length - 2, "\")", 2) == 0) {
-    text += 10;
-    length -= 12;
+  // As the MongoDB shell and drivers write it: ObjectId("..."), ObjectId('...'),
+  // new ObjectId("..."), and Extended JSON's {"$oid":"..."}. Whatever is
+  // inside is an ObjectId's.
+  const auto wrapped = [&text, &length](std::string_view before, std::string_view after) {
+    if (length < before.size() + after.size() || std::string_view(text, before.size()) != before ||
+        std::string_view(text + length - after.size(), after.size()) != after) {
+      return false;
+    }
+    text += before.size();
+    length -= before.size() + after.size();
+    return true;
+  };
+  if (wrapped("ObjectId(\"", "\")") || wrapped("ObjectId('", "')") ||
+      wrapped("new ObjectId(\"", "\")") || wrapped("new ObjectId('", "')") ||
+      wrapped("{\"$oid\":\"", "\"}") || wrapped("{\"$oid\": \"", "\"}")) {
+    // the inside, judged below
   } else if (length != 24 || !hex_value(text, 8, seconds) ||
              !all_letters_and_digits(text + 8, 16)) {
     return read_not_mine;  // not 8 hexadecimal digits, then 16 letters and digits
@@ -233,6 +286,71 @@ char* put_objectid(const Instant& instant, char* out) {
   out = put_hex(out, seconds, 8);
   std::memset(out, '0', 16);
   return out + 16;
+}
+
+// ---------------------------------------------------------------- KSUIDs
+
+namespace {
+
+constexpr char base62_digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr U64 ksuid_epoch = unix_epoch + 1400000000;  // seconds since the reckoning epoch
+constexpr char malformed_ksuid[] =
+    "Error: malformed KSUID; it is 27 characters of base 62, at most "
+    "aWgEPTl1tmebfsQzFP4bxwgy80V.";
+
+// A 160-bit number in five 32-bit limbs, the most significant first.
+using Limbs = std::uint32_t[5];
+
+constexpr unsigned base62_value(char c) {
+  return c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
+         : c >= 'A' && c <= 'Z' ? static_cast<unsigned>(c - 'A' + 10)
+         : c >= 'a' && c <= 'z' ? static_cast<unsigned>(c - 'a' + 36)
+                                : 62;
+}
+
+}  // namespace
+
+int read_ksuid(const char* text, std::size_t length, Instant& instant) {
+  if (length != 27 || !all_letters_and_digits(text, 27)) return read_not_mine;
+  // "U" and digits, and a unit, is a Unix count ("U1766548862345678901234ns").
+  std::size_t digits = 1;
+  while (digits < 27 && is_decimal_digit(text[digits])) ++digits;
+  if (text[0] == 'U' && (digits == 27 || digits == 25)) return read_not_mine;
+  Limbs number{};
+  for (std::size_t i = 0; i < 27; ++i) {
+    // number * 62 + digit, limb by limb from the least significant.
+    U64 carry = base62_value(text[i]);  // [0, 61], then < 62 * 2^32
+    for (int limb = 4; limb >= 0; --limb) {
+      const U64 product = U64{number[limb]} * 62 + carry;
+      number[limb] = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
+    }
+    if (carry != 0) {  // past 2^160 - 1
+      show_message(malformed_ksuid);
+      return read_rejected;
+    }
+  }
+  instant = {ksuid_epoch + number[0], 0};
+  return read_done;
+}
+
+char* put_ksuid(const Instant& instant, char* out) {
+  if (instant.seconds < ksuid_epoch || instant.seconds - ksuid_epoch > 0xFFFFFFFF) return nullptr;
+  // The seconds in the top 32 bits, the payload zero: the smallest KSUID
+  // of the second.
+  Limbs number{static_cast<std::uint32_t>(instant.seconds - ksuid_epoch), 0, 0, 0, 0};
+  char digits[27];
+  for (int i = 26; i >= 0; --i) {
+    U64 rest = 0;  // [0, 61]
+    for (std::uint32_t& limb : number) {
+      const U64 value = rest << 32 | limb;
+      limb = static_cast<std::uint32_t>(value / 62);
+      rest = value % 62;
+    }
+    digits[i] = base62_digits[rest];
+  }
+  std::memcpy(out, digits, 27);
+  return out + 27;
 }
 
 }  // namespace tessarin

@@ -1,6 +1,8 @@
 // The time inside identifiers, recognised by their shape:
 //
-// - a UUID: 32 hexadecimal digits grouped 8-4-4-4-12, also in braces. A
+// - a UUID: 32 hexadecimal digits grouped 8-4-4-4-12, also in braces or
+//   after "urn:uuid:", or without hyphens where their version (1, 6 or 7)
+//   and variant are ones that hold a time. A
 //   text that begins with 8 and 4 such digits, each with its hyphen, or
 //   with a brace, is one: any other fault in it (a length, a character) is
 //   a malformed UUID. Version 7 holds 48 bits of Unix milliseconds;
@@ -10,8 +12,12 @@
 //   first 10 holding 48 bits of Unix milliseconds. 26 letters and digits,
 //   the first a digit, are one: I, L, O or U in them is a malformed ULID.
 // - a MongoDB ObjectId: 24 hexadecimal digits, the first 8 holding 32 bits
-//   of Unix seconds; also as ObjectId("..."), whatever is inside. 8
-//   hexadecimal digits and 16 letters and digits are one.
+//   of Unix seconds; also as ObjectId("..."), ObjectId('...'), new
+//   ObjectId("...") and {"$oid":"..."}, whatever is inside. 8 hexadecimal
+//   digits and 16 letters and digits are one.
+// - a KSUID: 27 characters of base 62 (0-9, A-Z, a-z), a 160-bit number
+//   whose top 32 bits are seconds since 1400000000 of Unix time
+//   (2014-05-13T16:53:20Z). 27 letters and digits are one.
 //
 // Any case is read. A text of 24 decimal digits is an ObjectId and one of
 // 26 a ULID, as the writers give them for moments whose digits are all
@@ -32,7 +38,8 @@ namespace tessarin {
 // The lengths of text that each reader claims by shape; it declines any
 // other, so that the driver asks it for these lengths alone.
 // A UUID with digits missing or too many, in braces or not:
-inline constexpr std::size_t uuid_claimed_from = 30, uuid_claimed_to = 42;
+// (and "urn:uuid:" before one):
+inline constexpr std::size_t uuid_claimed_from = 30, uuid_claimed_to = 45;
 // 24 digits, also as ObjectId("...") around a wrong count of them:
 inline constexpr std::size_t objectid_claimed_from = 24, objectid_claimed_to = 42;
 
@@ -48,5 +55,8 @@ char* put_ulid(const Instant& instant, char* out);
 
 int read_objectid(const char* text, std::size_t length, Instant& instant);
 char* put_objectid(const Instant& instant, char* out);
+
+int read_ksuid(const char* text, std::size_t length, Instant& instant);
+char* put_ksuid(const Instant& instant, char* out);
 
 }  // namespace tessarin
