@@ -288,12 +288,12 @@ TEST(Arguments, EachTextGivesOneLine) {
 }
 
 TEST(Arguments, FailuresKeepTheLinesAligned) {
-  const Finished result = run({"--to", "u", "2000-01-01", "2000-02-30", "U1.5", "nonsense", "U0"});
+  const Finished result = run({"--to", "u", "2000-01-01", "2000-02-30", "U1.5x", "nonsense", "U0"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "U946684800\n\n\n\nU0\n");
   EXPECT_EQ(result.err,
             "tessarin-convert: '2000-02-30': Error: day is out of range.\n"
-            "tessarin-convert: 'U1.5': Error: malformed Unix date.\n"
+            "tessarin-convert: 'U1.5x': Error: malformed Unix date.\n"
             "tessarin-convert: 'nonsense': Error: date format unrecognised.\n");
 }
 
@@ -318,11 +318,11 @@ TEST(Arguments, KeysByLetterAndByName) {
 // --from reads each number alone as the count of its key, on the command
 // line and from files alike; a text that names its notation is read as itself.
 TEST(Arguments, FromReadsEachNumberAloneAsItsCount) {
-  const Finished ms = run({"--from=ms", "-t", "i3", "--", "1766548862345", "U0", "12.5", "-5"});
+  const Finished ms = run({"--from=ms", "-t", "i3", "--", "1766548862345", "U0", "0x10", "-5"});
   EXPECT_EQ(ms.status, 1);
   EXPECT_EQ(ms.out,
             "2025-12-24T04:01:02.345Z\n1970-01-01T00:00:00.000Z\n\n1969-12-31T23:59:59.995Z\n");
-  EXPECT_EQ(ms.err, "tessarin-convert: '12.5': Error: malformed count of Unix milliseconds.\n");
+  EXPECT_EQ(ms.err, "tessarin-convert: '0x10': Error: malformed count of Unix milliseconds.\n");
   const Finished excel = run({"-F", "excel-1900", "-t", "i", "45651.5", "60"});
   EXPECT_EQ(excel.out, "2024-12-25T12:00:00Z\n\n");
   EXPECT_EQ(
@@ -335,7 +335,7 @@ TEST(Arguments, FromReadsEachNumberAloneAsItsCount) {
   const Finished wrong = run({"--from=g", "U0"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_NE(wrong.err.find("--from takes what a number counts, not 'g': u, ms, us, ns, filetime, "
+  EXPECT_NE(wrong.err.find("--from takes what a number counts, not 'g': u, jd, mjd, ms, us, ns, filetime, "
                            "ticks, excel, excel1904, cocoa, webkit, ntp\n"),
             std::string::npos)
       << wrong.err;
@@ -396,7 +396,7 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
   for (const std::string& name : names) {
     if (tessarin::count_notation_named(name) != nullptr) counts.insert(name);
   }
-  EXPECT_EQ(counts.size(), 20u);
+  EXPECT_EQ(counts.size(), 24u);
   same_names(matches(between(types, "export type CountKey =", ";"), R"re("([a-z0-9-]+)")re"),
              counts, "the module's CountKey");
   same_names(matches(between(bash, "local counts='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), counts,
@@ -1105,7 +1105,7 @@ TEST_F(Files, SeveralFilesAndStandardInputInOrder) {
   const std::string empty = write("empty.txt", "");
   const std::string b = write("b.txt", "bad\nU2\n");
   const Finished result = run({"-t", "u", "-f", a, "--file", empty, "-f", "-", "--file=" + b},
-                              "U3\nU1.5\n");
+                              "U3\nU1.5x\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "U0\n\nU1\nU3\n\n\nU2\n");
   EXPECT_EQ(result.err,

@@ -655,7 +655,7 @@ TEST_F(Driver, ConvertIntoWritesWhatConvertReturns) {
       EXPECT_LE(static_cast<std::size_t>(end - out), longest_text);
     }
   }
-  EXPECT_EQ(convert_into("U1.5", 4, "g", out), nullptr);
+  EXPECT_EQ(convert_into("U1.5x", 5, "g", out), nullptr);
   EXPECT_EQ(take_messages(), testing::one_message("Error: malformed Unix date."));
 }
 

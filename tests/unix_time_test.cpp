@@ -61,7 +61,7 @@ TEST_F(UnixTime, OutOfRangeIsReadWithTheRangeError) {
 
 TEST_F(UnixTime, MalformedTextsShowOneMessageAndLeaveTheInstant) {
   const char* const texts[] = {
-      "U", "u-", "U0x", "Ux10", "U--1", "U+1", "U1f", "U00x10", "U1.5", "U0x1g",
+      "U", "u-", "U0x", "Ux10", "U--1", "U+1", "U1f", "U00x10", "U1.5x", "U1.", "U.5", "U0x1.8", "U0x1g",
       "U 1", "U1 ", "U-0x", "U0x-1", "U\xb9", "U1\xb9",
   };
   for (const char* text : texts) {
@@ -112,7 +112,7 @@ TEST_F(UnixTime, RoundTripOverTheWholeRange) {
 TEST_F(UnixTime, DecimalCountsOfEveryLength) {
   __extension__ typedef unsigned __int128 Wide;
   std::mt19937_64 random(2038);
-  const char spoilers[] = {'/', ':', 'a', 'x', ' ', '\x80', '\xB9', '.'};
+  const char spoilers[] = {'/', ':', 'a', 'x', ' ', '\x80', '\xB9'};
   for (int i = 0; i < 200000; ++i) {
     const auto digits = static_cast<std::size_t>(1 + random() % 22);
     std::string text = random() % 4 == 0 ? "U-" : "U";

@@ -58,9 +58,10 @@ export type Options = { zone?: string; from?: CountKey };
  * otherwise) counts, by key or long name: convert("1766548862345", "i",
  * { from: "ms" }). A text that names its own notation is read as itself. */
 export type CountKey =
-  | "u" | "ms" | "us" | "ns" | "filetime" | "ticks" | "excel" | "excel1904" | "cocoa"
-  | "webkit" | "ntp" | "unix" | "unix-ms" | "unix-us" | "unix-ns" | "windows-filetime"
-  | "dotnet-ticks" | "excel-1900" | "excel-1904" | "chrome";
+  | "u" | "jd" | "mjd" | "ms" | "us" | "ns" | "filetime" | "ticks" | "excel" | "excel1904"
+  | "cocoa" | "webkit" | "ntp" | "unix" | "julian-day" | "modified-julian-day" | "unix-ms"
+  | "unix-us" | "unix-ns" | "windows-filetime" | "dotnet-ticks" | "excel-1900" | "excel-1904"
+  | "chrome";
 
 /** The zone that the platform (the browser, Node) reports as its own, by
  * the database's name for it; "UTC" where the platform knows none. */

@@ -32,7 +32,9 @@ bool parse_count(const char* p, const char* end, unsigned syntax, CountText& cou
     if (count.whole > whole_limit) count.whole = whole_limit;
   }
   if (p == first) return false;
-  if (p != end && *p == '.') {
+  // A decimal comma as many locales write it ("1798084862,5"); a
+  // hexadecimal fraction takes the point alone.
+  if (p != end && (*p == '.' || (*p == ',' && !count.hex))) {
     const bool allowed =
         count.hex ? (syntax & count_hex_fraction) != 0 : (syntax & count_decimals) != 0;
     if (!allowed) return false;
@@ -46,31 +48,41 @@ bool parse_count(const char* p, const char* end, unsigned syntax, CountText& cou
 
 bool units_of_count(const CountText& count, const CountScale& scale, U128& units) {
   if (count.whole >= whole_limit) return false;
-  const U128 tick_units = U128{scale.tick_seconds} << 32;  // units in tick_seconds s
-  // The distance from the epoch, rounded so that the moment is the later one.
-  U128 distance;
+  const U128 tick_units = U128{scale.tick_seconds} << 32;  // units in tick_seconds s, < 2^49
   // The whole ticks in units: a count whose units pass 2^128 is beyond
   // every range, and must not wrap round to a moment near the epoch.
-  U128 scaled;  // < 2^128
-  if (__builtin_mul_overflow(count.whole, tick_units, &scaled)) return false;
-  if (scale.per_second > 1) {
-    distance = scaled / scale.per_second;
-    if (!count.negative && scaled % scale.per_second != 0) ++distance;
-  } else {
-    distance = scaled;
-  }
+  U128 numerator;  // the count in units times per_second: whole ticks and the fraction's floor
+  if (__builtin_mul_overflow(count.whole, tick_units, &numerator)) return false;
+  // The fraction of a tick, in units times per_second: floor(0.f * tick_units),
+  // and whether that is exact.
+  bool exact = true;
   if (count.fraction != nullptr) {
+    U128 part;  // < 2^49
     if (count.hex) {
       // Up to 8 hexadecimal digits of a second: exact in 2^-32 s.
       U64 value = 0;
       for (std::size_t i = 0; i < count.fraction_digits; ++i)
         value = value * 16 + digit_value(count.fraction[i]);
-      distance += U128{value} << (32 - 4 * count.fraction_digits);
+      part = U128{value} << (32 - 4 * count.fraction_digits);
     } else {
-      distance += scaled_decimal_fraction(count.fraction, count.fraction_digits,
-                                          static_cast<U64>(tick_units), !count.negative);
+      const auto scale_units = static_cast<U64>(tick_units);
+      part = scaled_decimal_fraction(count.fraction, count.fraction_digits, scale_units, false);
+      exact = scaled_decimal_fraction(count.fraction, count.fraction_digits, scale_units, true) ==
+              part;
     }
+    if (__builtin_add_overflow(numerator, part, &numerator)) return false;
   }
+  // The distance from the epoch, rounded so that the moment is the later
+  // one: up after it, down (towards the epoch) before it. A fraction that
+  // is not exact lies strictly between two numerators, so that its quotient
+  // is never whole.
+  U128 distance = numerator;
+  bool rest = !exact;
+  if (scale.per_second > 1) {  // no 128-bit division for ticks of whole seconds
+    distance = numerator / scale.per_second;
+    rest = rest || numerator % scale.per_second != 0;
+  }
+  if (!count.negative && rest) ++distance;
   const U128 epoch = U128{scale.epoch} << 32;
   if (count.negative) {
     if (distance > epoch) return false;

@@ -66,14 +66,10 @@ char* put_day_count(char* out, U64 days, U64 units, bool round_up) {
 
 }  // namespace
 
-int read_julian_day_sized(const char* text, std::size_t length, Instant& instant) {
-  const char* const end = text + length;
-  const bool modified = (text[0] == 'M' && text[1] == 'J' && text[2] == 'D') ||
-                        (text[0] == 'm' && text[1] == 'j' && text[2] == 'd');
-  const char* count = text + (modified ? 3 : 2);
-  if (!modified && !((text[0] == 'J' && text[1] == 'D') || (text[0] == 'j' && text[1] == 'd'))) {
-    return read_not_mine;
-  }
+namespace {
+
+// The day count from count to end, of a JD or, where modified, an MJD.
+int read_day_count(const char* count, const char* end, bool modified, Instant& instant) {
   DayText day;
   if (!parse_day_text(count, end, modified, day)) return read_not_mine;
   if (day.days_overflowed) raise_range_error();
@@ -104,6 +100,36 @@ int read_julian_day_sized(const char* text, std::size_t length, Instant& instant
     instant.fraction = fraction != 0 ? static_cast<std::uint32_t>((U64{1} << 32) - fraction) : 0;
   }
   return read_done;
+}
+
+// A number alone as a day count: no blank before it.
+int read_day_count_alone(const char* text, std::size_t length, bool modified, Instant& instant) {
+  const int answer =
+      text[0] == ' ' ? read_not_mine : read_day_count(text, text + length, modified, instant);
+  if (answer != read_not_mine) return answer;
+  show_message(modified ? "Error: malformed Modified Julian Day; it is a count of days, with any "
+                          "decimals."
+                        : "Error: malformed Julian Day; it is a count of days, with any decimals.");
+  return read_rejected;
+}
+
+}  // namespace
+
+int read_julian_day_sized(const char* text, std::size_t length, Instant& instant) {
+  const bool modified = (text[0] == 'M' && text[1] == 'J' && text[2] == 'D') ||
+                        (text[0] == 'm' && text[1] == 'j' && text[2] == 'd');
+  if (!modified && !((text[0] == 'J' && text[1] == 'D') || (text[0] == 'j' && text[1] == 'd'))) {
+    return read_not_mine;
+  }
+  return read_day_count(text + (modified ? 3 : 2), text + length, modified, instant);
+}
+
+int read_julian_day_count(const char* text, std::size_t length, Instant& instant) {
+  return read_day_count_alone(text, length, false, instant);
+}
+
+int read_modified_julian_day_count(const char* text, std::size_t length, Instant& instant) {
+  return read_day_count_alone(text, length, true, instant);
 }
 
 int read_julian_day(const char* text, Instant& instant) {

@@ -1,7 +1,9 @@
 #include "tessarin/unix_time.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "tessarin/count.hpp"
 
@@ -9,6 +11,7 @@ namespace tessarin {
 
 namespace {
 constexpr char malformed_unix_date[] = "Error: malformed Unix date.";
+constexpr CountScale unix_seconds{unix_epoch, 1, 1};
 
 // 10^19 - 1 < 2^64 - 1 < 10^20 - 1.
 constexpr std::ptrdiff_t max_digits_without_overflow = 19;
@@ -50,8 +53,6 @@ bool has_unit_suffix(const char* text, std::size_t length) {
   return unit == 'm' || unit == 'u' || unit == '\xB5' || unit == 'n';
 }
 
-constexpr CountScale unix_seconds{unix_epoch, 1, 1};
-
 // A count of the scale, read from the text between first and end; the range
 // error for a moment outside the Instant's.
 int read_unix_count_of(const CountScale& scale, unsigned syntax, const char* first, const char* end,
@@ -77,7 +78,8 @@ int read_unix_count_of(const CountScale& scale, unsigned syntax, const char* fir
                             "Error: malformed count of seconds after @.", instant);
 }
 
-// A finer Unix count: "U", the signed count, and the unit of the scale.
+// A finer Unix count: "U", the signed count with any decimals, and the
+// unit of the scale.
 int read_unit_count(const CountScale& scale, const char* unit, const char* text, std::size_t length,
                     const char* malformed, Instant& instant) {
   if (text[0] != 'U' && text[0] != 'u') return read_not_mine;
@@ -86,8 +88,8 @@ int read_unit_count(const CountScale& scale, const char* unit, const char* text,
       std::memcmp(text + length - unit_length, unit, unit_length) != 0) {
     return read_not_mine;
   }
-  return read_unix_count_of(scale, count_signed, text + 1, text + length - unit_length, malformed,
-                            instant);
+  return read_unix_count_of(scale, count_signed | count_decimals, text + 1,
+                            text + length - unit_length, malformed, instant);
 }
 
 constexpr CountScale unix_milliseconds{unix_epoch, 1, 1000};
@@ -127,6 +129,13 @@ namespace {
   if (negative) ++p;
   // Digits alone have no unit: a suffix is looked for only here.
   if (has_unit_suffix(text, length)) return read_not_mine;  // milli-, micro-, nanoseconds
+  // Seconds with decimals, as "@" has them: "U1798084862.345678".
+  const char* point = p;
+  while (point != end && is_decimal_digit(*point)) ++point;
+  if (point != p && point != end && (*point == '.' || *point == ',')) {
+    return read_unix_count_of(unix_seconds, count_signed | count_decimals, text + 1, end,
+                              malformed_unix_date, instant);
+  }
   return read_other_count(p, end, negative, instant);
 }
 
@@ -177,28 +186,58 @@ int read_unix_count(const char* text, std::size_t length, Instant& instant) {
 }
 
 int read_unix_ms(const char* text, std::size_t length, Instant& instant) {
+  // ASP.NET's JSON date, "/Date(1798084862345)/" or with the offset of the
+  // local time it came from, "/Date(1798084862345+0100)/": the count is UTC
+  // whatever the offset says.
+  constexpr std::string_view before = "/Date(", after = ")/";
+  if (text[0] == '/') {
+    if (length < before.size() + after.size() + 1 ||
+        std::string_view(text, before.size()) != before ||
+        std::string_view(text + length - after.size(), after.size()) != after) {
+      return read_not_mine;
+    }
+    const char* const first = text + before.size();
+    const char* end = text + length - after.size();
+    if (end - first > 5 && (end[-5] == '+' || end[-5] == '-') &&
+        std::all_of(end - 4, end, is_decimal_digit)) {
+      const int hhmm = ((end[-4] - '0') * 10 + (end[-3] - '0')) * 100 + (end[-2] - '0') * 10 +
+                       (end[-1] - '0');
+      if (hhmm / 100 > 23 || hhmm % 100 > 59) {
+        show_message("Error: offset is out of range.");
+        return read_rejected;
+      }
+      end -= 5;
+    }
+    return read_unix_count_of(unix_milliseconds, count_signed, first, end, malformed_milliseconds,
+                              instant);
+  }
   return read_unit_count(unix_milliseconds, "ms", text, length, malformed_milliseconds, instant);
 }
 int read_unix_us(const char* text, std::size_t length, Instant& instant) {
   const int micro =
       read_unit_count(unix_microseconds, "us", text, length, malformed_microseconds, instant);
   if (micro != read_not_mine) return micro;
-  return read_unit_count(unix_microseconds, "\xB5s", text, length, malformed_microseconds, instant);
+  // The micro sign in UTF-8, as a terminal passes it, and in Latin-1.
+  const int utf8 = read_unit_count(unix_microseconds, "\xC2\xB5s", text, length,
+                                   malformed_microseconds, instant);
+  if (utf8 != read_not_mine) return utf8;
+  return read_unit_count(unix_microseconds, "\xB5s", text, length, malformed_microseconds,
+                         instant);
 }
 int read_unix_ns(const char* text, std::size_t length, Instant& instant) {
   return read_unit_count(unix_nanoseconds, "ns", text, length, malformed_nanoseconds, instant);
 }
 
 int read_unix_ms_count(const char* text, std::size_t length, Instant& instant) {
-  return read_unix_count_of(unix_milliseconds, count_signed, text, text + length,
+  return read_unix_count_of(unix_milliseconds, count_signed | count_decimals, text, text + length,
                             malformed_milliseconds, instant);
 }
 int read_unix_us_count(const char* text, std::size_t length, Instant& instant) {
-  return read_unix_count_of(unix_microseconds, count_signed, text, text + length,
+  return read_unix_count_of(unix_microseconds, count_signed | count_decimals, text, text + length,
                             malformed_microseconds, instant);
 }
 int read_unix_ns_count(const char* text, std::size_t length, Instant& instant) {
-  return read_unix_count_of(unix_nanoseconds, count_signed, text, text + length,
+  return read_unix_count_of(unix_nanoseconds, count_signed | count_decimals, text, text + length,
                             malformed_nanoseconds, instant);
 }
 

@@ -350,7 +350,7 @@ class DialogTest : public QObject {
   void aBadInputShowsExactlyOneBox_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Unix") << "U1.5" << "Error: malformed Unix date.";
+    QTest::newRow("Unix") << "U1.5x" << "Error: malformed Unix date.";
     QTest::newRow("unrecognised") << "2000/01/01" << "Error: date format unrecognised.";
     QTest::newRow("number alone") << "12345"
                                   << "Error: a number alone names no notation; write U1766548862 for "

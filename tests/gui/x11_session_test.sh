@@ -35,7 +35,7 @@ echo "copied the result: $copied"
 
 # Back to the input; a bad input shows one message box, which Enter closes.
 xdotool key shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a
-xdotool type U1.5
+xdotool type U1.5x
 xdotool key Return
 wait_windows 2
 sleep 0.3

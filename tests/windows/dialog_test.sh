@@ -63,7 +63,7 @@ echo "copied the result: $copied"
 # box titled Tessarin, and Enter closes it. (Wine's message box copies no
 # text; the engine's tests check what it says.)
 xdotool key shift+Tab shift+Tab shift+Tab shift+Tab
-xdotool type U1.5
+xdotool type U1.5x
 xdotool key Return
 wait_windows Tessarin 2
 sleep 0.5

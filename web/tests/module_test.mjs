@@ -50,7 +50,7 @@ test("the shared table of machine counts", () => {
   }
   assert.deepEqual(convert("1", "u", { from: "nonsense" }), {
     ok: false,
-    message: "Error: unknown count key; a number alone can be read as u, ms, us, ns, filetime, " +
+    message: "Error: unknown count key; a number alone can be read as u, jd, mjd, ms, us, ns, filetime, " +
       "ticks, excel, excel1904, cocoa, webkit or ntp.",
   });
   assert.equal(convertAll("1766548862345", { from: "unix-ms" }).texts.u, "U1766548862");
@@ -81,7 +81,7 @@ function makeInputs(count, seed) {
     "U0", "U-1", "u0x10", "U0xffffffffffffffff", "U18446744011573782015", "U-62135769600",
     "2000-01-01", "2000-02-29T23:59:59", "1999=12=19T12:30:00", "0323*01*01", "2000*02*28T1:2:3",
     "[19]7340.5", "[21]00000", "[-36]9350.0000", "[5845540490]31852.924705", "[20]5006",
-    "[0]0000.000001", "0000-01-01T00:00:00", "584554049254-11-07T07:00:15", "12345", "U1.5",
+    "[0]0000.000001", "0000-01-01T00:00:00", "584554049254-11-07T07:00:15", "12345", "U1.5x",
     "2026-12-24T04:01:02.345Z", "2026-12-24 04:01:02+05:30", "2026-03-29T02:30[Europe/Berlin]",
     "2026-10-25T02:30:00+01:00[Europe/Berlin]", "JD2451545.25", "mjd 51544.5", "MJD-1.5",
   ];

@@ -266,7 +266,7 @@ class Page(unittest.TestCase):
             ("2000*01*01", "the Gregorian calendar", "1999-12-31T16:08:24", ""),
             ("U0x10", "traditional Unix time", "U16", ""),
             ("2000-02-30", "traditional Unix time", "", "Error: day is out of range."),
-            ("U1.5", "the Gregorian calendar", "", "Error: malformed Unix date."),
+            ("U1.5x", "the Gregorian calendar", "", "Error: malformed Unix date."),
             ("nonsense", "the Gregorian calendar", "", "Error: date format unrecognised."),
         ]
         for text, to, result, message in rows:

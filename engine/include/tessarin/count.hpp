@@ -48,7 +48,7 @@ inline constexpr U64 seconds_of_2001_01_01 = U64{730487} * 86400;       // Cocoa
 // The forms a count's text may take.
 enum CountSyntax : unsigned {
   count_signed = 1,        // a leading "-"
-  count_decimals = 2,      // "." and any number of decimal digits (whole-second ticks)
+  count_decimals = 2,      // "." or "," and any number of decimal digits
   count_hex = 4,           // "0x" (or "0X") and hexadecimal digits
   count_hex_fraction = 8,  // after hexadecimal digits, "." and up to 8 more: 2^-32 s each
 };

@@ -20,6 +20,10 @@ namespace tessarin {
 // or after 2^64 - 1 s answers read_done with the range error raised.
 int read_julian_day(const char* text, Instant& instant);
 int read_julian_day_sized(const char* text, std::size_t length, Instant& instant);
+// A number alone as a JD or an MJD count ("2451545.25", as sqlite's
+// julianday() prints it); a malformed one shows its message.
+int read_julian_day_count(const char* text, std::size_t length, Instant& instant);
+int read_modified_julian_day_count(const char* text, std::size_t length, Instant& instant);
 
 // "JD2451545.020833", "MJD51544.520833", "MJD-1.500000": six decimals,
 // rounded down (towards the past). Never raise the range error.
