@@ -16,6 +16,10 @@ namespace tessarin::cli {
 namespace {
 
 [[gnu::cold]] void fail(BlockResult& result, std::string_view message) {
+  // A number alone: what to write at a shell, where --from says what it counts.
+  if (message.data() == tessarin::number_alone_message) {
+    message = tessarin::number_alone_message_at_a_shell;
+  }
   result.output.push('\n');
   result.failures.push_back({result.output.size(), result.lines, message});
 }

@@ -22,6 +22,7 @@
 #include "quoting.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/time_zone.hpp"
+#include "tessarin/unix_time.hpp"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -114,6 +115,7 @@ std::string help_text() {
       "  -t, --to=KEY     output notation (default s4), or several keys joined by\n"
       "                   commas (g,u,i3), written tab-separated:\n";
   for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+    if (!tessarin::writes(*row)) continue;
     std::string keys = row->key;
     if (row->last_digit != '\0') {
       keys = keys + ", " + row->key + "0 ... " + row->key + row->last_digit;
@@ -244,6 +246,8 @@ int run(int argc, char** argv, char** shown) {
         break;
       }
       case 'F':
+        // Two counts for one number would leave one of them unsaid.
+        if (settings.numbers != nullptr) return usage_error("--from can be given only once");
         if ((settings.numbers = tessarin::count_notation_named(optarg)) == nullptr) {
           return usage_error("--from takes what a number counts, not " + quoted(optarg) + ": " +
                              count_keys());
@@ -327,7 +331,14 @@ int run(int argc, char** argv, char** shown) {
   } else {
     for (const char* file : files) batch.convert_lines(file);
   }
-  return batch.finish() == 0 ? exit_converted : exit_failed;
+  const int failures = batch.finish();
+  // Each unit that --from=auto chose, said once, after the output.
+  if (settings.numbers != nullptr && settings.numbers->read_count == tessarin::read_unix_count_by_size) {
+    for (const char* note : tessarin::units_chosen_by_size()) {
+      std::fprintf(stderr, "%s: note: numbers alone were %s\n", program, note);
+    }
+  }
+  return failures == 0 ? exit_converted : exit_failed;
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ const std::vector<std::string>& output_keys() {
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> found;
     for (const Notation* row = notations; row->key != nullptr; ++row) {
+      if (!writes(*row)) continue;
       found.emplace_back(row->key);
       for (char digit = '0'; row->last_digit != '\0' && digit <= row->last_digit; ++digit) {
         found.push_back(row->key + std::string(1, digit));
@@ -217,7 +218,7 @@ const char* check_round_trip(const std::uint8_t* data, std::size_t size) {
   apply_output_key("i9");  // the digits of "l" too
   const char* broken = nullptr;
   for (const Notation* row = notations; row->key != nullptr && broken == nullptr; ++row) {
-    broken = check_written(*row, instant);
+    if (writes(*row)) broken = check_written(*row, instant);
   }
   apply_output_key("s2");
   apply_output_key("i");

@@ -328,17 +328,57 @@ TEST(Arguments, FromReadsEachNumberAloneAsItsCount) {
   EXPECT_EQ(
       excel.err,
       "tessarin-convert: '60': Error: Excel's serial 60 is 1900-02-29, a day that never was.\n");
-  // Without it, a number alone says what to write.
-  EXPECT_EQ(run({"12345"}).err,
-            "tessarin-convert: '12345': Error: a number alone names no notation; write U1766548862 "
-            "for Unix seconds, U1766548862345ms for milliseconds, or choose what it counts.\n");
+  // Without it, a number alone says what to write at a shell, in a batch too.
+  const std::string at_a_shell =
+      "Error: a number alone names no notation; write U1766548862 for Unix seconds, "
+      "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, or say what "
+      "it counts with --from (--from=auto: its unit by its digits).\n";
+  EXPECT_EQ(run({"12345"}).err, "tessarin-convert: '12345': " + at_a_shell);
+  EXPECT_EQ(run({"-t", "u"}, "U5\n12345\n").err, "tessarin-convert: line 2: " + at_a_shell);
   const Finished wrong = run({"--from=g", "U0"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
   EXPECT_NE(wrong.err.find("--from takes what a number counts, not 'g': u, jd, mjd, ms, us, ns, filetime, "
-                           "ticks, excel, excel1904, cocoa, webkit, ntp\n"),
+                           "ticks, excel, excel1904, cocoa, webkit, ntp, auto\n"),
             std::string::npos)
       << wrong.err;
+}
+
+// --from=auto takes a number's unit from its digits, as epoch converters do,
+// and says each unit it chose once, after the output, whatever the threads.
+TEST(Arguments, FromAutoSaysTheUnitsItChose) {
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += i % 2 == 0 ? "1798084862345\n" : "1798084862\n";
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    const Finished result = run({"-j", jobs, "--from=auto", "-t", "i3"}, lines);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(count_lines(result.out), 3000u);
+    EXPECT_EQ(result.out.substr(0, 50),
+              "2026-12-24T04:01:02.345Z\n2026-12-24T04:01:02.000Z\n");
+    EXPECT_EQ(result.err,
+              "tessarin-convert: note: numbers alone were read as Unix seconds (up to 11 digits)\n"
+              "tessarin-convert: note: numbers alone were read as Unix milliseconds (12 to 14 "
+              "digits)\n");
+  }
+  const Finished sizes = run({"-F", "auto", "-t", "i9", "--", "1798084862345678", "-1798084862345678901",
+                              "179808486234567890123", "1798084862,5"});
+  EXPECT_EQ(sizes.out,
+            "2026-12-24T04:01:02.345678000Z\n1913-01-08T19:58:57.654321099Z\n\n"
+            "2026-12-24T04:01:02.500000000Z\n");
+  EXPECT_EQ(sizes.err,
+            "tessarin-convert: '179808486234567890123': Error: a number of more than 20 digits has "
+            "no unit by its size; choose what it counts.\n"
+            "tessarin-convert: note: numbers alone were read as Unix seconds (up to 11 digits)\n"
+            "tessarin-convert: note: numbers alone were read as Unix microseconds (15 to 17 "
+            "digits)\n"
+            "tessarin-convert: note: numbers alone were read as Unix nanoseconds (18 to 20 "
+            "digits)\n");
+  // One count for a number: a second --from is refused.
+  const Finished twice = run({"-F", "ms", "-F", "u", "1"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.out, "");
+  EXPECT_NE(twice.err.find("--from can be given only once"), std::string::npos) << twice.err;
 }
 
 // Every list of the output keys names exactly the names of the one table:
@@ -391,12 +431,18 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
   same_names(matches(between(types, "export type OutputKey =", ";"), R"re("([a-z0-9-]+)")re"), keys,
              "the module's OutputKey");
 
-  // What --from takes: each count's key and long name.
+  // What --from takes: each count's key and long name, a row's that only
+  // reads ("auto") too.
   std::set<std::string> counts;
-  for (const std::string& name : names) {
-    if (tessarin::count_notation_named(name) != nullptr) counts.insert(name);
+  for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+    if (row->read_count == nullptr) continue;
+    for (const char* name : {row->key, row->long_name}) {
+      if (name == nullptr) continue;
+      EXPECT_EQ(tessarin::count_notation_named(name), row) << name;
+      counts.insert(name);
+    }
   }
-  EXPECT_EQ(counts.size(), 24u);
+  EXPECT_EQ(counts.size(), 25u);
   same_names(matches(between(types, "export type CountKey =", ";"), R"re("([a-z0-9-]+)")re"),
              counts, "the module's CountKey");
   same_names(matches(between(bash, "local counts='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), counts,

@@ -24,7 +24,11 @@ TEST(NotationTable, RowsInReadingOrder) {
   std::string letters;
   for (const Notation* row = notations; row->key != nullptr; ++row) {
     if (row->letter != '\0') letters += row->letter;
-    EXPECT_NE(row->put, nullptr) << row->key;
+    // A row that writes nothing reads numbers alone, and has a From item.
+    if (!writes(*row)) {
+      EXPECT_NE(row->read_count, nullptr) << row->key;
+      EXPECT_NE(row->from_place, 0) << row->key;
+    }
     // A row without a reader is read by another row: it claims no character.
     EXPECT_EQ(row->read == nullptr,
               std::string_view(row->begins).empty() && std::string_view(row->after_digits).empty())

@@ -61,7 +61,7 @@ export type CountKey =
   | "u" | "jd" | "mjd" | "ms" | "us" | "ns" | "filetime" | "ticks" | "excel" | "excel1904"
   | "cocoa" | "webkit" | "ntp" | "unix" | "julian-day" | "modified-julian-day" | "unix-ms"
   | "unix-us" | "unix-ns" | "windows-filetime" | "dotnet-ticks" | "excel-1900" | "excel-1904"
-  | "chrome";
+  | "chrome" | "auto";
 
 /** The zone that the platform (the browser, Node) reports as its own, by
  * the database's name for it; "UTC" where the platform knows none. */

@@ -88,7 +88,7 @@ constexpr char no_row_text[] = "blad!";
     return row;
   }
   for (row = notations; row->key != nullptr; ++row) {
-    if (!is_one_letter(*row) && std::strcmp(output_key, row->key) == 0) return row;
+    if (!is_one_letter(*row) && writes(*row) && std::strcmp(output_key, row->key) == 0) return row;
   }
   return nullptr;
 }

@@ -386,6 +386,14 @@ constexpr Notation notations[] = {
      .summary = "NTP timestamp: seconds since 1900-01-01, 8.8 hexadecimal digits",
      .example = "ntp:0xEB167240.80000000",
      .example_summary = "NTP timestamp, exact to 2^-32 s"},
+    // A number alone whose unit its size tells: read only, with --from=auto.
+    {.key = "auto",
+     .group = machine_counts,
+     .read_count = read_unix_count_by_size,
+     .from_place = 20,
+     .from_item = "A Unix count, its unit by its size",
+     .from_hint = " nnnnnnnnnn(nnn)(nnn)(nnn)",
+     .from_description = " up to 11 digits s, 12-14 ms, 15-17 \xB5s, 18-20 ns"},
     // ---- the time inside identifiers, each recognised by its shape
     {.key = "uuid7",
      .long_name = "uuid-v7",
@@ -397,7 +405,7 @@ constexpr Notation notations[] = {
      .read = read_uuid,
      .put = put_uuid7,
      .beyond = "Error: a version 7 UUID holds 1970-01-01 to 10889-08-02.",
-     .from_place = 20,
+     .from_place = 21,
      .from_item = "UUID (versions 7, 1 and 6)",
      .from_hint = " xxxxxxxx-xxxx-7xxx-xxxx-xxxxxxxxxxxx",
      .from_description = " the time inside the UUID",
@@ -436,7 +444,7 @@ constexpr Notation notations[] = {
      .read = read_ulid,
      .put = put_ulid,
      .beyond = "Error: a ULID holds 1970-01-01 to 10889-08-02.",
-     .from_place = 21,
+     .from_place = 22,
      .from_item = "ULID",
      .from_hint = " ttttttttttrrrrrrrrrrrrrrrr",
      .from_description = " 48 bits of Unix milliseconds, then random",
@@ -456,7 +464,7 @@ constexpr Notation notations[] = {
      .read = read_objectid,
      .put = put_objectid,
      .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.",
-     .from_place = 22,
+     .from_place = 23,
      .from_item = "MongoDB ObjectId",
      .from_hint = " tttttttt0000000000000000",
      .from_description = " 32 bits of Unix seconds, then counters",
@@ -585,13 +593,14 @@ const Notation* notation_named(const char* name, int& digit) {
 std::vector<std::string> output_key_names() {
   std::vector<std::string> names;
   for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (!writes(*row)) continue;
     names.emplace_back(row->key);
     for (char digit = '0'; row->last_digit != '\0' && digit <= row->last_digit; ++digit) {
       names.push_back(row->key + std::string(1, digit));
     }
   }
   for (const Notation* row = notations; row->key != nullptr; ++row) {
-    if (row->long_name != nullptr && row->long_name != std::string_view(row->key)) {
+    if (writes(*row) && row->long_name != nullptr && row->long_name != std::string_view(row->key)) {
       names.emplace_back(row->long_name);
     }
   }
@@ -603,7 +612,7 @@ std::string output_key_named(std::string_view name) {
   if (text.find('\0') != std::string::npos) return {};
   int digit;
   const Notation* row = notation_named(text.c_str(), digit);
-  if (row == nullptr) return {};
+  if (row == nullptr || !writes(*row)) return {};
   if (row->long_name != nullptr && name == std::string_view(row->long_name) &&
       row->long_name_key != nullptr) {
     return row->long_name_key;
@@ -645,7 +654,7 @@ const char* unknown_output_key_message() {
     std::string text = "Error: unknown output key; the keys are ";
     std::vector<const Notation*> rows(rows_of_the_line.begin(), rows_of_the_line.end());
     for (const Notation* row = notations; row->key != nullptr; ++row) {
-      if (row->all_place == 0) rows.push_back(row);
+      if (row->all_place == 0 && writes(*row)) rows.push_back(row);
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
       text += i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ";

@@ -1,9 +1,12 @@
 #include "tessarin/unix_time.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "tessarin/count.hpp"
 
@@ -249,6 +252,66 @@ char* put_unix_us(const Instant& instant, char* out) {
 }
 char* put_unix_ns(const Instant& instant, char* out) {
   return put_unit_count(unix_nanoseconds, "ns", instant, out);
+}
+
+namespace {
+
+// The units that a number's integer digits choose, as epoch converters
+// choose them: [1, 11] seconds, then three digits a unit.
+struct UnitBySize {
+  const CountScale* scale;
+  const char* note;
+  const char* malformed;
+};
+constexpr UnitBySize units_by_size[] = {
+    {&unix_seconds, "read as Unix seconds (up to 11 digits)", malformed_unix_date},
+    {&unix_milliseconds, "read as Unix milliseconds (12 to 14 digits)", malformed_milliseconds},
+    {&unix_microseconds, "read as Unix microseconds (15 to 17 digits)", malformed_microseconds},
+    {&unix_nanoseconds, "read as Unix nanoseconds (18 to 20 digits)", malformed_nanoseconds},
+};
+
+thread_local const char* last_unit_note = nullptr;
+std::atomic<unsigned> every_unit_chosen{0};
+
+}  // namespace
+
+int read_unix_count_by_size(const char* text, std::size_t length, Instant& instant) {
+  const char* p = text + (length > 0 && text[0] == '-' ? 1 : 0);
+  const char* const end = text + length;
+  const char* digits_end = p;
+  while (digits_end != end && is_decimal_digit(*digits_end)) ++digits_end;
+  const auto digits = static_cast<std::size_t>(digits_end - p);
+  if (digits == 0 || (digits_end != end && *digits_end != '.' && *digits_end != ',')) {
+    show_message(malformed_unix_date);
+    return read_rejected;
+  }
+  if (digits > 20) {
+    show_message(
+        "Error: a number of more than 20 digits has no unit by its size; choose what it counts.");
+    return read_rejected;
+  }
+  const std::size_t unit = digits <= 11 ? 0 : (digits - 9) / 3;  // [0, 3]
+  const UnitBySize& chosen = units_by_size[unit];
+  last_unit_note = chosen.note;
+  const unsigned bit = 1u << unit;
+  if ((every_unit_chosen.load(std::memory_order_relaxed) & bit) == 0) {
+    every_unit_chosen.fetch_or(bit, std::memory_order_relaxed);
+  }
+  return read_unix_count_of(*chosen.scale, count_signed | count_decimals, text, end,
+                            chosen.malformed, instant);
+}
+
+const char* unit_chosen_by_size() { return last_unit_note; }
+
+void forget_unit_chosen_by_size() { last_unit_note = nullptr; }
+
+std::vector<const char*> units_chosen_by_size() {
+  std::vector<const char*> notes;
+  const unsigned chosen = every_unit_chosen.load(std::memory_order_relaxed);
+  for (unsigned unit = 0; unit < std::size(units_by_size); ++unit) {
+    if ((chosen >> unit & 1) != 0) notes.push_back(units_by_size[unit].note);
+  }
+  return notes;
 }
 
 }  // namespace tessarin

@@ -354,8 +354,9 @@ class DialogTest : public QObject {
     QTest::newRow("unrecognised") << "2000/01/01" << "Error: date format unrecognised.";
     QTest::newRow("number alone") << "12345"
                                   << "Error: a number alone names no notation; write U1766548862 for "
-                                     "Unix seconds, U1766548862345ms for milliseconds, or choose what "
-                                     "it counts.";
+                                     "Unix seconds, @1766548862.5 for seconds with decimals or "
+                                     "U1766548862345ms for milliseconds, or choose what it counts in "
+                                     "the From list.";
     QTest::newRow("blank") << " x " << "Error: date format unrecognised.";
     QTest::newRow("day") << "2000-02-30" << "Error: day is out of range.";
     QTest::newRow("range") << "U-62135769601" << "Error: date is out of acceptable range.";

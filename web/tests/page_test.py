@@ -191,7 +191,8 @@ def start_browser():
 
 
 NUMBER_ALONE = ("Error: a number alone names no notation; write U1766548862 for Unix seconds, "
-                "U1766548862345ms for milliseconds, or choose what it counts.")
+                "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, "
+                "or choose what it counts in the From list.")
 
 
 class Page(unittest.TestCase):

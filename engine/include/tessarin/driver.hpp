@@ -49,7 +49,9 @@ struct Notation {
   // Reads a number alone as its count (--from); nullptr: it is no count.
   SizedReader read_count = nullptr;
   // ---- writing
-  TextWriter put = nullptr;      // a nullptr answer: the moment is beyond what it holds
+  // A nullptr answer: the moment is beyond what it holds. nullptr for a
+  // row that only reads numbers alone (writes).
+  TextWriter put = nullptr;
   const char* beyond = nullptr;  // the message for such a moment; nullptr: every moment fits
   int all_place = 0;             // its column in the six notations' line, 1 to 6, or 0
   // ---- the dialogs' lists
@@ -70,6 +72,10 @@ struct Notation {
 // The table, in the order in which the driver tries its readers, ended by
 // a row whose key is nullptr.
 extern const Notation notations[];
+
+// Whether the row writes: a row without put only reads a number alone (its
+// key is one of --from's, never an output key).
+constexpr bool writes(const Notation& row) { return row.put != nullptr; }
 
 // The row whose key, long name or key with a digit is name, or nullptr; for
 // a key with a digit, digit is set to it (-1 otherwise).
@@ -119,10 +125,17 @@ const char* unknown_output_key_message();
 // own text is one; the driver reads it only as the count the caller names.
 bool is_number_alone(const char* text, std::size_t length);
 
-// What the driver says of a number alone when nobody said what it counts.
+// What the driver says of a number alone when nobody said what it counts:
+// what to write in a dialog and on the page, whose From list says it ...
 inline constexpr char number_alone_message[] =
     "Error: a number alone names no notation; write U1766548862 for Unix seconds, "
-    "U1766548862345ms for milliseconds, or choose what it counts.";
+    "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, or choose "
+    "what it counts in the From list.";
+// ... and at a shell, where --from does (tessarin-convert shows this one).
+inline constexpr char number_alone_message_at_a_shell[] =
+    "Error: a number alone names no notation; write U1766548862 for Unix seconds, "
+    "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, or say what "
+    "it counts with --from (--from=auto: its unit by its digits).";
 
 // Fills instant with the current UTC time in whole seconds. Answers false,
 // having shown "Error: the current time is not available.", when the

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "tessarin/instant.hpp"
 
@@ -60,5 +61,19 @@ char* put_unix_hex(const Instant& instant, char* out);
 // The shared body: "U", the sign, "0x" in base 16, and the count in base 10
 // or 16.
 char* put_unix_in_base(const Instant& instant, char* out, unsigned base);
+
+// A number alone whose unit its integer digits tell, as epoch converters
+// guess it (--from=auto): up to 11 digits are seconds, 12 to 14
+// milliseconds, 15 to 17 microseconds, 18 to 20 nanoseconds, with any
+// decimals; more digits are refused with a message.
+int read_unix_count_by_size(const char* text, std::size_t length, Instant& instant);
+// The unit that the last such reading on this thread chose, as a note for
+// the user ("read as Unix milliseconds (12 to 14 digits)"), or nullptr
+// when none was chosen since forget_unit_chosen_by_size.
+const char* unit_chosen_by_size();
+void forget_unit_chosen_by_size();
+// The notes of every unit chosen so, on any thread, in the order seconds,
+// milliseconds, microseconds, nanoseconds.
+std::vector<const char*> units_chosen_by_size();
 
 }  // namespace tessarin
