@@ -131,11 +131,15 @@ TEST_F(Conversions, OneResultOrOneMessage) {
   }
 }
 
-// Machine counts and identifiers (tests/cases/machine.tsv), each number
-// alone read as the count of its row's key when it names one.
+// Machine counts and identifiers (tests/cases/machine.tsv) and the
+// timestamps that programs print (programs.tsv), each number alone read as
+// the count of its row's key when it names one.
 TEST_F(Conversions, MachineCountsAndIdentifiers) {
-  const auto rows = read_case_rows("machine.tsv", 5);
+  auto rows = read_case_rows("machine.tsv", 5);
   ASSERT_GT(rows.size(), 80u);
+  const auto programs = read_case_rows("programs.tsv", 5);
+  ASSERT_GT(programs.size(), 70u);
+  rows.insert(rows.end(), programs.begin(), programs.end());
   for (const auto& row : rows) {
     SCOPED_TRACE(row[0]);
     const Notation* numbers = nullptr;
@@ -547,8 +551,10 @@ TEST_F(ReaderWalk, TheDriverAnswersAsTheWholeWalk) {
 TEST_F(ReaderWalk, EveryCaseIsReadAsTheWalkReadsIt) {
   std::vector<std::string> inputs;
   for (const ConversionCase& row : read_conversion_cases()) inputs.push_back(row.input);
-  for (const auto& row : read_case_rows("machine.tsv", 5)) {
-    if (row[1].empty()) inputs.push_back(row[2]);
+  for (const char* table : {"machine.tsv", "programs.tsv"}) {
+    for (const auto& row : read_case_rows(table, 5)) {
+      if (row[1].empty()) inputs.push_back(row[2]);
+    }
   }
   ASSERT_GT(inputs.size(), 400u);
   for (const std::string& input : inputs) {

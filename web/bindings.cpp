@@ -15,6 +15,7 @@
 
 #include "converter_form.hpp"
 #include "tessarin/driver.hpp"
+#include "tessarin/unix_time.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
@@ -210,9 +211,19 @@ int convert(std::size_t input_units, std::size_t key_units, std::size_t numbers_
   if (output_key.empty()) return take_answer(nullptr, tessarin::unknown_output_key_message());
   const char* message = nullptr;
   answer.resize(tessarin::longest_text);
+  tessarin::forget_unit_chosen_by_size();
   return take_answer(tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(),
                                             answer.data(), message, numbers),
                      message);
+}
+
+// After a conversion of a number alone whose unit its size chose (from
+// "auto"): 1 with the note that says which as the answer; 0 when none was.
+TESSARIN_EXPORT(unit_note) int unit_note() {
+  const char* note = tessarin::unit_chosen_by_size();
+  if (note == nullptr) return 0;
+  answer = note;
+  return 1;
 }
 
 // One reading of the input written in all six notations, joined by tabs:

@@ -35,6 +35,7 @@ function decodeBase64(text) {
  * @property {(size: number) => number} zone_bytes_buffer  room for a zone's name or rules
  * @property {() => number} stardate_precision  digits after the point of the key "s", 0 to 6
  * @property {() => number} form  1: the answer is the dialog's form as JSON
+ * @property {() => number} unit_note  1: the answer says which unit a number's size chose
  * @property {() => number} answer  where the last answer's bytes are
  * @property {() => number} answer_length  how many bytes it has
  */
@@ -197,13 +198,25 @@ function chooseZone(zone) {
   return true;
 }
 
-// A moment given as a Date or a count of Unix seconds, as the text that
-// means it; a string as it is, and anything else as its text, which no
-// notation reads.
-function asText(input) {
+// A finite number's exact decimal digits, without an exponent.
+function decimalOf(number) {
+  if (Number.isInteger(number)) return BigInt(number).toString();
+  const text = String(number);  // the shortest text that reads back to number
+  return text.includes("e") ? number.toFixed(20) : text;
+}
+
+// A moment given as a Date, a number or a bigint, as the text that means it;
+// a string as it is, and anything else as its text, which no notation reads.
+// A number is JavaScript's milliseconds, as new Date(n) and Date.now() have
+// them, fractions kept; a bigint Unix seconds; either is the count that
+// from names where it is given.
+function asText(input, from) {
   if (typeof input === "string") return input;
-  if (typeof input === "bigint") return `U${input}`;
-  if (typeof input === "number" && Number.isInteger(input)) return `U${BigInt(input)}`;
+  const counted = from !== undefined && from !== null;
+  if (typeof input === "bigint") return counted ? input.toString() : `U${input}`;
+  if (typeof input === "number" && Number.isFinite(input)) {
+    return counted ? decimalOf(input) : `U${decimalOf(input)}ms`;
+  }
   // A Date as its Unix milliseconds, every one of them exact.
   if (input instanceof Date && !Number.isNaN(input.getTime())) return `U${input.getTime()}ms`;
   return String(input);
@@ -217,17 +230,18 @@ function putNumbers(from) {
 
 export function convert(input, key, options = {}) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-  const inputUnits = putText(exports_.input_buffer, asText(input));
+  const inputUnits = putText(exports_.input_buffer, asText(input, options.from));
   const keyUnits = putText(exports_.key_buffer, key);
   const numbersUnits = putNumbers(options.from);
-  return exports_.convert(inputUnits, keyUnits, numbersUnits)
-    ? { ok: true, text: answer() }
-    : { ok: false, message: answer() };
+  if (!exports_.convert(inputUnits, keyUnits, numbersUnits)) return { ok: false, message: answer() };
+  const text = answer();
+  // Which unit a number's size chose, for the user to see beside the result.
+  return exports_.unit_note() ? { ok: true, text, note: answer() } : { ok: true, text };
 }
 
 export function convertAll(input, options = {}) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-  const units = putText(exports_.input_buffer, asText(input));
+  const units = putText(exports_.input_buffer, asText(input, options.from));
   // The keys asked for, each text under the name it was asked by.
   if (options.keys !== undefined) {
     const keys = Array.from(options.keys, String);

@@ -130,6 +130,8 @@ function calculate() {
                             : convert(fields.input.value, key, options());
   fields.result.value = outcome.ok ? outcome.text : "";
   fields.message.textContent = outcome.ok ? "" : outcome.message;
+  // Which unit a number's size chose, beside the result.
+  fields.status.textContent = outcome.note ?? "";
   saveAddress();
 }
 // A result or message on screen is of the input and To choice now shown.

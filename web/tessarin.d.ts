@@ -32,7 +32,9 @@ export type OutputKeyName =
 /** A result, or the engine's one message, such as
  * "Error: day is out of range.". A key that is none of the above gets a
  * message that names the keys. */
-export type Conversion = { ok: true; text: string } | { ok: false; message: string };
+export type Conversion =
+  | { ok: true; text: string; note?: string }
+  | { ok: false; message: string };
 
 /** One reading written in all six notations (the stardate with four
  * digits), then in RFC 3339 (UTC), local time (whole seconds), the Julian Day
@@ -83,10 +85,15 @@ export function canonicalZone(name: string): string | null;
  * Characters beyond Latin-1 are read as one character that no notation
  * accepts. */
 /** A moment: a text in any notation, a Date (its exact moment, to the
- * millisecond), or a count of Unix seconds (a bigint or an integer number).
- * Any other value is read as its text, which no notation accepts. */
+ * millisecond), a number of Unix milliseconds as JavaScript counts them
+ * (Date.now(), new Date(n); fractions kept), or a bigint of Unix seconds.
+ * With { from }, a number or a bigint is that count instead. Any other
+ * value is read as its text, which no notation accepts. */
 export type Moment = string | Date | bigint | number;
 
+/** Converts input into the notation of key. With { from: "auto" }, the
+ * result's note says which unit a number's size chose ("read as Unix
+ * milliseconds (12 to 14 digits)"). */
 export function convert(input: Moment, key: OutputKey | OutputKeyName, options?: Options): Conversion;
 
 /** The same moment in every notation. */

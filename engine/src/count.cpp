@@ -80,7 +80,8 @@ bool units_of_count(const CountText& count, const CountScale& scale, U128& units
   bool rest = !exact;
   if (scale.per_second > 1) {  // no 128-bit division for ticks of whole seconds
     distance = numerator / scale.per_second;
-    rest = rest || numerator % scale.per_second != 0;
+    // The remainder from the quotient: one 128-bit division, not two.
+    rest = rest || distance * scale.per_second != numerator;
   }
   if (!count.negative && rest) ++distance;
   const U128 epoch = U128{scale.epoch} << 32;

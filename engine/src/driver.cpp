@@ -70,6 +70,18 @@ namespace {
   return ask_readers(readers_after_digits.row[key], text, length, instant);
 }
 
+// The longest text inside quotes or brackets that is read: longer than
+// any notation's.
+constexpr std::size_t longest_enclosed = 254;
+
+// Whether text is wholly in double quotes, as JSON writes a string, or in
+// brackets, as logs write a time ("[24/Dec/2026:04:01:02 +0000]").
+bool is_enclosed(const char* text, std::size_t length) {
+  if (length < 3 || length > longest_enclosed + 2) return false;
+  const char last = text[length - 1];
+  return (text[0] == '"' && last == '"') || (text[0] == '[' && last == ']');
+}
+
 constexpr char no_row_text[] = "blad!";
 
 // The row that output_key chooses, and its digit (-1 for none), or nullptr
@@ -169,9 +181,11 @@ char* put_all_notations(const Instant& instant, char* out) {
   return out;
 }
 
-int walk_readers(const char* input, Instant& instant) {
+namespace {
+
+// Each row's reader in table order, the identifiers' first.
+int walk_rows(const char* input, std::size_t length, Instant& instant) {
   int result = read_not_mine;
-  const std::size_t length = std::strlen(input);
   for (std::size_t step = 0; step < 2 * notation_count; ++step) {
     const Notation& row = notations[step % notation_count];
     if ((row.shape_lengths != 0) != (step < notation_count)) continue;
@@ -180,6 +194,19 @@ int walk_readers(const char* input, Instant& instant) {
     if (row.read != nullptr && (result = row.read(input, length, instant)) != read_not_mine) break;
   }
   return result;
+}
+
+}  // namespace
+
+int walk_readers(const char* input, Instant& instant) {
+  const std::size_t length = std::strlen(input);
+  const int result = walk_rows(input, length, instant);
+  if (result != read_not_mine || !is_enclosed(input, length)) return result;
+  // The inside of quotes or brackets, once.
+  const char quote = input[0] == '"' ? '"' : ']';
+  const std::string inside(input + 1, length - 2);
+  if (inside.find(quote) != std::string::npos) return read_not_mine;
+  return walk_rows(inside.c_str(), inside.size(), instant);
 }
 
 bool is_number_alone(const char* text, std::size_t length) {
@@ -193,18 +220,6 @@ bool read_input(const char* input, Instant& instant) {
 }
 
 namespace {
-
-// The longest text inside quotes or brackets that is read: longer than
-// any notation's.
-constexpr std::size_t longest_enclosed = 254;
-
-// Whether text is wholly in double quotes, as JSON writes a string, or in
-// brackets, as logs write a time ("[24/Dec/2026:04:01:02 +0000]").
-bool is_enclosed(const char* text, std::size_t length) {
-  if (length < 3 || length > longest_enclosed + 2) return false;
-  const char last = text[length - 1];
-  return (text[0] == '"' && last == '"') || (text[0] == '[' && last == ']');
-}
 
 // What the readers answer for the inside of an enclosed text that no reader
 // took whole; a number alone inside stays unread.

@@ -336,6 +336,17 @@ const char* read_day_first(Words& words, WordedDate& worded, bool& not_mine) {
 }  // namespace
 
 int read_http_date(const char* text, std::size_t length, Instant& instant) {
+  // The header's name before its date, as git log and mail headers show it:
+  // "Date:   Thu Dec 24 05:01:02 2026 +0100".
+  constexpr std::size_t header = 5;  // "Date:"
+  if (length > header + 1 && spells(text, text + header, "date:")) {
+    std::size_t blanks = header;
+    while (blanks < length && (text[blanks] == ' ' || text[blanks] == '\t')) ++blanks;
+    if (blanks > header && blanks < length) {
+      text += blanks;
+      length -= blanks;
+    }
+  }
   Words words{text, text + length};
   WordedDate worded;
   const char* fault = nullptr;

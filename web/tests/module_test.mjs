@@ -42,16 +42,18 @@ test("the shared tables of conversions", () => {
 
 // Machine counts and identifiers, a number alone read as the count of the
 // row's key where it names one.
-test("the shared table of machine counts", () => {
-  const rows = caseRows("machine.tsv");
-  assert.ok(rows.length > 80);
+test("the shared tables of machine counts and of programs' timestamps", () => {
+  const rows = [...caseRows("machine.tsv"), ...caseRows("programs.tsv")];
+  assert.ok(rows.length > 160);
   for (const [row, [from, input, key, result, message]] of rows) {
-    assert.deepEqual(convert(input, key, from ? { from } : {}), outcome(result, message), row);
+    const { note, ...conversion } = convert(input, key, from ? { from } : {});
+    assert.deepEqual(conversion, outcome(result, message), row);
+    assert.equal(note !== undefined, from === "auto" && conversion.ok, row);
   }
   assert.deepEqual(convert("1", "u", { from: "nonsense" }), {
     ok: false,
     message: "Error: unknown count key; a number alone can be read as u, jd, mjd, ms, us, ns, filetime, " +
-      "ticks, excel, excel1904, cocoa, webkit or ntp.",
+      "ticks, excel, excel1904, cocoa, webkit, ntp or auto.",
   });
   assert.equal(convertAll("1766548862345", { from: "unix-ms" }).texts.u, "U1766548862");
 });
@@ -103,7 +105,19 @@ function makeInputs(count, seed) {
   return inputs;
 }
 
-// What the native program says of each line: its result, or its message.
+// The engine's one message of a number alone as the program shows it at a
+// shell, and as the module (for the page's From list) gives it.
+const numberAlone = {
+  shell: "Error: a number alone names no notation; write U1766548862 for Unix seconds, " +
+    "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, or say what " +
+    "it counts with --from (--from=auto: its unit by its digits).",
+  list: "Error: a number alone names no notation; write U1766548862 for Unix seconds, " +
+    "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, or choose " +
+    "what it counts in the From list.",
+};
+
+// What the native program says of each line: its result, or its message
+// (a number alone's as the module gives it).
 function native(args, inputs) {
   // The program reads bytes: each character by the same Latin-1 rule.
   const bytes = Buffer.from(
@@ -118,7 +132,9 @@ function native(args, inputs) {
   const messages = new Map();
   for (const line of run.stderr.split("\n")) {
     const found = /^tessarin-convert: line (\d+): (.*)$/.exec(line);
-    if (found) messages.set(Number(found[1]) - 1, found[2]);
+    if (found) {
+      messages.set(Number(found[1]) - 1, found[2] === numberAlone.shell ? numberAlone.list : found[2]);
+    }
   }
   return inputs.map((_, i) =>
     messages.has(i) ? { ok: false, message: messages.get(i) } : { ok: true, text: out[i] });
@@ -182,7 +198,7 @@ test("blanks around a text are dropped", () => {
   assert.deepEqual(convert("\u00a0U0\r\n", "u"), { ok: true, text: "U0" });
 });
 
-test("a Date, a bigint or an integer number is a moment", () => {
+test("a Date, a bigint or a number is a moment", () => {
   assert.deepEqual(convert(new Date(Date.UTC(2026, 11, 24, 4, 1, 2, 345)), "i3"),
                    { ok: true, text: "2026-12-24T04:01:02.345Z" });
   assert.deepEqual(convert(new Date(0), "g"), { ok: true, text: "1970-01-01T00:00:00" });
@@ -197,9 +213,27 @@ test("a Date, a bigint or an integer number is a moment", () => {
     assert.equal(convert(date, "i3").text, date.toISOString());
   }
   assert.deepEqual(convert(946729800n, "g"), { ok: true, text: "2000-01-01T12:30:00" });
-  assert.deepEqual(convert(-1, "g"), { ok: true, text: "1969-12-31T23:59:59" });
-  assert.deepEqual(convert(1e21, "x"), convert("U1000000000000000000000", "x"));
-  for (const other of [1.5, NaN, new Date(NaN), true, null, {}]) {
+  // A number is JavaScript's milliseconds, as new Date(n) reads it, its
+  // fraction kept; with { from } it is that count.
+  for (const ms of [0, -1, 1766548862345, -62135596800000, 8.64e15]) {
+    assert.equal(convert(ms, "i3").text, new Date(ms).toISOString(), String(ms));
+  }
+  assert.deepEqual(convert(1766548862345.5, "i6"), { ok: true, text: "2025-12-24T04:01:02.345500Z" });
+  assert.deepEqual(convert(-0.25, "i6"), { ok: true, text: "1969-12-31T23:59:59.999750Z" });
+  assert.deepEqual(convert(1e-7, "i9"), { ok: true, text: "1970-01-01T00:00:00.000000000Z" });
+  assert.deepEqual(convert(1e21, "ms"), convert("U1000000000000000000000ms", "ms"));
+  const before = Date.now();
+  const now = Number(convert(Date.now(), "ms").text.slice(1, -2));
+  assert.ok(now >= before && now <= Date.now(), String(now));
+  assert.deepEqual(convert(1766548862.5, "i1", { from: "u" }), { ok: true, text: "2025-12-24T04:01:02.5Z" });
+  assert.deepEqual(convert(1766548862n, "i", { from: "u" }), { ok: true, text: "2025-12-24T04:01:02Z" });
+  assert.deepEqual(convert(1766548862345, "i3", { from: "auto" }),
+                   { ok: true, text: "2025-12-24T04:01:02.345Z",
+                     note: "read as Unix milliseconds (12 to 14 digits)" });
+  assert.deepEqual(convert("1766548862", "i", { from: "auto" }),
+                   { ok: true, text: "2025-12-24T04:01:02Z", note: "read as Unix seconds (up to 11 digits)" });
+  assert.deepEqual(convert("U0", "i", { from: "auto" }), { ok: true, text: "1970-01-01T00:00:00Z" });
+  for (const other of [NaN, Infinity, new Date(NaN), true, null, {}]) {
     assert.equal(convert(other, "g").ok, false, String(other));
   }
   assert.equal(convertAll(new Date(0)).texts.u, "U0");
@@ -242,8 +276,8 @@ test("inputs of any length, the clock, and the Latin-1 rule", () => {
     ok: false,
     message:
       "Error: unknown output key; the keys are s, s0-s6, g, q, j, u, x, i, i0-i9, l, l0-l9, jd, mjd, " +
-      "http, ms, us, ns, filetime, ticks, excel, excel1904, cocoa, webkit, ntp, uuid7, uuid1, uuid6, ulid " +
-      "and objectid.",
+      "http, ms, us, ns, filetime, ticks, excel, excel1904, cocoa, webkit, ntp, uuid7, uuid1, uuid6, ulid, " +
+      "objectid and ksuid.",
   });
   assert.deepEqual(convert("U0", "julian-day"), { ok: true, text: "JD2440587.500000" });
   assert.deepEqual(convertAll("2000-02-30"), { ok: false, message: "Error: day is out of range." });

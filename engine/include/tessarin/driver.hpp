@@ -182,7 +182,8 @@ bool read_input(const char* input, std::size_t length, Instant& instant, const c
 // The reader walk itself: each row's reader in table order (the identifiers'
 // first, as they claim texts by shape), the range error
 // cleared before each, until one answers anything but read_not_mine; that
-// answer, or read_not_mine. read_input comes to the same answer by calling
+// answer, or, for a text wholly in double quotes or brackets, the walk's
+// answer for its inside (once), or read_not_mine. read_input comes to the same answer by calling
 // only the one reader that can give it.
 int walk_readers(const char* input, Instant& instant);
 
