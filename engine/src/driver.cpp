@@ -26,12 +26,17 @@ namespace {
 // Asks the readers of list in turn; the first answer but read_not_mine.
 [[gnu::always_inline]] inline int ask_readers(const SizedReader* list, const char* text,
                                               std::size_t length, Instant& instant) {
-  int result = read_not_mine;
-  for (; *list != nullptr; ++list) {
-    result = (*list)(text, length, instant);
-    if (result != read_not_mine) break;
+  // The first reader, which answers for almost every text, in a straight
+  // line before the loop.
+  SizedReader reader = *list;
+  if (reader == nullptr) return read_not_mine;
+  int result = reader(text, length, instant);
+  if (result != read_not_mine) [[likely]] return result;
+  do {
     clear_range_error();
-  }
+    if ((reader = *++list) == nullptr) break;
+    result = reader(text, length, instant);
+  } while (result == read_not_mine);
   return result;
 }
 
