@@ -119,6 +119,10 @@ void CConverterDialog::OnCalculate() {
   m_convertingInput = false;
   if (!taken) return;  // refused with its message; the result stands as it was
   m_output = to_qstring(form::calculate(view_of(m_input), m_toIndex, m_fromIndex));
+  // The unit that a number's size chose, beside the result.
+  if (const std::u16string note = form::calculated_note(); !note.empty()) {
+    m_description = to_qstring(note);
+  }
   UpdateData(false);
 }
 

@@ -6,6 +6,7 @@
 #include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
+#include "tessarin/unix_time.hpp"
 
 namespace tessarin::form {
 
@@ -126,6 +127,7 @@ std::u16string calculate(std::u16string_view input, int to_index, int from_index
   const std::string text(tessarin::without_surrounding_blanks(tessarin::to_engine_text(input)));
   char result[tessarin::longest_text];
   const char* message = nullptr;
+  tessarin::forget_unit_chosen_by_size();
   const char* end = tessarin::convert_into(text.c_str(), text.size(), key, result, message,
                                            from != nullptr ? from->numbers : nullptr);
   if (end == nullptr) {
@@ -134,6 +136,11 @@ std::u16string calculate(std::u16string_view input, int to_index, int from_index
     return {};
   }
   return tessarin::from_engine_text({result, static_cast<std::size_t>(end - result)});
+}
+
+std::u16string calculated_note() {
+  const char* note = tessarin::unit_chosen_by_size();
+  return note != nullptr ? u" " + tessarin::from_engine_text(note) : std::u16string();
 }
 
 }  // namespace tessarin::form

@@ -87,4 +87,11 @@ const FromListItem* from_list_row(int from_index);
 // shown (show_message), so that no stale answer stands beside a new input.
 std::u16string calculate(std::u16string_view input, int to_index, int from_index = -1);
 
+// What the last calculate read a number alone as, where the From item let
+// its size choose the unit (" read as Unix milliseconds (12 to 14
+// digits)", with one blank first, as a description has it); empty
+// otherwise. The dialogs show it in the description field, beside the
+// result, until the From choice changes.
+std::u16string calculated_note();
+
 }  // namespace tessarin::form

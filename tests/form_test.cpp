@@ -131,6 +131,28 @@ TEST_F(FormTest, ANumberAloneIsTheCountOfAMachineCountsItem) {
   EXPECT_EQ(take_messages(), std::vector<std::string>{tessarin::number_alone_message});
 }
 
+// The From item that reads a Unix count's unit from its digits, and the
+// note of the unit it chose, for the description field; the Julian Day's
+// item reads a number alone as a day count, as sqlite's julianday() prints it.
+TEST_F(FormTest, ANumberAloneByItsSizeSaysItsUnit) {
+  const int by_size = index_of(form::from_list(), u"A Unix count, its unit by its size");
+  const int julian_day = index_of(form::from_list(), u"Julian Day");
+  const int rfc3339 = index_of(form::to_list(), u"RFC 3339 (UTC)");
+  ASSERT_GE(by_size, 0);
+  EXPECT_EQ(form::from_list_row(by_size)->description,
+            u" up to 11 digits s, 12-14 ms, 15-17 \u00b5s, 18-20 ns");
+  EXPECT_EQ(form::calculate(u"1766548862345", rfc3339, by_size), u"2025-12-24T04:01:02Z");
+  EXPECT_EQ(form::calculated_note(), u" read as Unix milliseconds (12 to 14 digits)");
+  EXPECT_EQ(form::calculate(u"1766548862", rfc3339, by_size), u"2025-12-24T04:01:02Z");
+  EXPECT_EQ(form::calculated_note(), u" read as Unix seconds (up to 11 digits)");
+  // A text of its own notation chooses no unit, and another item none either.
+  EXPECT_EQ(form::calculate(u"U0", rfc3339, by_size), u"1970-01-01T00:00:00Z");
+  EXPECT_EQ(form::calculated_note(), u"");
+  EXPECT_EQ(form::calculate(u"2451545.25", rfc3339, julian_day), u"2000-01-01T18:00:00Z");
+  EXPECT_EQ(form::calculated_note(), u"");
+  EXPECT_TRUE(take_messages().empty());
+}
+
 TEST_F(FormTest, CalculateConvertsOrGivesTheEmptyTextAfterOneMessage) {
   EXPECT_EQ(form::calculate(u"U0", 1), u"1970-01-01T00:00:00");
   EXPECT_EQ(form::calculate(u" U0\t", 1), u"1970-01-01T00:00:00");  // as pasted

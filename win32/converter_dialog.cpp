@@ -172,6 +172,10 @@ void CConverterDialog::OnCalculate() {
   m_convertingInput = false;
   if (!taken) return;  // refused with its message; the result stands as it was
   m_output = as_wide(form::calculate(as_utf16(m_input), m_toIndex, m_fromIndex));
+  // The unit that a number's size chose, beside the result.
+  if (const std::u16string note = form::calculated_note(); !note.empty()) {
+    m_description = as_wide(note);
+  }
   UpdateData(FALSE);
 }
 

@@ -241,6 +241,14 @@ class DialogTest : public QObject {
     QCOMPARE(seen.size(), 1);
     QVERIFY(seen[0].texts.join(QString()).startsWith(QStringLiteral("Error: a number alone")));
     QCOMPARE(result()->text(), QString());
+    // By its size: the unit chosen is said in the description field, until
+    // the From choice changes.
+    choose(fromList(), indexOf(fromList(), QStringLiteral("A Unix count, its unit by its size")));
+    QVERIFY(clickCalculate().isEmpty());
+    QCOMPARE(result()->text(), QStringLiteral("2025-12-24T04:01:02Z"));
+    QCOMPARE(description()->text(), QStringLiteral(" read as Unix milliseconds (12 to 14 digits)"));
+    choose(fromList(), indexOf(fromList(), QStringLiteral("Unix time in milliseconds")));
+    QCOMPARE(description()->text(), QStringLiteral(" ms since 1.01.1970, as JavaScript's Date.now()"));
   }
 
   // The focus starts on the From list, and it shows there before any key is
