@@ -312,10 +312,18 @@ constexpr unsigned base62_value(char c) {
 
 int read_ksuid(const char* text, std::size_t length, Instant& instant) {
   if (length != 27 || !all_letters_and_digits(text, 27)) return read_not_mine;
-  // "U" and digits, and a unit, is a Unix count ("U1766548862345678901234ns").
-  std::size_t digits = 1;
-  while (digits < 27 && is_decimal_digit(text[digits])) ++digits;
-  if (text[0] == 'U' && (digits == 27 || digits == 25)) return read_not_mine;
+  // "U" and digits, and a unit, is a Unix count ("U1766548862345678901234ns"),
+  // and "JD" or "MJD" and digits a Julian Day, however far out of range.
+  const auto digits_after = [text](std::size_t from) {
+    while (from < 27 && is_decimal_digit(text[from])) ++from;
+    return from;
+  };
+  const std::size_t after_u = digits_after(1);
+  if (text[0] == 'U' && (after_u == 27 || after_u == 25)) return read_not_mine;
+  if ((text[0] == 'J' && text[1] == 'D' && digits_after(2) == 27) ||
+      (text[0] == 'M' && text[1] == 'J' && text[2] == 'D' && digits_after(3) == 27)) {
+    return read_not_mine;
+  }
   Limbs number{};
   for (std::size_t i = 0; i < 27; ++i) {
     // number * 62 + digit, limb by limb from the least significant.
