@@ -97,13 +97,10 @@ const char* check_written(const Notation& row, const Instant& instant) {
 // Every output key: each row's, and each of its keys with a digit.
 const std::vector<std::string>& output_keys() {
   static const std::vector<std::string> keys = [] {
+    // The table's names less the long ones, which stand for another key.
     std::vector<std::string> found;
-    for (const Notation* row = notations; row->key != nullptr; ++row) {
-      if (!writes(*row)) continue;
-      found.emplace_back(row->key);
-      for (char digit = '0'; row->last_digit != '\0' && digit <= row->last_digit; ++digit) {
-        found.push_back(row->key + std::string(1, digit));
-      }
+    for (const std::string& name : output_key_names()) {
+      if (output_key_named(name) == name) found.push_back(name);
     }
     return found;
   }();

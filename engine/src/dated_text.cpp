@@ -639,6 +639,28 @@ constexpr PartRange part_ranges[] = {
 };
 static_assert(std::size(part_ranges) == static_cast<std::size_t>(Part::zone_minutes) + 1);
 
+// The year of a field of digits of any number, wrapped mod 2^64; overflowed
+// is set where it did not fit.
+U64 year_of(const DigitField& field, bool& overflowed) {
+  U64 year = 0;
+  for (std::uint32_t at = 0; at < field.length; ++at) {
+    overflowed |= __builtin_mul_overflow(year, U64{10}, &year);
+    overflowed |= __builtin_add_overflow(year, static_cast<U64>(field.at[at] - '0'), &year);
+  }
+  return year;
+}
+
+// The value of any other field, [0, 2^32 - 1]; false past it. A field of the
+// basic format runs into the next: its length bounds it.
+bool value_of(const DigitField& field, U64& value) {
+  value = 0;
+  for (std::uint32_t at = 0; at < field.length; ++at) {
+    value = value * 10 + static_cast<U64>(field.at[at] - '0');
+    if (value > 0xFFFFFFFF) return false;
+  }
+  return true;
+}
+
 const char* judge_fields(const Form& form, Judged& judged) {
   CalendarFields& date = judged.date;
   const bool gregorian = form.separator == '-';
@@ -660,23 +682,13 @@ const char* judge_fields(const Form& form, Judged& judged) {
       continue;
     }
     if (field.part == Part::year) {
-      date.year = 0;
-      for (std::uint32_t at = 0; at < field.length; ++at) {  // digits of any number
-        judged.year_overflowed |= __builtin_mul_overflow(date.year, U64{10}, &date.year);
-        judged.year_overflowed |=
-            __builtin_add_overflow(date.year, static_cast<U64>(field.at[at] - '0'), &date.year);
-      }
+      date.year = year_of(field, judged.year_overflowed);
       if (form.west_year && date.year == 0) return malformed_year;
       remainder = u64_mod(date.year, 400);
       continue;
     }
-    // A field of the basic format runs into the next: its length bounds it.
-    U64 value = 0;  // [0, 2^32] at most, then it has overflowed
-    bool overflowed = false;
-    for (std::uint32_t at = 0; at < field.length && !overflowed; ++at) {
-      value = value * 10 + static_cast<U64>(field.at[at] - '0');
-      overflowed = value > 0xFFFFFFFF;
-    }
+    U64 value;
+    const bool overflowed = !value_of(field, value);
     const int leap = is_leap_year(remainder, gregorian);
     std::uint32_t high = part_ranges[part].high;
     if (field.part == Part::day) high = month_lengths[leap][values[1] - 1];
@@ -765,20 +777,11 @@ const char* judge_calendar_form(const Form& form, CalendarFields& date, bool& ye
   for (int i = 0; i < form.count; ++i) {
     const DigitField& field = form.fields[i];
     if (field.part == Part::year) {
-      date.year = 0;
-      for (std::uint32_t at = 0; at < field.length; ++at) {  // wrapped mod 2^64 on overflow
-        year_overflowed |= __builtin_mul_overflow(date.year, U64{10}, &date.year);
-        year_overflowed |=
-            __builtin_add_overflow(date.year, static_cast<U64>(field.at[at] - '0'), &date.year);
-      }
+      date.year = year_of(field, year_overflowed);
       continue;
     }
-    U64 value = 0;  // [0, 2^32] at most, then it has overflowed
-    bool overflowed = false;
-    for (std::uint32_t at = 0; at < field.length && !overflowed; ++at) {
-      value = value * 10 + static_cast<U64>(field.at[at] - '0');
-      overflowed = value > 0xFFFFFFFF;
-    }
+    U64 value;
+    const bool overflowed = !value_of(field, value);
     const PartRange& range = part_ranges[static_cast<std::size_t>(field.part)];
     if (overflowed || value < range.low || value > range.high) {
       // A Quadcent second is no clock's: it has no leap second.
