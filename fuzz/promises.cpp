@@ -195,8 +195,10 @@ const char* check_reader(const std::uint8_t* data, std::size_t size) {
     }
   }
   if (answer != read_done || range_error_raised()) return nullptr;
-  // Unix time is whole seconds, but for GNU date's "@" form.
-  if (instant.fraction != 0 && chosen.letter == 'u' && text[0] != '@') {
+  // Unix time is whole seconds, but for GNU date's "@" form and decimals
+  // after "U" ("U1798084862.5").
+  if (instant.fraction != 0 && chosen.letter == 'u' && text[0] != '@' &&
+      text.find_first_of(".,") == std::string::npos) {
     return "a whole-second notation read a part of a second";
   }
   apply_output_key("s6");
