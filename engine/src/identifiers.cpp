@@ -311,7 +311,11 @@ constexpr unsigned base62_value(char c) {
 }  // namespace
 
 int read_ksuid(const char* text, std::size_t length, Instant& instant) {
-  if (length != 27 || !all_letters_and_digits(text, 27)) return read_not_mine;
+  // Every KSUID begins with 0 to 9, A to Z or a (2^160 - 1 is "aW..."):
+  // "u" and digits, say, are a Unix count.
+  if (length != 27 || !all_letters_and_digits(text, 27) || base62_value(text[0]) > 36) {
+    return read_not_mine;
+  }
   // "U" and digits, and a unit, is a Unix count ("U1766548862345678901234ns"),
   // and "JD" or "MJD" and digits a Julian Day, however far out of range.
   const auto digits_after = [text](std::size_t from) {
