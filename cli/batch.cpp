@@ -38,7 +38,7 @@ void Batch::convert_argument(const char* text, const char* shown) {
   s.writer.begin({shown, nullptr, 0});
   s.argument_result.clear();
   const std::string trimmed(tessarin::without_surrounding_blanks(text));
-  s.converter.convert(trimmed.c_str(), trimmed.size(), s.argument_result);
+  s.converter.convert(trimmed.c_str(), trimmed.size(), s.argument_result, true);
   s.writer.write_result(s.argument_result);
 }
 

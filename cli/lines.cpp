@@ -9,6 +9,7 @@
 #endif
 
 #include "tessarin/driver.hpp"
+#include "tessarin/scan.hpp"
 #include "tessarin/text.hpp"
 
 namespace tessarin::cli {
@@ -33,9 +34,27 @@ LineConverter::LineConverter(const Settings& settings)
       output_key_(settings.output_key),
       output_keys_(settings.output_keys),
       numbers_(settings.numbers),
-      all_(settings.all) {}
+      all_(settings.all),
+      scan_(settings.scan),
+      empty_(settings.empty) {}
 
-void LineConverter::convert(const char* text, std::size_t length, BlockResult& result) {
+void LineConverter::convert(const char* text, std::size_t length, BlockResult& result,
+                            bool argument) {
+  // An empty line of a file stays empty: a missing value is not now, which
+  // would differ from run to run.
+  if (length == 0 && !argument && empty_ != Settings::Empty::now) [[unlikely]] {
+    if (empty_ == Settings::Empty::error) {
+      refuse(result, empty_line);
+    } else {
+      ++result.lines;
+      result.output.push('\n');
+    }
+    return;
+  }
+  if (scan_) [[unlikely]] {
+    scan_line(text, text + length, result);
+    return;
+  }
   ++result.lines;
   const char* message = nullptr;
   char* end;
@@ -181,6 +200,14 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
   // searched once a block, not once a line.
   char* nul = find_nul(data, end);
   LineEnds ends(data, end);
+  if (scan_) [[unlikely]] {
+    for (char* line = data; line < end;) {
+      char* const line_end = ends.after(line);
+      scan_line(line, line_end, result);
+      line = line_end + 1;
+    }
+    return;
+  }
   if (row_ == nullptr) [[unlikely]] {
     for (char* line = data; line < end;) {
       char* const line_end = ends.after(line);
@@ -232,6 +259,46 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
     line = line_end + 1;
   }
   output.commit(out);
+}
+
+void LineConverter::scan_line(const char* line, const char* line_end, BlockResult& result) {
+  ++result.lines;
+  ByteBuffer& output = result.output;
+  const auto copy = [&output](const char* from, const char* to) {
+    const auto size = static_cast<std::size_t>(to - from);
+    char* room = output.room(size);
+    std::memcpy(room, from, size);
+    output.commit(room + size);
+  };
+  const auto length = static_cast<std::size_t>(line_end - line);
+  std::size_t at = 0;
+  tessarin::FoundTimestamp found;
+  tessarin::Instant instant;
+  std::vector<std::string_view> messages;
+  while (tessarin::find_timestamp(line, length, at, numbers_, found, instant)) {
+    copy(line + at, line + found.start);
+    const char* message = found.message;
+    if (message == nullptr) {
+      char* const room = output.room(tessarin::longest_text);
+      char* const written = row_->put(instant, room);
+      if (written != nullptr) {
+        output.commit(written);
+      } else {
+        message = row_->beyond;
+      }
+    }
+    // A timestamp that cannot be written is left as it was, and said.
+    if (message != nullptr) {
+      copy(line + found.start, line + found.start + found.length);
+      messages.push_back(message);
+    }
+    at = found.start + found.length;
+  }
+  copy(line + at, line_end);
+  output.push('\n');
+  for (const std::string_view message : messages) {
+    result.failures.push_back({output.size(), result.lines, message});
+  }
 }
 
 std::size_t LineConverter::output_room(std::size_t size) {

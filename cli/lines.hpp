@@ -75,6 +75,7 @@ struct BlockResult {
 
 inline constexpr std::string_view too_long = "Error: line is longer than 1 MiB.";
 inline constexpr std::string_view holds_nul = "Error: line contains a NUL byte.";
+inline constexpr std::string_view empty_line = "Error: the line is empty.";
 
 // The conversions of one thread. The engine keeps the stardate precision
 // per thread, and each converter sets it from the same key.
@@ -83,8 +84,9 @@ class LineConverter {
   explicit LineConverter(const Settings& settings);
 
   // Converts one text of length bytes, ended by a character 0 and holding
-  // none before it, as one more line of result.
-  void convert(const char* text, std::size_t length, BlockResult& result);
+  // none before it, as one more line of result. An empty line of input
+  // writes what --empty says; an empty argument is the current time.
+  void convert(const char* text, std::size_t length, BlockResult& result, bool argument = false);
 
   // Converts each line of data[0, size). Lines end in LF, but for a last one
   // that runs to the end; data[size] may be written. A line is ended with a
@@ -106,6 +108,10 @@ class LineConverter {
   [[gnu::noinline]] char* convert_whole_line(char* line, char* line_end, char* nul, char* end,
                                              BlockResult& result);
 
+  // One line searched for timestamps (--scan), [line, line_end) as it came,
+  // CR and all: each found is written converted, every other byte as it is.
+  void scan_line(const char* line, const char* line_end, BlockResult& result);
+
   // The row of the one output key, its digits applied on the converter's
   // thread once (the converter is made on the thread that uses it); nullptr
   // with all or several keys.
@@ -114,6 +120,8 @@ class LineConverter {
   std::vector<std::string> output_keys_;
   const Notation* numbers_;
   bool all_;
+  bool scan_;
+  Settings::Empty empty_;
 };
 
 }  // namespace tessarin::cli

@@ -133,6 +133,11 @@ std::string help_text() {
       "                   UTC (default: this computer's)\n"
       "  -a, --all        write all six notations, tab-separated: stardate (four\n"
       "                   digits), Gregorian, Quadcent, Julian, Unix, Unix hex\n"
+      "  -s, --scan       find the timestamps in each line, as in a log, and write\n"
+      "                   each converted in its place, every other byte as it is\n"
+      "                   (a number alone only with --from)\n"
+      "      --empty=WHEN an empty line of input writes an empty line (keep, the\n"
+      "                   default), the current time (now) or a failure (error)\n"
       "  -f, --file=FILE  convert each line of FILE (\"-\": standard input); may be\n"
       "                   given more than once, and the files are read in order\n"
       "      --line-buffered\n"
@@ -162,11 +167,12 @@ constexpr option long_options[] = {
     {"all", no_argument, nullptr, 'a'},           {"zone", required_argument, nullptr, 'z'},
     {"line-buffered", no_argument, nullptr, 'L'}, {"file", required_argument, nullptr, 'f'},
     {"jobs", required_argument, nullptr, 'j'},    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
+    {"version", no_argument, nullptr, 'V'},       {"scan", no_argument, nullptr, 's'},
+    {"empty", required_argument, nullptr, 'E'},   {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument answered with ':'; a leading '-'
 // would stop at the first TEXT, so TEXT and options mix as GNU programs do.
-constexpr char short_options[] = ":t:F:az:f:j:hV";
+constexpr char short_options[] = ":t:F:az:f:j:hVs";
 
 // The long options that the word (without "--" and "=...") abbreviates.
 std::vector<const option*> long_matches(std::string_view word) {
@@ -256,6 +262,22 @@ int run(int argc, char** argv, char** shown) {
       case 'a':
         settings.all = true;
         break;
+      case 's':
+        settings.scan = true;
+        break;
+      case 'E': {
+        const std::string_view when = optarg;
+        if (when == "keep") {
+          settings.empty = tessarin::cli::Settings::Empty::keep;
+        } else if (when == "now") {
+          settings.empty = tessarin::cli::Settings::Empty::now;
+        } else if (when == "error") {
+          settings.empty = tessarin::cli::Settings::Empty::error;
+        } else {
+          return usage_error("--empty takes keep, now or error, not " + quoted(optarg));
+        }
+        break;
+      }
       case 'z': {
         // Local time in this zone, for every thread.
         const tessarin::TimeZone* zone = tessarin::find_time_zone(optarg);
@@ -296,6 +318,10 @@ int run(int argc, char** argv, char** shown) {
         return usage_error(option_error(argv, at, answer, optopt));
       }
     }
+  }
+  // A timestamp found in a line is written in its place: in one notation.
+  if (settings.scan && (settings.all || !settings.output_keys.empty())) {
+    return usage_error("--scan writes each timestamp in one notation: give one key to --to");
   }
   const int first_text = optind;
   if (first_text < argc && !files.empty()) {

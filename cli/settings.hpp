@@ -33,6 +33,13 @@ struct Settings {
   // Standard output written as each block of lines is converted, as on a
   // terminal (--line-buffered).
   bool line_buffered = false;
+  // Each line searched for timestamps, each found converted in its place
+  // and the rest kept byte for byte (--scan); one output key.
+  bool scan = false;
+  // What an empty (or blank) line of input writes (--empty): an empty line,
+  // the current time, or a failure. A TEXT argument that is empty is the
+  // current time always.
+  enum class Empty { keep, now, error } empty = Empty::keep;
 };
 
 }  // namespace tessarin::cli

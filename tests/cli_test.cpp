@@ -33,6 +33,7 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <random>
 #include <set>
 #include <map>
 #include <string>
@@ -399,6 +400,170 @@ TEST(Cases, TheTimestampsThatProgramsPrint) {
     // The notes of --from=auto come after the messages.
     EXPECT_EQ(result.err.substr(0, result.err.find("tessarin-convert: note:")), group.err);
   }
+}
+
+// The rows of a table in tests/cases, each of columns fields, "\xHH" as
+// the byte HH.
+std::vector<std::vector<std::string>> case_rows(const char* name, std::size_t columns) {
+  std::ifstream file(std::string(TESSARIN_SOURCE_DIR "/tests/cases/") + name, std::ios::binary);
+  EXPECT_TRUE(file.good()) << name;
+  const auto unescaped = [](const std::string& field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+      if (field.compare(i, 2, "\\x") == 0 && i + 3 < field.size()) {
+        text += static_cast<char>(std::stoi(field.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+      } else {
+        text += field[i];
+      }
+    }
+    return text;
+  };
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = line.find('\t', start);
+      fields.push_back(unescaped(line.substr(start, tab - start)));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    EXPECT_EQ(fields.size(), columns) << line;
+    fields.resize(columns);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// --scan: each line's timestamps converted in their places, every other
+// byte as it was (tests/cases/scan.tsv, which the module's tests read too),
+// as lines of standard input and as a TEXT.
+TEST(Scan, TimestampsInLinesAreConvertedInTheirPlaces) {
+  const auto rows = case_rows("scan.tsv", 4);
+  ASSERT_GT(rows.size(), 25u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[2]);
+    std::vector<std::string> args = {"--scan", "-z", "UTC", "-t", row[1]};
+    if (!row[0].empty()) args.push_back("--from=" + row[0]);
+    const Finished lines = run(args, row[2] + "\n");
+    EXPECT_EQ(lines.status, 0);
+    EXPECT_TRUE(lines.out == row[3] + "\n") << lines.out;
+    EXPECT_EQ(lines.err, "");
+    if (row[2].find('\0') == std::string::npos && row[2].find('\r') == std::string::npos) {
+      args.push_back("--");
+      args.push_back(row[2]);
+      EXPECT_EQ(run(args).out, row[3] + "\n");
+    }
+  }
+  // A timestamp that the notation cannot hold is left as it was, and said.
+  const Finished beyond = run({"--scan", "-t", "http"}, "at 0000-12-31T00:00:00Z and U0\nok\n");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_EQ(beyond.out, "at 0000-12-31T00:00:00Z and Thu, 01 Jan 1970 00:00:00 GMT\nok\n");
+  EXPECT_EQ(beyond.err, "tessarin-convert: line 1: Error: an HTTP date holds the years 1 to 9999.\n");
+  // One key: a timestamp is written in one notation.
+  const Finished keys = run({"--scan", "-t", "g,u", "x"});
+  EXPECT_EQ(keys.status, 2);
+  EXPECT_NE(keys.err.find("--scan writes each timestamp in one notation"), std::string::npos);
+}
+
+// 100 000 lines of random bytes around timestamps (invalid UTF-8, CR, NUL):
+// converted to Unix nanoseconds and back, each line is the line it was, and
+// the bytes around the timestamps are the same in the converted lines; on
+// every number of threads alike.
+TEST(Scan, EveryOtherByteIsKeptAndTheTimestampsReadBack) {
+  std::mt19937_64 random(20261224);
+  const std::string filler_bytes = std::string("#%&*!~^$?_ =;|\xff\xfe\xc3\x80\x00\x7f", 23);
+  const char* before_timestamp[] = {" ", "\t", "\"", "(", "=", "[", "<"};
+  const std::string after_timestamp[] = {" ", "\t", "\"", ")", ";", "]", ">", "|", {"\0", 1}};
+  const auto filler = [&](std::size_t most) {
+    std::string text;
+    for (auto n = random() % (most + 1); n > 0; --n) {
+      text += filler_bytes[static_cast<std::size_t>(random() % filler_bytes.size())];
+    }
+    return text;
+  };
+  std::string input, expected_ns;
+  std::size_t timestamps = 0;
+  for (int line = 0; line < 100000; ++line) {
+    std::string text = filler(6), converted = text;
+    for (auto count = random() % 4; count > 0; --count) {
+      // A moment of years 1970 to 2100 with nine digits of a second, its
+      // calendar text as the engine writes it.
+      const std::uint64_t seconds = random() % 4102444800u;
+      const std::uint64_t nanoseconds = random() % 1000000000u;
+      const std::string calendar = tessarin::convert(("U" + std::to_string(seconds)).c_str(), "g");
+      char with_fraction[64];
+      std::snprintf(with_fraction, sizeof with_fraction, "%s.%09lluZ", calendar.c_str(),
+                    static_cast<unsigned long long>(nanoseconds));
+      const std::string before =
+          before_timestamp[static_cast<std::size_t>(random() % std::size(before_timestamp))];
+      const std::string after =
+          after_timestamp[static_cast<std::size_t>(random() % std::size(after_timestamp))];
+      const std::string rest = filler(5);
+      text += before + with_fraction + after + rest;
+      const std::string digits = std::to_string(nanoseconds);
+      converted += before + "U" + (seconds == 0 ? "" : std::to_string(seconds)) +
+                   (seconds == 0 ? digits : std::string(9 - digits.size(), '0') + digits) + "ns" +
+                   after + rest;
+      ++timestamps;
+    }
+    if (random() % 5 == 0) {
+      text += '\r';
+      converted += '\r';
+    }
+    input += text + "\n";
+    expected_ns += converted + "\n";
+  }
+  ASSERT_GT(timestamps, 100000u);
+  // The first line where two outputs differ, for the failure's message.
+  const auto shown = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += byte >= 0x20 && byte < 0x7f ? std::string(1, c) : std::string(escaped);
+    }
+    return out;
+  };
+  const auto first_difference = [shown](const std::string& got, const std::string& wanted) {
+    std::size_t at = 0;
+    while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+    const std::size_t line = got.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t from = line == std::string::npos ? 0 : line + 1;
+    return shown(got.substr(from, got.find('\n', from) - from)) + " where " +
+           shown(wanted.substr(from, wanted.find('\n', from) - from)) + " was expected";
+  };
+  const Finished forward = run({"--scan", "-t", "ns"}, input);
+  EXPECT_EQ(forward.status, 0);
+  EXPECT_TRUE(forward.out == expected_ns) << first_difference(forward.out, expected_ns);
+  EXPECT_EQ(forward.err, "");
+  const Finished back = run({"--scan", "-t", "i9"}, forward.out);
+  EXPECT_TRUE(back.out == input) << "the lines do not read back";
+  for (const char* jobs : {"1", "3", "8"}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_TRUE(run({"-j", jobs, "--scan", "-t", "ns"}, input).out == expected_ns);
+  }
+}
+
+// An empty or blank line of input stays empty, with no message and no
+// effect on the exit status; --empty=now makes it the current time, and
+// --empty=error a failure. An empty TEXT is the current time always.
+TEST(Arguments, EmptyLinesStayEmpty) {
+  const Finished kept = run({"-t", "u"}, "U1\n\n  \r\nU2\n");
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(kept.out, "U1\n\n\nU2\n");
+  EXPECT_EQ(kept.err, "");
+  const Finished failed = run({"--empty=error", "-t", "u"}, "U1\n\nU2\n");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "U1\n\nU2\n");
+  EXPECT_EQ(failed.err, "tessarin-convert: line 2: Error: the line is empty.\n");
+  const Finished now = run({"--empty", "now", "-t", "u"}, "\n");
+  EXPECT_EQ(now.status, 0);
+  EXPECT_EQ(now.out.substr(0, 3), "U17");
+  EXPECT_EQ(run({"-t", "u", ""}).out.substr(0, 3), "U17");
+  EXPECT_EQ(run({"--empty=never", "U0"}).status, 2);
 }
 
 // --from=auto takes a number's unit from its digits, as epoch converters do,

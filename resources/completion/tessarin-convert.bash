@@ -47,6 +47,10 @@ _tessarin_convert() {
       COMPREPLY=($(compgen -W "$keys" -- "${cur#--to=}"))
       return
       ;;
+    --empty=*)
+      COMPREPLY=($(compgen -W "keep now error" -- "${cur#--empty=}"))
+      return
+      ;;
     --from=*)
       COMPREPLY=($(compgen -W "$counts" -- "${cur#--from=}"))
       return
@@ -56,7 +60,7 @@ _tessarin_convert() {
       return
       ;;
     -*)
-      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -z --zone= -f --file= -j --jobs= --line-buffered -h --help -V --version' -- "$cur"))
+      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -s --scan --empty= -z --zone= -f --file= -j --jobs= --line-buffered -h --help -V --version' -- "$cur"))
       [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
       return
       ;;
