@@ -267,9 +267,9 @@ namespace {
   }
   if (result == read_done && !range_error_raised()) return true;
   if (result == read_not_mine) {
-    message = "Error: date format unrecognised.";
+    message = unrecognised_message;
   } else if (result == read_done) {
-    message = "Error: date is out of acceptable range.";
+    message = out_of_range_message;
   }
   return false;
 }

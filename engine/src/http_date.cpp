@@ -154,22 +154,29 @@ struct WordedDate {
   std::int32_t offset = 0;  // seconds east of UTC
 };
 
-// The month whose English name or abbreviation the letters from name to
-// name_end spell, [1, 12], or 0.
+// Whether the three letters at name are abbreviation's, in any case.
+bool abbreviates(const char* name, const char* abbreviation) {
+  return (name[0] | 0x20) == (abbreviation[0] | 0x20) && (name[1] | 0x20) == abbreviation[1] &&
+         (name[2] | 0x20) == abbreviation[2];
+}
+
+// The month whose English abbreviation the letters from name to name_end
+// spell, [1, 12], or 0.
 std::uint32_t month_named(const char* name, const char* name_end) {
+  if (name_end - name != 3) return 0;
   for (std::uint32_t i = 0; i < 12; ++i) {
-    if (spells(name, name_end, month_names[i])) return i + 1;
+    if (abbreviates(name, month_names[i])) return i + 1;
   }
   return 0;
 }
 
 // The weekday that the letters spell, abbreviated or whole, [1, 7], or 0.
 std::uint32_t weekday_named(const char* name, const char* name_end) {
+  const auto length = name_end - name;
+  if (length < 3 || length > 9) return 0;  // "Mon" to "Wednesday"
   for (std::uint32_t i = 0; i < 7; ++i) {
     const char* whole = weekday_names[i];
-    const bool abbreviated = name_end - name == 3 && (name[0] | 0x20) == (whole[0] | 0x20) &&
-                             (name[1] | 0x20) == whole[1] && (name[2] | 0x20) == whole[2];
-    if (abbreviated || spells(name, name_end, whole)) return i + 1;
+    if (abbreviates(name, whole) && (length == 3 || spells(name, name_end, whole))) return i + 1;
   }
   return 0;
 }

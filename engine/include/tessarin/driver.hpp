@@ -125,6 +125,11 @@ const char* unknown_output_key_message();
 // own text is one; the driver reads it only as the count the caller names.
 bool is_number_alone(const char* text, std::size_t length);
 
+// What the driver says of a text that no notation reads, and of a moment
+// outside the instant's range; callers may tell them by their address.
+inline constexpr char unrecognised_message[] = "Error: date format unrecognised.";
+inline constexpr char out_of_range_message[] = "Error: date is out of acceptable range.";
+
 // What the driver says of a number alone when nobody said what it counts:
 // what to write in a dialog and on the page, whose From list says it ...
 inline constexpr char number_alone_message[] =
