@@ -59,6 +59,7 @@ void Batch::convert_lines(const char* name) {
     }
   }
   s.writer.begin({nullptr, standard ? nullptr : name, 0});
+  s.pipeline.begin_source();
   const platform::Mapping mapping = platform::map_regular_file(fd);
   if (mapping.data != nullptr) {
     produce_mapped_blocks(mapping, s.settings.block_bytes, s.pipeline);

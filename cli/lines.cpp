@@ -36,7 +36,10 @@ LineConverter::LineConverter(const Settings& settings)
       numbers_(settings.numbers),
       all_(settings.all),
       scan_(settings.scan),
-      empty_(settings.empty) {}
+      empty_(settings.empty),
+      fields_(settings.fields),
+      delimiter_(settings.delimiter),
+      header_(settings.header) {}
 
 void LineConverter::convert(const char* text, std::size_t length, BlockResult& result,
                             bool argument) {
@@ -53,6 +56,10 @@ void LineConverter::convert(const char* text, std::size_t length, BlockResult& r
   }
   if (scan_) [[unlikely]] {
     scan_line(text, text + length, result);
+    return;
+  }
+  if (!fields_.empty()) [[unlikely]] {
+    convert_fields(text, text + length, result);
     return;
   }
   ++result.lines;
@@ -194,16 +201,35 @@ char* LineConverter::convert_whole_line(char* line, char* line_end, char* nul, c
   return nul < next && next < end ? find_nul(next, end) : nul;
 }
 
-void LineConverter::convert_block(char* data, std::size_t size, BlockResult& result) {
-  char* const end = data + size;
+void LineConverter::convert_block(char* data, std::size_t size, BlockResult& result,
+                                  bool begins_source) {
+  char* end = data + size;
+  // The header: its source's first line, as it is.
+  if (header_ && begins_source && size > 0) [[unlikely]] {
+    char* const lf = static_cast<char*>(std::memchr(data, '\n', size));
+    char* const line_end = lf != nullptr ? lf : end;
+    const auto length = static_cast<std::size_t>(line_end - data);
+    char* room = result.output.room(length + 1);
+    std::memcpy(room, data, length);
+    room[length] = '\n';
+    result.output.commit(room + length + 1);
+    ++result.lines;
+    if (lf == nullptr) return;
+    size -= length + 1;
+    data = lf + 1;
+  }
   // The first NUL at or after the current line, or end: each byte is
   // searched once a block, not once a line.
   char* nul = find_nul(data, end);
   LineEnds ends(data, end);
-  if (scan_) [[unlikely]] {
+  if (scan_ || !fields_.empty()) [[unlikely]] {
     for (char* line = data; line < end;) {
       char* const line_end = ends.after(line);
-      scan_line(line, line_end, result);
+      if (scan_) {
+        scan_line(line, line_end, result);
+      } else {
+        convert_fields(line, line_end, result);
+      }
       line = line_end + 1;
     }
     return;
@@ -295,6 +321,91 @@ void LineConverter::scan_line(const char* line, const char* line_end, BlockResul
     at = found.start + found.length;
   }
   copy(line + at, line_end);
+  output.push('\n');
+  for (const std::string_view message : messages) {
+    result.failures.push_back({output.size(), result.lines, message});
+  }
+}
+
+void LineConverter::convert_fields(const char* line, const char* line_end, BlockResult& result) {
+  ++result.lines;
+  ByteBuffer& output = result.output;
+  const auto copy = [&output](const char* from, const char* to) {
+    const auto size = static_cast<std::size_t>(to - from);
+    char* room = output.room(size);
+    std::memcpy(room, from, size);
+    output.commit(room + size);
+  };
+  // A CR before the LF is the line's end, not its last field's.
+  const char* const last = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
+  const bool csv = delimiter_ == ',';
+  std::vector<std::string_view> messages;
+  unsigned number = 1;  // of the field
+  std::size_t chosen = 0;  // the next of fields_
+  for (const char* field = line;; ++number) {
+    // The field's end: the next delimiter outside quotes.
+    const char* p = field;
+    const bool quoted = csv && p != last && *p == '"';
+    if (quoted) {
+      for (++p; p != last; ++p) {
+        if (*p == '"') {
+          if (p + 1 != last && p[1] == '"') {
+            ++p;
+          } else {
+            ++p;
+            break;
+          }
+        }
+      }
+    }
+    while (p != last && *p != delimiter_) ++p;
+    const char* const field_end = p;
+    while (chosen < fields_.size() && fields_[chosen] < number) ++chosen;
+    if (chosen < fields_.size() && fields_[chosen] == number) {
+      // The text inside a quoted field's quotes ("" is one quote), its
+      // blanks dropped; an empty field stays empty.
+      const char* inside = field;
+      const char* inside_end = field_end;
+      if (quoted && field_end - field >= 2 && field_end[-1] == '"') {
+        ++inside;
+        --inside_end;
+      }
+      std::string text;
+      for (const char* c = inside; c != inside_end; ++c) {
+        text += *c;
+        if (quoted && *c == '"' && c + 1 != inside_end && c[1] == '"') ++c;
+      }
+      const std::string_view trimmed = without_surrounding_blanks(text);
+      const std::string value(trimmed);
+      const char* message = nullptr;
+      char written[tessarin::longest_text];
+      const char* written_end = nullptr;
+      if (!value.empty() && value.find('\0') == std::string::npos) {
+        written_end = tessarin::convert_into(value.c_str(), value.size(), output_key_.c_str(),
+                                           written, message, numbers_);
+      }
+      if (written_end != nullptr) {
+        if (quoted) output.push('"');
+        copy(written, written_end);
+        if (quoted) output.push('"');
+      } else {
+        // A field that does not convert is kept as it was, and said.
+        copy(field, field_end);
+        if (!value.empty()) {
+          if (message == tessarin::number_alone_message) {
+            message = tessarin::number_alone_message_at_a_shell;
+          }
+          messages.push_back(message != nullptr ? message : holds_nul);
+        }
+      }
+    } else {
+      copy(field, field_end);
+    }
+    if (field_end == last) break;
+    output.push(delimiter_);
+    field = field_end + 1;
+  }
+  copy(last, line_end);
   output.push('\n');
   for (const std::string_view message : messages) {
     result.failures.push_back({output.size(), result.lines, message});

@@ -91,7 +91,10 @@ class LineConverter {
   // Converts each line of data[0, size). Lines end in LF, but for a last one
   // that runs to the end; data[size] may be written. A line is ended with a
   // character 0 in place for the engine.
-  void convert_block(char* data, std::size_t size, BlockResult& result);
+  // begins_source: the block's first line is its source's first, which
+  // --header passes unchanged.
+  void convert_block(char* data, std::size_t size, BlockResult& result,
+                     bool begins_source = false);
 
   // A line refused before it reached the engine.
   static void refuse(BlockResult& result, std::string_view message);
@@ -112,6 +115,10 @@ class LineConverter {
   // CR and all: each found is written converted, every other byte as it is.
   void scan_line(const char* line, const char* line_end, BlockResult& result);
 
+  // One line whose chosen fields are converted (--field), [line, line_end)
+  // as it came: every other byte as it is.
+  void convert_fields(const char* line, const char* line_end, BlockResult& result);
+
   // The row of the one output key, its digits applied on the converter's
   // thread once (the converter is made on the thread that uses it); nullptr
   // with all or several keys.
@@ -122,6 +129,9 @@ class LineConverter {
   bool all_;
   bool scan_;
   Settings::Empty empty_;
+  std::vector<unsigned> fields_;
+  char delimiter_;
+  bool header_;
 };
 
 }  // namespace tessarin::cli

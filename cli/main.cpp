@@ -136,6 +136,12 @@ std::string help_text() {
       "  -s, --scan       find the timestamps in each line, as in a log, and write\n"
       "                   each converted in its place, every other byte as it is\n"
       "                   (a number alone only with --from)\n"
+      "      --field=N    convert field N of each line (several: 2,5), the others\n"
+      "                   as they are\n"
+      "  -d, --delimiter=C\n"
+      "                   the character between fields (default: a tab; \",\" for\n"
+      "                   CSV, whose quoted fields keep their quotes)\n"
+      "      --header     write the first line of each input as it is\n"
       "      --empty=WHEN an empty line of input writes an empty line (keep, the\n"
       "                   default), the current time (now) or a failure (error)\n"
       "  -f, --file=FILE  convert each line of FILE (\"-\": standard input); may be\n"
@@ -168,11 +174,13 @@ constexpr option long_options[] = {
     {"line-buffered", no_argument, nullptr, 'L'}, {"file", required_argument, nullptr, 'f'},
     {"jobs", required_argument, nullptr, 'j'},    {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},       {"scan", no_argument, nullptr, 's'},
-    {"empty", required_argument, nullptr, 'E'},   {nullptr, 0, nullptr, 0},
+    {"empty", required_argument, nullptr, 'E'},   {"field", required_argument, nullptr, 'k'},
+    {"delimiter", required_argument, nullptr, 'd'}, {"header", no_argument, nullptr, 'H'},
+    {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument answered with ':'; a leading '-'
 // would stop at the first TEXT, so TEXT and options mix as GNU programs do.
-constexpr char short_options[] = ":t:F:az:f:j:hVs";
+constexpr char short_options[] = ":t:F:az:f:j:hVsd:";
 
 // The long options that the word (without "--" and "=...") abbreviates.
 std::vector<const option*> long_matches(std::string_view word) {
@@ -265,6 +273,39 @@ int run(int argc, char** argv, char** shown) {
       case 's':
         settings.scan = true;
         break;
+      case 'k': {
+        // "2" or "2,5": fields from 1, in order.
+        const std::string_view list = optarg;
+        std::size_t start = 0;
+        for (;;) {
+          const std::size_t comma = std::min(list.find(',', start), list.size());
+          const std::string_view number = list.substr(start, comma - start);
+          unsigned value = 0;
+          bool good = !number.empty() && number.size() <= 6;
+          for (const char c : number) {
+            good = good && c >= '0' && c <= '9';
+            value = value * 10 + static_cast<unsigned>(c - '0');
+          }
+          if (!good || value == 0) {
+            return usage_error("--field takes field numbers from 1, joined by commas, not " +
+                               quoted(optarg));
+          }
+          settings.fields.push_back(value);
+          if (comma == list.size()) break;
+          start = comma + 1;
+        }
+        std::sort(settings.fields.begin(), settings.fields.end());
+        break;
+      }
+      case 'd':
+        if (std::strlen(optarg) != 1 || optarg[0] == '\n' || optarg[0] == '"') {
+          return usage_error("--delimiter takes one character, not " + quoted(optarg));
+        }
+        settings.delimiter = optarg[0];
+        break;
+      case 'H':
+        settings.header = true;
+        break;
       case 'E': {
         const std::string_view when = optarg;
         if (when == "keep") {
@@ -320,8 +361,13 @@ int run(int argc, char** argv, char** shown) {
     }
   }
   // A timestamp found in a line is written in its place: in one notation.
-  if (settings.scan && (settings.all || !settings.output_keys.empty())) {
-    return usage_error("--scan writes each timestamp in one notation: give one key to --to");
+  if ((settings.scan || !settings.fields.empty()) &&
+      (settings.all || !settings.output_keys.empty())) {
+    return usage_error(std::string(settings.scan ? "--scan" : "--field") +
+                       " writes each timestamp in one notation: give one key to --to");
+  }
+  if (settings.scan && !settings.fields.empty()) {
+    return usage_error("--scan and --field cannot be used together");
   }
   const int first_text = optind;
   if (first_text < argc && !files.empty()) {

@@ -33,7 +33,7 @@ void Pipeline::convert(LineConverter& converter, Slot& slot, std::vector<char>& 
     std::memcpy(scratch.data(), block.data, block.size);
     bytes = scratch.data();
   }
-  converter.convert_block(bytes, block.size, result);
+  converter.convert_block(bytes, block.size, result, block.begins_source);
 }
 
 void Pipeline::convert_claimed(std::unique_lock<std::mutex>& lock, LineConverter& own,
@@ -120,6 +120,8 @@ bool Pipeline::parallel(std::size_t size) const {
 }
 
 void Pipeline::submit(Slot& slot) {
+  slot.block.begins_source = source_begins_;
+  source_begins_ = false;
   if (!parallel(slot.block.size) && written_ == submitted_) {
     convert(converter_, slot, scratch_, inline_result_);
     writer_.write_result(inline_result_);

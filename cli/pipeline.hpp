@@ -48,6 +48,7 @@ struct Block {
   const char* data = nullptr;  // mapped input, read-only; or nullptr: in the slot's own bytes
   std::size_t size = 0;
   bool over_long_line = false;
+  bool begins_source = false;  // its first line is its source's first (--header)
 };
 
 // A slot of the pipeline: one block on its way, with the buffer it was read
@@ -82,6 +83,8 @@ class Pipeline {
   Pipeline& operator=(const Pipeline&) = delete;
 
   // The slot for the next block, written out first if the ring is full.
+  // The next block submitted begins a source: a file, or standard input.
+  void begin_source() { source_begins_ = true; }
   // The main thread fills its block (and owned bytes), then submits it.
   Slot& next_slot();
 
@@ -100,6 +103,7 @@ class Pipeline {
   void stop();
 
  private:
+  bool source_begins_ = false;
   // Converts the block in slot on the calling thread: in place when it was
   // read, else (mapped, read-only) from a copy in scratch.
   static void convert(LineConverter& converter, Slot& slot, std::vector<char>& scratch,

@@ -40,6 +40,14 @@ struct Settings {
   // the current time, or a failure. A TEXT argument that is empty is the
   // current time always.
   enum class Empty { keep, now, error } empty = Empty::keep;
+  // The fields of each line that are converted (--field, from 1, in
+  // order), the others kept as they are; empty: the line is one text.
+  std::vector<unsigned> fields;
+  // What parts the fields (--delimiter): a tab, or "," for CSV, whose
+  // quoted fields (RFC 4180) are read inside their quotes and keep them.
+  char delimiter = '\t';
+  // Each source's first line written as it is (--header).
+  bool header = false;
 };
 
 }  // namespace tessarin::cli

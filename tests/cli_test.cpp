@@ -1440,7 +1440,8 @@ TEST(Options, ErrorsInGetoptsWording) {
       {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
       {{"-t"}, "option requires an argument -- 't'"},
       {{"--to"}, "option '--to' requires an argument"},
-      {{"--fi"}, "option '--file' requires an argument"},
+      {{"--fil"}, "option '--file' requires an argument"},
+      {{"--fi", "x"}, "option '--fi' is ambiguous; possibilities: '--file' '--field'"},
       {{"--all=yes", "U0"}, "option '--all' doesn't allow an argument"},
       {{"-t", "G", "U0"}, "unknown output notation 'G'"},
       {{"-j", "0", "U0"}, "invalid number of jobs '0' (1 to 256)"},
@@ -1764,5 +1765,45 @@ TEST_F(Files, AReadErrorAfterTheOpenIsNamed) {
   EXPECT_EQ(memory.err, "tessarin-convert: /proc/self/mem: Input/output error\n");
 }
 #endif
+
+// --field converts the chosen fields of each line and keeps the others and
+// the delimiters; with "," a field in quotes (RFC 4180) is read inside them
+// and written in them; --header passes each input's first line; a field
+// that does not convert is kept as it was, and said.
+TEST(Fields, TheChosenFieldsAreConvertedAndTheOthersKept) {
+  const std::string csv =
+      "when,what,at\n"
+      "2026-12-24T04:01:02Z,hello,U0\r\n"
+      "\"Thu, 24 Dec 2026 04:01:02 GMT\",\"a, \"\"b\"\"\",\n"
+      ",empty,x\n";
+  const Finished converted = run({"--field=1,3", "-d", ",", "--header", "-t", "u"}, csv);
+  EXPECT_EQ(converted.status, 1);
+  EXPECT_EQ(converted.out,
+            "when,what,at\n"
+            "U1798084862,hello,U0\r\n"
+            "\"U1798084862\",\"a, \"\"b\"\"\",\n"
+            ",empty,x\n");
+  EXPECT_EQ(converted.err, "tessarin-convert: line 4: Error: date format unrecognised.\n");
+  // Without --header the first line is a field like any other.
+  EXPECT_EQ(run({"--field=1", "-d", ",", "-t", "u"}, "when,x\nU5,y\n").out, "when,x\nU5,y\n");
+  // Tabs by default, on every thread count and block size alike, the
+  // header of each file and of standard input.
+  std::string tsv;
+  for (int i = 0; i < 20000; ++i) tsv += "a\tU" + std::to_string(i) + "\tb\t@" + std::to_string(i) + ".5\n";
+  const Finished one = run({"-j", "1", "--field", "2,4", "-t", "i1"}, tsv);
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out.substr(0, one.out.find('\n') + 1),
+            "a\t1970-01-01T00:00:00.0Z\tb\t1970-01-01T00:00:00.5Z\n");
+  for (const char* block : {"64", "100"}) {
+    const ScopedEnvironment size("TESSARIN_CONVERT_BLOCK_BYTES", block);
+    EXPECT_TRUE(run({"-j", "4", "--field", "2,4", "-t", "i1"}, tsv).out == one.out) << block;
+    EXPECT_TRUE(run({"-j", "4", "--header", "--field", "2,4", "-t", "i1"}, "h\n" + tsv).out ==
+                "h\n" + one.out)
+        << block;
+  }
+  EXPECT_EQ(run({"--field=0", "x"}).status, 2);
+  EXPECT_EQ(run({"--field=1", "-d", "::", "x"}).status, 2);
+  EXPECT_EQ(run({"--field=1", "--scan", "x"}).status, 2);
+}
 
 }  // namespace

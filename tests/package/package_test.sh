@@ -48,7 +48,7 @@ echo "installed tessarin-convert U0: $out"
 
 # The bash completion offers the notations after -t and the options.
 completed=$(bash -c 'source "$1"; COMP_WORDS=(tessarin-convert -t gr); COMP_CWORD=2; _tessarin_convert
-  echo "${COMPREPLY[*]}"; COMP_WORDS=(tessarin-convert --fi); COMP_CWORD=1; _tessarin_convert
+  echo "${COMPREPLY[*]}"; COMP_WORDS=(tessarin-convert --fil); COMP_CWORD=1; _tessarin_convert
   echo "${COMPREPLY[*]}"' _ "$usr/share/bash-completion/completions/tessarin-convert")
 [ "$completed" = $'gregorian\n--file=' ] || fail "bash completion gave: $completed"
 echo "bash completion: -t gr -> gregorian, --fi -> --file="
