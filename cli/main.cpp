@@ -103,8 +103,8 @@ std::string help_text() {
       "\n"
       "Converts each TEXT, or each line of standard input when there is no TEXT,\n"
       "or each line of each FILE, into another time notation. The notation of the\n"
-      "input is recognised from the text itself; an empty input stands for the\n"
-      "current UTC time.\n"
+      "input is recognised from the text itself; an empty TEXT stands for the\n"
+      "current UTC time, and an empty line of input writes an empty line.\n"
       "\n";
   for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
     if (row->example != nullptr) help += two_columns(row->example, row->example_summary, 2, 27);

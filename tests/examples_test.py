@@ -57,7 +57,7 @@ for command, shown in examples(section.replace("\\-", "-").rstrip("\n").split("\
 
 # The help's notations: "  INPUT[, INPUT]  notation".
 help_text = subprocess.run([program, "--help"], stdout=subprocess.PIPE, text=True, check=True).stdout
-listing = help_text.split("current UTC time.\n\n", 1)[1].split("\nOptions:", 1)[0]
+listing = help_text.split("writes an empty line.\n\n", 1)[1].split("\nOptions:", 1)[0]
 rows = 0
 for line in listing.split("\n"):
     match = re.match(r"  (\S.*?)  +\S", line)

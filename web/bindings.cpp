@@ -17,6 +17,7 @@
 #include "tessarin/driver.hpp"
 #include "tessarin/unix_time.hpp"
 #include "tessarin/stardate.hpp"
+#include "tessarin/scan.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
@@ -215,6 +216,52 @@ int convert(std::size_t input_units, std::size_t key_units, std::size_t numbers_
   return take_answer(tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(),
                                             answer.data(), message, numbers),
                      message);
+}
+
+// The timestamps in the input's first input_units code units, each written
+// in the notation of the key's first key_units (a number alone read as the
+// count that numbers_units name, take_input): 1 with the answer a record a
+// timestamp, each "start \x1f length \x1f 1 or 0 \x1f result or message"
+// and ended by \x1e, starts and lengths in the engine's characters; 0 with
+// the engine's message for a key or count that is none.
+TESSARIN_EXPORT(scan)
+int scan(std::size_t input_units, std::size_t key_units, std::size_t numbers_units) {
+  std::string text;
+  const tessarin::Notation* numbers;
+  if (!take_input(input_units, numbers_units, text, numbers)) return 0;
+  // Every character, blanks too; a NUL is one (it parts texts, as in a file).
+  const std::u16string_view units = input.text(input_units);
+  text = tessarin::to_engine_text(units);
+  for (std::size_t i = 0, at = 0; i < units.size(); ++i, ++at) {
+    if (units[i] == 0) text[at] = '\0';
+    if (i + 1 < units.size() && units[i] >= 0xD800 && units[i] <= 0xDBFF && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      ++i;
+    }
+  }
+  const std::string output_key =
+      tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
+  const tessarin::Notation* row =
+      output_key.empty() ? nullptr : tessarin::apply_output_key(output_key.c_str());
+  if (row == nullptr) return take_answer(nullptr, tessarin::unknown_output_key_message());
+  std::string records;
+  tessarin::FoundTimestamp found;
+  tessarin::Instant instant;
+  for (std::size_t at = 0;
+       tessarin::find_timestamp(text.data(), text.size(), at, numbers, found, instant);
+       at = found.start + found.length) {
+    char written[tessarin::longest_text];
+    const char* message = found.message;
+    const char* end = message == nullptr ? row->put(instant, written) : nullptr;
+    if (message == nullptr && end == nullptr) message = row->beyond;
+    records += std::to_string(found.start) + '\x1f' + std::to_string(found.length) + '\x1f' +
+               (end != nullptr ? "1" : "0") + '\x1f' +
+               (end != nullptr ? std::string(written, static_cast<std::size_t>(end - written))
+                               : std::string(message)) +
+               '\x1e';
+  }
+  answer = records;
+  return 1;
 }
 
 // After a conversion of a number alone whose unit its size chose (from

@@ -36,6 +36,8 @@ function decodeBase64(text) {
  * @property {() => number} stardate_precision  digits after the point of the key "s", 0 to 6
  * @property {() => number} form  1: the answer is the dialog's form as JSON
  * @property {() => number} unit_note  1: the answer says which unit a number's size chose
+ * @property {(inputUnits: number, keyUnits: number, numbersUnits: number) => number} scan
+ *   1: the answer is a record a timestamp found; 0: it is the engine's message
  * @property {() => number} answer  where the last answer's bytes are
  * @property {() => number} answer_length  how many bytes it has
  */
@@ -237,6 +239,44 @@ export function convert(input, key, options = {}) {
   const text = answer();
   // Which unit a number's size chose, for the user to see beside the result.
   return exports_.unit_note() ? { ok: true, text, note: answer() } : { ok: true, text };
+}
+
+export function scan(text, key, options = {}) {
+  const input = String(text);
+  if (!chooseZone(options.zone)) return { ok: false, message: answer() };
+  const inputUnits = putText(exports_.input_buffer, input);
+  const keyUnits = putText(exports_.key_buffer, key);
+  if (!exports_.scan(inputUnits, keyUnits, putNumbers(options.from))) {
+    return { ok: false, message: answer() };
+  }
+  // The engine counts a surrogate pair as one character: where each of its
+  // characters begins in the string.
+  const unitOf = [];
+  for (let i = 0; i < input.length; i++) {
+    unitOf.push(i);
+    const unit = input.charCodeAt(i);
+    if (unit >= 0xd800 && unit <= 0xdbff && i + 1 < input.length) {
+      const next = input.charCodeAt(i + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) i++;
+    }
+  }
+  unitOf.push(input.length);
+  const found = [];
+  let converted = "";
+  let at = 0;
+  for (const record of answer().split("\x1e")) {
+    if (record === "") continue;
+    const [start, length, written, said] = record.split("\x1f");
+    const offset = unitOf[Number(start)];
+    const end = unitOf[Number(start) + Number(length)];
+    const original = input.slice(offset, end);
+    converted += input.slice(at, offset) + (written === "1" ? said : original);
+    at = end;
+    found.push(written === "1"
+      ? { offset, length: end - offset, text: original, ok: true, result: said }
+      : { offset, length: end - offset, text: original, ok: false, message: said });
+  }
+  return { ok: true, text: converted + input.slice(at), found };
 }
 
 export function convertAll(input, options = {}) {

@@ -8,7 +8,7 @@
 // browser's own at first. The input, the To choice, a count chosen in From
 // and the zone live in the address, so a link or a reload shows the same
 // conversion.
-import { canonicalZone, convert, convertAll, dialogForm, ownZone, zoneNames } from "./engine.js";
+import { canonicalZone, convert, convertAll, dialogForm, ownZone, scan, zoneNames } from "./engine.js";
 
 const form = dialogForm();
 const $ = (id) => document.getElementById(id);
@@ -16,6 +16,7 @@ const fields = {
   form: $("converter"), hint: $("hint"), from: $("from"), input: $("input"), to: $("to"),
   result: $("result"), description: $("description"), message: $("message"),
   rows: $("all-rows"), status: $("all-status"), zone: $("zone"),
+  scanInput: $("scan-input"), scanOutput: $("scan-output"),
 };
 
 // The table's rows: convertAll's texts that the To list has, in convertAll's
@@ -168,6 +169,42 @@ function loadAddress() {
   if (state.has("in") || state.has("to") || state.has("zone")) calculate();
 }
 
+// ---------------------------------------------------------------- a text
+// The timestamps in a pasted text, each shown in the To notation and the
+// zone, marked, with its original on hover or focus; every other character
+// as it was.
+function showScanned() {
+  const key = chosen(fields.to, form.to)?.key ?? "";
+  const text = fields.scanInput.value;
+  const output = fields.scanOutput;
+  output.replaceChildren();
+  if (text === "" || key === "") return;
+  const scanned = scan(text, key, options());
+  if (!scanned.ok) {
+    output.textContent = scanned.message;
+    return;
+  }
+  let at = 0;
+  for (const found of scanned.found) {
+    output.append(text.slice(at, found.offset));
+    const mark = document.createElement("mark");
+    mark.tabIndex = 0;
+    if (found.ok) {
+      mark.textContent = found.result;
+      mark.dataset.original = found.text;
+      mark.setAttribute("aria-label", `${found.result}, from ${found.text}`);
+    } else {
+      mark.textContent = found.text;
+      mark.className = "failed";
+      mark.dataset.original = found.message;
+      mark.setAttribute("aria-label", `${found.text}: ${found.message}`);
+    }
+    output.append(mark);
+    at = found.offset + found.length;
+  }
+  output.append(text.slice(at));
+}
+
 // ---------------------------------------------------------------- events
 // A new From item shows its format, as in the dialog; the table below, which
 // follows the typing, follows what a number alone counts too.
@@ -193,7 +230,9 @@ fields.input.addEventListener("input", () => {
 fields.to.addEventListener("change", () => {
   if (showing()) calculate();
   else saveAddress();
+  showScanned();
 });
+fields.scanInput.addEventListener("input", showScanned);
 // A new zone renames local time and converts again.
 function showZone() {
   nameZoneItems();
@@ -205,6 +244,7 @@ function showZone() {
 }
 fields.zone.addEventListener("change", () => {
   showZone();
+  showScanned();
   if (showing()) calculate();
   else saveAddress();
 });

@@ -96,6 +96,25 @@ export type Moment = string | Date | bigint | number;
  * milliseconds (12 to 14 digits)"). */
 export function convert(input: Moment, key: OutputKey | OutputKeyName, options?: Options): Conversion;
 
+/** A timestamp that scan found: where it stands in the text (offset and
+ * length in UTF-16 code units), the text, and its result or the engine's
+ * message (a moment that the notation cannot hold). */
+export type FoundTimestamp =
+  | { offset: number; length: number; text: string; ok: true; result: string }
+  | { offset: number; length: number; text: string; ok: false; message: string };
+
+/** The timestamps in text (a log, a line of CSV), each one written in the
+ * notation of key in its place, every other character as it was, as
+ * tessarin-convert --scan does: at each place the longest text that a
+ * notation reads, never inside a word or a longer number; a number alone
+ * only with { from }. A key or count that is none fails it with that
+ * message. */
+export function scan(
+  text: string,
+  key: OutputKey | OutputKeyName,
+  options?: Options,
+): { ok: true; text: string; found: FoundTimestamp[] } | { ok: false; message: string };
+
 /** The same moment in every notation. */
 export function convertAll(input: Moment, options?: Options): AllNotations;
 /** One reading of the moment in the notation of each of keys, each text

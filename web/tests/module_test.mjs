@@ -10,7 +10,7 @@ import { spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
 
 const module = await import(pathToFileURL(process.env.TESSARIN_MODULE).href);
-const { convert, convertAll, stardatePrecision } = module;
+const { convert, convertAll, scan, stardatePrecision } = module;
 const keys = ["s", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "g", "q", "j", "u", "x",
               "i", "i3", "i9", "l", "l9", "jd", "mjd"];
 // Local time in a zone with daylight time and far history, in both engines.
@@ -339,3 +339,29 @@ test("Etc/Unknown is UTC", () => {
     "UTC", { ok: true, text: "1970-01-01T00:00:00" }, { ok: true, text: "1970-01-01T00:00:00+00:00" },
   ]);
 });
+
+// The lines of the CLI's --scan table, through the module: the same text,
+// and each timestamp found where it stands.
+test("the shared table of lines with timestamps", () => {
+  const rows = caseRows("scan.tsv");
+  assert.ok(rows.length > 25);
+  for (const [row, [from, key, line, expected]] of rows) {
+    const scanned = scan(line, key, { zone: "UTC", ...(from ? { from } : {}) });
+    assert.equal(scanned.ok, true, row);
+    assert.equal(scanned.text, expected, row);
+    for (const found of scanned.found) {
+      assert.equal(line.slice(found.offset, found.offset + found.length), found.text, row);
+    }
+  }
+  // Offsets count UTF-16 code units, beyond Latin-1 too.
+  const emoji = scan("\u{1F600} 2026-12-24T04:01:02Z \u20ac", "u");
+  assert.deepEqual(emoji, {
+    ok: true, text: "\u{1F600} U1798084862 \u20ac",
+    found: [{ offset: 3, length: 20, text: "2026-12-24T04:01:02Z", ok: true, result: "U1798084862" }],
+  });
+  assert.deepEqual(scan("at 0000-12-31T00:00:00Z", "http").found[0],
+                   { offset: 3, length: 20, text: "0000-12-31T00:00:00Z", ok: false,
+                     message: "Error: an HTTP date holds the years 1 to 9999." });
+  assert.equal(scan("x", "nonsense").ok, false);
+});
+

@@ -478,6 +478,25 @@ class Page(unittest.TestCase):
         finally:
             shutil.rmtree(folder)
 
+    def test_the_timestamps_in_a_text_are_converted_in_place(self):
+        self.choose("To:", "RFC 3339 (UTC)")
+        field = self.browser.js("return document.getElementById('scan-input')")
+        log = ("2026-12-24T05:01:02+01:00 vm hello 1.2.3\n"
+               "127.0.0.1 - - [24/Dec/2026:05:01:02 +0100] \"GET / HTTP/1.1\" 200 612")
+        self.browser.type(field, log)
+        self.wait_until("return document.getElementById('scan-output').textContent.length > 0")
+        shown = self.browser.js("return document.getElementById('scan-output').textContent")
+        self.assertEqual(shown, "2026-12-24T04:01:02Z vm hello 1.2.3\n"
+                                "127.0.0.1 - - [2026-12-24T04:01:02Z] \"GET / HTTP/1.1\" 200 612")
+        marks = self.browser.js("return [...document.querySelectorAll('#scan-output mark')]"
+                                ".map((m) => [m.textContent, m.dataset.original, m.tabIndex])")
+        self.assertEqual(marks, [["2026-12-24T04:01:02Z", "2026-12-24T05:01:02+01:00", 0],
+                                 ["2026-12-24T04:01:02Z", "24/Dec/2026:05:01:02 +0100", 0]])
+        # Another notation and zone convert the text again.
+        self.choose("To:", "traditional Unix time")
+        self.wait_until("return document.getElementById('scan-output').textContent"
+                        ".startsWith('U1798084862 vm')")
+
     def test_zz_no_other_request_and_no_error(self):
         # Runs last: the driver's log then holds everything the other tests did.
         self.calculate("U0", "the Gregorian calendar")
