@@ -290,12 +290,7 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
 void LineConverter::scan_line(const char* line, const char* line_end, BlockResult& result) {
   ++result.lines;
   ByteBuffer& output = result.output;
-  const auto copy = [&output](const char* from, const char* to) {
-    const auto size = static_cast<std::size_t>(to - from);
-    char* room = output.room(size);
-    std::memcpy(room, from, size);
-    output.commit(room + size);
-  };
+  const auto copy = [&output](const char* from, const char* to) { output.append(from, to); };
   const auto length = static_cast<std::size_t>(line_end - line);
   std::size_t at = 0;
   tessarin::FoundTimestamp found;
@@ -330,12 +325,7 @@ void LineConverter::scan_line(const char* line, const char* line_end, BlockResul
 void LineConverter::convert_fields(const char* line, const char* line_end, BlockResult& result) {
   ++result.lines;
   ByteBuffer& output = result.output;
-  const auto copy = [&output](const char* from, const char* to) {
-    const auto size = static_cast<std::size_t>(to - from);
-    char* room = output.room(size);
-    std::memcpy(room, from, size);
-    output.commit(room + size);
-  };
+  const auto copy = [&output](const char* from, const char* to) { output.append(from, to); };
   // A CR before the LF is the line's end, not its last field's.
   const char* const last = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
   const bool csv = delimiter_ == ',';

@@ -30,6 +30,12 @@ class ByteBuffer {
     *room(1) = c;
     ++used_;
   }
+  // The bytes [from, to) at the end.
+  void append(const char* from, const char* to) {
+    const auto size = static_cast<std::size_t>(to - from);
+    std::memcpy(room(size), from, size);
+    used_ += size;
+  }
   // Room for size more bytes, taken now: allocated, its pages untouched.
   void reserve(std::size_t size) { room(size); }
   void clear() { used_ = 0; }

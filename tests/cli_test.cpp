@@ -346,62 +346,6 @@ TEST(Arguments, FromReadsEachNumberAloneAsItsCount) {
       << wrong.err;
 }
 
-// The timestamps that programs print (tests/cases/programs.tsv, which the
-// engine's and the module's tests read too), as lines of standard input:
-// the rows of one count and key in one run, each refused line's message on
-// its line.
-TEST(Cases, TheTimestampsThatProgramsPrint) {
-  std::ifstream file(TESSARIN_SOURCE_DIR "/tests/cases/programs.tsv", std::ios::binary);
-  ASSERT_TRUE(file.good());
-  struct Run {
-    std::string input, out, err;
-    std::size_t lines = 0;
-  };
-  std::map<std::pair<std::string, std::string>, Run> runs;  // by count and key
-  const auto unescaped = [](const std::string& field) {
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-      if (field.compare(i, 2, "\\x") == 0 && i + 3 < field.size()) {
-        text += static_cast<char>(std::stoi(field.substr(i + 2, 2), nullptr, 16));
-        i += 3;
-      } else {
-        text += field[i];
-      }
-    }
-    return text;
-  };
-  std::size_t rows = 0;
-  for (std::string line; std::getline(file, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(unescaped(line.substr(start, tab - start)));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    ASSERT_EQ(fields.size(), 5u) << line;
-    Run& group = runs[{fields[0], fields[2]}];
-    group.input += fields[1] + "\n";
-    ++group.lines;
-    group.out += (fields[3] == "(none)" ? "" : fields[3]) + "\n";
-    if (!fields[4].empty()) {
-      group.err += "tessarin-convert: line " + std::to_string(group.lines) + ": " + fields[4] + "\n";
-    }
-    ++rows;
-  }
-  ASSERT_GT(rows, 70u);
-  for (const auto& [what, group] : runs) {
-    SCOPED_TRACE(what.first + " " + what.second);
-    std::vector<std::string> args = {"-t", what.second};
-    if (!what.first.empty()) args.push_back("--from=" + what.first);
-    const Finished result = run(args, group.input);
-    EXPECT_EQ(result.out, group.out);
-    // The notes of --from=auto come after the messages.
-    EXPECT_EQ(result.err.substr(0, result.err.find("tessarin-convert: note:")), group.err);
-  }
-}
-
 // The rows of a table in tests/cases, each of columns fields, "\xHH" as
 // the byte HH.
 std::vector<std::vector<std::string>> case_rows(const char* name, std::size_t columns) {
@@ -434,6 +378,39 @@ std::vector<std::vector<std::string>> case_rows(const char* name, std::size_t co
     rows.push_back(fields);
   }
   return rows;
+}
+
+// The timestamps that programs print (tests/cases/programs.tsv, which the
+// engine's and the module's tests read too), as lines of standard input:
+// the rows of one count and key in one run, each refused line's message on
+// its line.
+TEST(Cases, TheTimestampsThatProgramsPrint) {
+  struct Run {
+    std::string input, out, err;
+    std::size_t lines = 0;
+  };
+  std::map<std::pair<std::string, std::string>, Run> runs;  // by count and key
+  std::size_t rows = 0;
+  for (const auto& fields : case_rows("programs.tsv", 5)) {
+    Run& group = runs[{fields[0], fields[2]}];
+    group.input += fields[1] + "\n";
+    ++group.lines;
+    group.out += (fields[3] == "(none)" ? "" : fields[3]) + "\n";
+    if (!fields[4].empty()) {
+      group.err += "tessarin-convert: line " + std::to_string(group.lines) + ": " + fields[4] + "\n";
+    }
+    ++rows;
+  }
+  ASSERT_GT(rows, 70u);
+  for (const auto& [what, group] : runs) {
+    SCOPED_TRACE(what.first + " " + what.second);
+    std::vector<std::string> args = {"-t", what.second};
+    if (!what.first.empty()) args.push_back("--from=" + what.first);
+    const Finished result = run(args, group.input);
+    EXPECT_EQ(result.out, group.out);
+    // The notes of --from=auto come after the messages.
+    EXPECT_EQ(result.err.substr(0, result.err.find("tessarin-convert: note:")), group.err);
+  }
 }
 
 // --scan: each line's timestamps converted in their places, every other
