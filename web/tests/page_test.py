@@ -480,10 +480,12 @@ class Page(unittest.TestCase):
 
     def test_the_timestamps_in_a_text_are_converted_in_place(self):
         self.choose("To:", "RFC 3339 (UTC)")
-        field = self.browser.js("return document.getElementById('scan-input')")
         log = ("2026-12-24T05:01:02+01:00 vm hello 1.2.3\n"
                "127.0.0.1 - - [24/Dec/2026:05:01:02 +0100] \"GET / HTTP/1.1\" 200 612")
-        self.browser.type(field, log)
+        # As a paste puts it there: the whole text at once, then one input event.
+        self.browser.js("const field = document.getElementById('scan-input');"
+                        f"field.value = {json.dumps(log)};"
+                        "field.dispatchEvent(new Event('input', {bubbles: true}))")
         self.wait_until("return document.getElementById('scan-output').textContent.length > 0")
         shown = self.browser.js("return document.getElementById('scan-output').textContent")
         self.assertEqual(shown, "2026-12-24T04:01:02Z vm hello 1.2.3\n"
