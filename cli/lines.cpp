@@ -10,6 +10,7 @@
 
 #include "tessarin/driver.hpp"
 #include "tessarin/scan.hpp"
+#include "tessarin/span.hpp"
 #include "tessarin/text.hpp"
 
 namespace tessarin::cli {
@@ -39,7 +40,10 @@ LineConverter::LineConverter(const Settings& settings)
       empty_(settings.empty),
       fields_(settings.fields),
       delimiter_(settings.delimiter),
-      header_(settings.header) {}
+      header_(settings.header),
+      diff_(settings.diff),
+      span_key_(settings.span_key),
+      largest_(settings.largest) {}
 
 void LineConverter::convert(const char* text, std::size_t length, BlockResult& result,
                             bool argument) {
@@ -60,6 +64,10 @@ void LineConverter::convert(const char* text, std::size_t length, BlockResult& r
   }
   if (!fields_.empty()) [[unlikely]] {
     convert_fields(text, text + length, result);
+    return;
+  }
+  if (diff_) [[unlikely]] {
+    convert_difference(text, length, result);
     return;
   }
   ++result.lines;
@@ -222,6 +230,14 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
   // searched once a block, not once a line.
   char* nul = find_nul(data, end);
   LineEnds ends(data, end);
+  if (diff_) [[unlikely]] {
+    for (char* line = data; line < end;) {
+      char* const line_end = ends.after(line);
+      nul = convert_whole_line(line, line_end, nul, end, result);
+      line = line_end + 1;
+    }
+    return;
+  }
   if (scan_ || !fields_.empty()) [[unlikely]] {
     for (char* line = data; line < end;) {
       char* const line_end = ends.after(line);
@@ -400,6 +416,35 @@ void LineConverter::convert_fields(const char* line, const char* line_end, Block
   for (const std::string_view message : messages) {
     result.failures.push_back({output.size(), result.lines, message});
   }
+}
+
+void LineConverter::convert_difference(const char* text, std::size_t length,
+                                       BlockResult& result) {
+  ++result.lines;
+  const std::string_view line(text, length);
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) {
+    fail(result, "Error: a difference is of two moments, parted by a tab.");
+    return;
+  }
+  Instant moments[2];
+  const std::string_view parts[2] = {without_surrounding_blanks(line.substr(0, tab)),
+                                     without_surrounding_blanks(line.substr(tab + 1))};
+  for (int i = 0; i < 2; ++i) {
+    const std::string part(parts[i]);
+    const char* message = nullptr;
+    if (!tessarin::read_input(part.c_str(), part.size(), moments[i], message, numbers_)) {
+      fail(result, message);
+      return;
+    }
+  }
+  const tessarin::Span span = tessarin::exact_difference(moments[0], moments[1]);
+  char* const room = result.output.room(tessarin::longest_span_text + 1);
+  char* end = span_key_ == "span-s"   ? tessarin::put_span_seconds(span, room)
+              : span_key_ == "span-d" ? tessarin::put_span_days(span, room)
+                                      : tessarin::put_span(span, static_cast<tessarin::SpanUnit>(largest_), room);
+  *end++ = '\n';
+  result.output.commit(end);
 }
 
 std::size_t LineConverter::output_room(std::size_t size) {

@@ -125,6 +125,9 @@ class LineConverter {
   // as it came: every other byte as it is.
   void convert_fields(const char* line, const char* line_end, BlockResult& result);
 
+  // One pair of moments, "A<TAB>B" (--diff), as the span B - A.
+  void convert_difference(const char* text, std::size_t length, BlockResult& result);
+
   // The row of the one output key, its digits applied on the converter's
   // thread once (the converter is made on the thread that uses it); nullptr
   // with all or several keys.
@@ -138,6 +141,9 @@ class LineConverter {
   std::vector<unsigned> fields_;
   char delimiter_;
   bool header_;
+  bool diff_;
+  std::string span_key_;
+  int largest_;
 };
 
 }  // namespace tessarin::cli

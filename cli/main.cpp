@@ -21,6 +21,9 @@
 #include "platform.hpp"
 #include "quoting.hpp"
 #include "tessarin/driver.hpp"
+#include "tessarin/text.hpp"
+#include "tessarin/expression.hpp"
+#include "tessarin/clock.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/unix_time.hpp"
 #ifdef _WIN32
@@ -142,6 +145,14 @@ std::string help_text() {
       "                   the character between fields (default: a tab; \",\" for\n"
       "                   CSV, whose quoted fields keep their quotes)\n"
       "      --header     write the first line of each input as it is\n"
+      "      --diff       write the span between two moments, B - A: two TEXTs, or\n"
+      "                   \"A<TAB>B\" lines; -t span (ISO 8601, the default), span-s\n"
+      "                   (seconds) or span-d (days)\n"
+      "      --largest=UNIT\n"
+      "                   the largest unit of a span written: day (the default),\n"
+      "                   hour, minute or second\n"
+      "      --now=MOMENT what now, today and the like mean (default: the clock,\n"
+      "                   read once a run)\n"
       "      --empty=WHEN an empty line of input writes an empty line (keep, the\n"
       "                   default), the current time (now) or a failure (error)\n"
       "  -f, --file=FILE  convert each line of FILE (\"-\": standard input); may be\n"
@@ -176,6 +187,8 @@ constexpr option long_options[] = {
     {"version", no_argument, nullptr, 'V'},       {"scan", no_argument, nullptr, 's'},
     {"empty", required_argument, nullptr, 'E'},   {"field", required_argument, nullptr, 'k'},
     {"delimiter", required_argument, nullptr, 'd'}, {"header", no_argument, nullptr, 'H'},
+    {"diff", no_argument, nullptr, 'D'},          {"largest", required_argument, nullptr, 'G'},
+    {"now", required_argument, nullptr, 'N'},
     {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument answered with ':'; a leading '-'
@@ -235,6 +248,8 @@ int run(int argc, char** argv, char** shown) {
   settings.block_bytes = block_bytes_from_environment(settings.block_bytes);
   std::vector<const char*> files;
   bool zone_chosen = false;  // --zone
+  bool span_key_given = false;
+  bool now_given = false;
 
   opterr = 0;  // the complaints are the program's own, in getopt's wording
   for (;;) {
@@ -243,6 +258,13 @@ int run(int argc, char** argv, char** shown) {
     if (answer == -1) break;
     switch (answer) {
       case 't': {
+        // A span's form, for --diff.
+        if (std::string_view(optarg) == "span" || std::string_view(optarg) == "span-s" ||
+            std::string_view(optarg) == "span-d") {
+          settings.span_key = optarg;
+          span_key_given = true;
+          break;
+        }
         // One key, or several joined by commas.
         settings.output_keys.clear();
         const std::string_view keys = optarg;
@@ -306,6 +328,34 @@ int run(int argc, char** argv, char** shown) {
       case 'H':
         settings.header = true;
         break;
+      case 'D':
+        settings.diff = true;
+        break;
+      case 'G': {
+        const std::string_view unit = optarg;
+        const char* const units[] = {"day", "hour", "minute", "second"};
+        int found = -1;
+        for (int i = 0; i < 4; ++i) {
+          if (unit == units[i]) found = i;
+        }
+        if (found < 0) {
+          return usage_error("--largest takes day, hour, minute or second, not " + quoted(optarg));
+        }
+        settings.largest = found;
+        break;
+      }
+      case 'N': {
+        // What "now" means for the whole run.
+        tessarin::Instant fixed;
+        const char* message = nullptr;
+        const std::string text(tessarin::without_surrounding_blanks(optarg));
+        if (!tessarin::read_input(text.c_str(), text.size(), fixed, message)) {
+          return usage_error("--now takes a moment: " + quoted(optarg) + ": " + message);
+        }
+        tessarin::set_clock(&fixed);
+        now_given = true;
+        break;
+      }
       case 'E': {
         const std::string_view when = optarg;
         if (when == "keep") {
@@ -324,6 +374,7 @@ int run(int argc, char** argv, char** shown) {
         const tessarin::TimeZone* zone = tessarin::find_time_zone(optarg);
         if (zone == nullptr) return usage_error("unknown time zone " + quoted(optarg));
         tessarin::set_local_time_zone(zone);
+        tessarin::set_span_zone(zone);  // the wall clock of calendar spans and "today"
         zone_chosen = true;
         break;
       }
@@ -369,6 +420,15 @@ int run(int argc, char** argv, char** shown) {
   if (settings.scan && !settings.fields.empty()) {
     return usage_error("--scan and --field cannot be used together");
   }
+  if (span_key_given && !settings.diff) {
+    return usage_error("a span's key goes with --diff");
+  }
+  // The clock read once a run, unless --now said what now is: every
+  // relative input of the run means the same moment.
+  if (!now_given) {
+    tessarin::Instant clock;
+    if (tessarin::read_clock(clock)) tessarin::set_clock(&clock);
+  }
   const int first_text = optind;
   if (first_text < argc && !files.empty()) {
     return usage_error("TEXT and --file cannot be used together");
@@ -390,7 +450,15 @@ int run(int argc, char** argv, char** shown) {
   }
 
   tessarin::cli::Batch batch(settings);
-  if (first_text < argc) {
+  if (settings.diff && first_text < argc) {
+    // Two moments a difference.
+    if ((argc - first_text) % 2 != 0) return usage_error("--diff takes moments two by two");
+    for (int i = first_text; i + 1 < argc; i += 2) {
+      const std::string pair = std::string(argv[i]) + '\t' + argv[i + 1];
+      const std::string shown_pair = std::string(shown[i]) + "' '" + shown[i + 1];
+      batch.convert_argument(pair.c_str(), shown_pair.c_str());
+    }
+  } else if (first_text < argc) {
     for (int i = first_text; i < argc; ++i) batch.convert_argument(argv[i], shown[i]);
   } else if (files.empty()) {
     // A user at a terminal is told what the silence means.

@@ -48,6 +48,12 @@ struct Settings {
   char delimiter = '\t';
   // Each source's first line written as it is (--header).
   bool header = false;
+  // Each input a pair of moments, "A<TAB>B" or two TEXTs, written as the
+  // span B - A (--diff), in span_key's form: "span" (ISO 8601), "span-s"
+  // (seconds) or "span-d" (days), its exact part from largest down.
+  bool diff = false;
+  std::string span_key = "span";
+  int largest = 0;  // SpanUnit: day, hour, minute, second
 };
 
 }  // namespace tessarin::cli

@@ -450,7 +450,8 @@ TEST(Scan, TimestampsInLinesAreConvertedInTheirPlaces) {
 // every number of threads alike.
 TEST(Scan, EveryOtherByteIsKeptAndTheTimestampsReadBack) {
   std::mt19937_64 random(20261224);
-  const std::string filler_bytes = std::string("#%&*!~^$?_ =;|\xff\xfe\xc3\x80\x00\x7f", 23);
+  static const char filler_array[] = "#%&*!~^$?_ =;|\xff\xfe\xc3\x80\x00\x7f";
+  const std::string filler_bytes(filler_array, sizeof filler_array - 1);  // the NUL in it too
   const char* before_timestamp[] = {" ", "\t", "\"", "(", "=", "[", "<"};
   const std::string after_timestamp[] = {" ", "\t", "\"", ")", ";", "]", ">", "|", {"\0", 1}};
   const auto filler = [&](std::size_t most) {
@@ -1783,4 +1784,41 @@ TEST(Fields, TheChosenFieldsAreConvertedAndTheOthersKept) {
   EXPECT_EQ(run({"--field=1", "--scan", "x"}).status, 2);
 }
 
+// --diff writes the exact span between two moments, of two TEXTs or of
+// "A<TAB>B" lines, in each of the span keys, from the largest unit asked;
+// --now fixes what now means, and without it the clock is read once a run.
+TEST(Spans, DifferencesAndRelativeMoments) {
+  const Finished texts = run({"--diff", "2026-01-01", "2026-12-24", "U10", "U0"});
+  EXPECT_EQ(texts.status, 0);
+  EXPECT_EQ(texts.out, "P357D\n-PT10S\n");
+  EXPECT_EQ(run({"--diff", "--largest=hour", "2026-01-01", "2026-12-24"}).out, "PT8568H\n");
+  EXPECT_EQ(run({"--diff", "-t", "span-s", "U0", "@5400.25"}).out, "5400.25\n");
+  EXPECT_EQ(run({"--diff", "-t", "span-d", "U0", "U129600"}).out, "1.5\n");
+  const Finished lines = run({"--diff"}, "2026-03-29T00:00[Europe/Berlin]\t2026-03-30T00:00[Europe/Berlin]\nU0\nx\tU0\n");
+  EXPECT_EQ(lines.status, 1);
+  EXPECT_EQ(lines.out, "PT23H\n\n\n");
+  EXPECT_EQ(lines.err,
+            "tessarin-convert: line 2: Error: a difference is of two moments, parted by a tab.\n"
+            "tessarin-convert: line 3: Error: date format unrecognised.\n");
+  EXPECT_EQ(run({"--diff", "U0"}).status, 2);
+  EXPECT_EQ(run({"-t", "span", "U0"}).status, 2);
+  EXPECT_EQ(run({"--now=2026-12-24T12:00Z", "-t", "i", "now + 90d", "tomorrow 09:00[Asia/Tokyo]",
+                 "3 hours ago"})
+                .out,
+            "2027-03-24T12:00:00Z\n2026-12-25T00:00:00Z\n2026-12-24T09:00:00Z\n");
+  EXPECT_EQ(run({"--now=2026-12-24T12:00Z", "-z", "Europe/Berlin", "-t", "l", "today"}).out,
+            "2026-12-24T00:00:00+01:00\n");
+  EXPECT_EQ(run({"--now=nonsense", "now"}).status, 2);
+  // One clock reading a run: every line of a batch means the same now.
+  std::string many;
+  for (int i = 0; i < 50000; ++i) many += "now\n";
+  const Finished batch = run({"-j", "4", "-t", "i9"}, many);
+  EXPECT_EQ(count_lines(batch.out), 50000u);
+  const std::string first = batch.out.substr(0, batch.out.find('\n') + 1);
+  std::string same;
+  for (int i = 0; i < 50000; ++i) same += first;
+  EXPECT_TRUE(batch.out == same);
+}
+
 }  // namespace
+

@@ -4,11 +4,15 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.hpp"
 #include "tessarin/driver.hpp"
+#include "tessarin/clock.hpp"
+#include "tessarin/expression.hpp"
+#include "tessarin/span.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tzif_file.hpp"
@@ -157,6 +161,90 @@ TEST_F(Conversions, MachineCountsAndIdentifiers) {
                                           : std::vector<std::string>{}}),
               (Outcome{row[4], row[5].empty() ? std::vector<std::string>{}
                                               : std::vector<std::string>{row[5]}}));
+  }
+}
+
+// Spans (tests/cases/spans.tsv): moments plus or minus a span on the wall
+// clock of the row's zone, and the exact differences of two moments.
+TEST_F(Conversions, SpansAddAndDifferencesAreExact) {
+  const auto rows = read_case_rows("spans.tsv", 6);
+  ASSERT_GT(rows.size(), 30u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0]);
+    set_span_zone(row[1].empty() ? nullptr : find_time_zone(row[1]));
+    if (row[3].empty()) {
+      EXPECT_EQ(run(row[2].c_str(), row[4].c_str()),
+                (Outcome{row[5], row[6].empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{row[6]}}));
+      continue;
+    }
+    Instant a, b;
+    ASSERT_TRUE(read_input(row[2].c_str(), a));
+    ASSERT_TRUE(read_input(row[3].c_str(), b));
+    const Span span = exact_difference(a, b);
+    char out[longest_span_text];
+    char* end = row[4] == "span-s"   ? put_span_seconds(span, out)
+                : row[4] == "span-d" ? put_span_days(span, out)
+                                     : put_span(span, SpanUnit::day, out);
+    EXPECT_EQ(std::string(out, static_cast<std::size_t>(end - out)), row[5]);
+  }
+  set_span_zone(nullptr);
+}
+
+// Moments relative to now, with the clock fixed (--now): today and its
+// kin are 00:00 of their date in the zone given, else the zone of spans.
+TEST_F(Conversions, RelativeMomentsCountFromTheClock) {
+  Instant fixed;
+  ASSERT_TRUE(read_input("2026-12-24T12:00:00.5Z", fixed));
+  set_clock(&fixed);
+  const std::pair<const char*, const char*> rows[] = {
+      {"now", "2026-12-24T12:00:00.5Z"},
+      {"today", "2026-12-24T00:00:00.0Z"},
+      {"yesterday", "2026-12-23T00:00:00.0Z"},
+      {"tomorrow 09:00", "2026-12-25T09:00:00.0Z"},
+      {"tomorrow 09:00[Asia/Tokyo]", "2026-12-25T00:00:00.0Z"},
+      {"today 17:30:15[America/New_York]", "2026-12-24T22:30:15.0Z"},
+      {"3 hours ago", "2026-12-24T09:00:00.5Z"},
+      {"8 days ago", "2026-12-16T12:00:00.5Z"},
+      {"in 2 weeks", "2027-01-07T12:00:00.5Z"},
+      {"in 1 month", "2027-01-24T12:00:00.5Z"},
+      {"now + 90d", "2027-03-24T12:00:00.5Z"},
+      {"now - PT3H", "2026-12-24T09:00:00.5Z"},
+      {"now/d", "2026-12-24T00:00:00.0Z"},
+      {"now + 1d/d", "2026-12-25T00:00:00.0Z"},
+  };
+  for (const auto& [input, expected] : rows) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(run(input, "i1"), (Outcome{expected, {}}));
+  }
+  EXPECT_EQ(run("tomorrow 25:00", "i"),
+            (Outcome{"(none)", {"Error: malformed time of day after today, yesterday or tomorrow."}}));
+  EXPECT_EQ(run("today[Nowhere/Land]", "i"), (Outcome{"(none)", {"Error: unknown time zone."}}));
+  set_clock(nullptr);
+}
+
+// Every span written reads back to itself, and a moment plus the exact
+// difference to another is that other, exactly, over the whole range.
+TEST_F(Driver, ExactSpansReadBackAndAddUp) {
+  std::mt19937_64 random(37);
+  const TimeZone& utc = *find_time_zone("UTC");
+  for (int i = 0; i < 20000; ++i) {
+    const Instant a{random() % (U64{1} << 40), static_cast<std::uint32_t>(random())};
+    const Instant b{random() % (U64{1} << 40), static_cast<std::uint32_t>(random())};
+    const Span span = exact_difference(a, b);
+    Instant sum;
+    ASSERT_TRUE(add_span(a, span, utc, sum));
+    ASSERT_EQ(sum.seconds, b.seconds);
+    ASSERT_EQ(sum.fraction, b.fraction);
+    // Written with nine digits of a second at most, the span reads back to
+    // one that writes the same text.
+    char out[longest_span_text];
+    const std::string text(out, put_span(span, static_cast<SpanUnit>(i % 4), out));  // NOLINT
+    Span read;
+    const char* message = nullptr;
+    ASSERT_TRUE(read_span(text.c_str(), text.size(), read, message)) << text;
+    char again[longest_span_text];
+    ASSERT_EQ(std::string(again, put_span(read, static_cast<SpanUnit>(i % 4), again)), text);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "notation_index.hpp"
 #include "tessarin/clock.hpp"
 #include "tessarin/count.hpp"
+#include "tessarin/expression.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/timestamp.hpp"
 
@@ -270,6 +271,15 @@ namespace {
     message = unrecognised_message;
   } else if (result == read_done) {
     message = out_of_range_message;
+  }
+  // A text that no notation reads whole may be a moment relative to others.
+  if (result != read_done && may_be_expression(input, length)) [[unlikely]] {
+    const char* said = nullptr;
+    if (read_expression(input, length, instant, said, numbers)) {
+      message = nullptr;
+      return true;
+    }
+    if (said != nullptr && said != unrecognised_message) message = said;
   }
   return false;
 }

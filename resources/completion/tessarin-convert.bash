@@ -47,6 +47,10 @@ _tessarin_convert() {
       COMPREPLY=($(compgen -W "$keys" -- "${cur#--to=}"))
       return
       ;;
+    --largest=*)
+      COMPREPLY=($(compgen -W "day hour minute second" -- "${cur#--largest=}"))
+      return
+      ;;
     --empty=*)
       COMPREPLY=($(compgen -W "keep now error" -- "${cur#--empty=}"))
       return
@@ -60,7 +64,7 @@ _tessarin_convert() {
       return
       ;;
     -*)
-      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -s --scan --field= -d --delimiter= --header --empty= -z --zone= -f --file= -j --jobs= --line-buffered -h --help -V --version' -- "$cur"))
+      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -s --scan --field= -d --delimiter= --header --diff --largest= --now= --empty= -z --zone= -f --file= -j --jobs= --line-buffered -h --help -V --version' -- "$cur"))
       [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
       return
       ;;

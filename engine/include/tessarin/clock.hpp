@@ -12,4 +12,9 @@ namespace tessarin {
 // cannot tell it or its time lies outside the instant's range.
 bool read_clock(Instant& instant);
 
+// What the clock says from now on, for every thread: a fixed moment
+// (--now, and a batch's one reading of the clock), or nullptr for the
+// platform's clock again.
+void set_clock(const Instant* fixed);
+
 }  // namespace tessarin
