@@ -6,6 +6,7 @@
 #include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
+#include "tessarin/span.hpp"
 #include "tessarin/unix_time.hpp"
 
 namespace tessarin::form {
@@ -131,6 +132,16 @@ std::u16string calculate(std::u16string_view input, int to_index, int from_index
   const char* end = tessarin::convert_into(text.c_str(), text.size(), key, result, message,
                                            from != nullptr ? from->numbers : nullptr);
   if (end == nullptr) {
+    // "A - B" of two moments: the span between them, whatever To says.
+    tessarin::Span span;
+    const char* unused = nullptr;
+    if (tessarin::read_difference(text.c_str(), text.size(), span, unused)) {
+      char written[tessarin::longest_span_text];
+      return tessarin::from_engine_text(
+          {written, static_cast<std::size_t>(tessarin::put_span(span, tessarin::SpanUnit::day,
+                                                                written) -
+                                             written)});
+    }
     // Shown now, before the dialog changes.
     tessarin::show_message(message);
     return {};

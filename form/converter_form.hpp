@@ -85,6 +85,8 @@ const FromListItem* from_list_row(int from_index);
 // the count of from_index's item when that is a machine count. A failed
 // conversion gives the empty text, after the engine's one message has been
 // shown (show_message), so that no stale answer stands beside a new input.
+// A difference of two moments typed as "A - B" gives the span from B to A
+// as ISO 8601 ("P357D"), whatever the To item.
 std::u16string calculate(std::u16string_view input, int to_index, int from_index = -1);
 
 // What the last calculate read a number alone as, where the From item let

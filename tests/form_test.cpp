@@ -153,6 +153,19 @@ TEST_F(FormTest, ANumberAloneByItsSizeSaysItsUnit) {
   EXPECT_TRUE(take_messages().empty());
 }
 
+// Expressions in the one input: a moment plus a span is a moment, and a
+// difference of two moments the span between them, whatever To says.
+TEST_F(FormTest, SpansInTheOneInput) {
+  const int rfc3339 = index_of(form::to_list(), u"RFC 3339 (UTC)");
+  EXPECT_EQ(form::calculate(u"2026-01-31T00:00Z + 1mo", rfc3339), u"2026-02-28T00:00:00Z");
+  EXPECT_EQ(form::calculate(u"2026-12-24 - 2026-01-01", rfc3339), u"P357D");
+  EXPECT_EQ(form::calculate(u"2026-12-24T00:00Z - 2026-12-24T01:30:00.25Z", 1), u"-PT1H30M0.25S");
+  EXPECT_EQ(form::calculate(u"2026-12-24T00:00Z - PT3H", rfc3339), u"2026-12-23T21:00:00Z");
+  EXPECT_TRUE(take_messages().empty());
+  EXPECT_EQ(form::calculate(u"2026-12-24 - nonsense", rfc3339), u"");
+  EXPECT_EQ(take_messages().size(), 1u);
+}
+
 TEST_F(FormTest, CalculateConvertsOrGivesTheEmptyTextAfterOneMessage) {
   EXPECT_EQ(form::calculate(u"U0", 1), u"1970-01-01T00:00:00");
   EXPECT_EQ(form::calculate(u" U0\t", 1), u"1970-01-01T00:00:00");  // as pasted

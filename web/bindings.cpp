@@ -15,6 +15,8 @@
 
 #include "converter_form.hpp"
 #include "tessarin/driver.hpp"
+#include "tessarin/span.hpp"
+#include "tessarin/clock.hpp"
 #include "tessarin/unix_time.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/scan.hpp"
@@ -262,6 +264,55 @@ int scan(std::size_t input_units, std::size_t key_units, std::size_t numbers_uni
   }
   answer = records;
   return 1;
+}
+
+// What now means until free_clock: the moment of the input's first
+// input_units code units. 1, or 0 with the engine's message.
+TESSARIN_EXPORT(fix_clock) int fix_clock(std::size_t input_units) {
+  const std::string text(
+      tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units))));
+  tessarin::Instant moment;
+  const char* message = nullptr;
+  if (!tessarin::read_input(text.c_str(), text.size(), moment, message)) {
+    return take_answer(nullptr, message);
+  }
+  tessarin::set_clock(&moment);
+  return 1;
+}
+TESSARIN_EXPORT(free_clock) void free_clock() { tessarin::set_clock(nullptr); }
+
+// The span between the two moments of the input, "A<TAB>B" (B - A), in the
+// form the key names (span, span-s, span-d) from the largest unit (0 day to
+// 3 second): 1 with it as the answer, or 0 with the engine's message.
+TESSARIN_EXPORT(difference)
+int difference(std::size_t input_units, std::size_t key_units, std::size_t numbers_units,
+               int largest) {
+  std::string text;
+  const tessarin::Notation* numbers;
+  if (!take_input(input_units, numbers_units, text, numbers)) return 0;
+  const std::size_t tab = text.find('\t');
+  const std::string span_key = tessarin::to_engine_text(key.text(key_units));
+  if (span_key != "span" && span_key != "span-s" && span_key != "span-d") {
+    return take_answer(nullptr, "Error: unknown span key; the keys are span, span-s and span-d.");
+  }
+  tessarin::Instant moments[2];
+  const std::string sides[2] = {
+      std::string(tessarin::without_surrounding_blanks(std::string_view(text).substr(0, tab))),
+      std::string(tessarin::without_surrounding_blanks(std::string_view(text).substr(tab + 1)))};
+  for (int i = 0; i < 2; ++i) {
+    const char* message = nullptr;
+    if (!tessarin::read_input(sides[i].c_str(), sides[i].size(), moments[i], message, numbers)) {
+      return take_answer(nullptr, message);
+    }
+  }
+  const tessarin::Span span = tessarin::exact_difference(moments[0], moments[1]);
+  answer.resize(tessarin::longest_span_text);
+  char* end = span_key == "span-s"   ? tessarin::put_span_seconds(span, answer.data())
+              : span_key == "span-d" ? tessarin::put_span_days(span, answer.data())
+                                : tessarin::put_span(span,
+                                                     static_cast<tessarin::SpanUnit>(largest),
+                                                     answer.data());
+  return take_answer(end, nullptr);
 }
 
 // After a conversion of a number alone whose unit its size chose (from

@@ -12,7 +12,9 @@ import { gzipSync } from "node:zlib";
 const [wasmPath, outputDir, version, sourceDir, zoneinfo] = process.argv.slice(2);
 const web = join(sourceDir, "web");
 const read = (path) => readFileSync(path, "utf8");
-const wasmBase64 = readFileSync(wasmPath).toString("base64");
+// The WebAssembly as gzip, a third of its size: the module unpacks it as it
+// unpacks the zones.
+const wasmBase64 = gzipSync(readFileSync(wasmPath), { level: 9 }).toString("base64");
 
 // The zone files of the database's own list (tzdata.zi: "Z" lines name the
 // zones, "L TARGET NAME" lines their links), packed as gzip:

@@ -1,6 +1,6 @@
 // The engine module: the Tessarin engine in WebAssembly and its interface to
 // JavaScript, for Node and browsers alike. The WebAssembly is inlined as
-// base64 (build.mjs puts it in place of the marker), and so is the tz
+// gzip in base64 (build.mjs puts it in place of the marker), and so is the tz
 // database, so the same code works from disk, from any static host and as an
 // npm package, with nothing to fetch. The engine needs of its platform only a clock,
 // which comes from Date.now() as a 64-bit count of nanoseconds.
@@ -53,9 +53,14 @@ let exports_;
 // platform's own.
 const zonesBase64 = "@TESSARIN_ZONES_BASE64@";
 
-async function unpackZones(packed) {
+// The bytes of gzip's packed bytes.
+async function gunzip(packed) {
   const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
-  const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+async function unpackZones(packed) {
+  const bytes = await gunzip(packed);
   const view = new DataView(bytes.buffer);
   if (String.fromCharCode(...bytes.subarray(0, 4)) !== "TZP1") throw new Error("tessarin: no zones");
   const count = view.getUint32(4);
@@ -157,7 +162,7 @@ async function instantiate(bytes) {
     return (await WebAssembly.instantiate(bytes, imports)).instance;
   }
 }
-exports_ = (await instantiate(decodeBase64(wasmBase64))).exports;
+exports_ = (await instantiate(await gunzip(decodeBase64(wasmBase64)))).exports;
 exports_._initialize();
 
 // The engine's 8-bit answer as a string, byte by byte.
@@ -230,7 +235,24 @@ function putNumbers(from) {
   return from === undefined || from === null ? 0 : putText(exports_.numbers_buffer, from) + 1;
 }
 
+// What now means for one call: options.now, a moment in any notation.
+function withNow(options, call) {
+  if (options.now === undefined || options.now === null) return call();
+  if (!exports_.fix_clock(putText(exports_.input_buffer, asText(options.now)))) {
+    return { ok: false, message: answer() };
+  }
+  try {
+    return call();
+  } finally {
+    exports_.free_clock();
+  }
+}
+
 export function convert(input, key, options = {}) {
+  return withNow(options, () => convertNow(input, key, options));
+}
+
+function convertNow(input, key, options) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
   const inputUnits = putText(exports_.input_buffer, asText(input, options.from));
   const keyUnits = putText(exports_.key_buffer, key);
@@ -239,6 +261,23 @@ export function convert(input, key, options = {}) {
   const text = answer();
   // Which unit a number's size chose, for the user to see beside the result.
   return exports_.unit_note() ? { ok: true, text, note: answer() } : { ok: true, text };
+}
+
+const largestUnits = ["day", "hour", "minute", "second"];
+
+export function difference(a, b, options = {}) {
+  return withNow(options, () => {
+    if (!chooseZone(options.zone)) return { ok: false, message: answer() };
+    const largest = largestUnits.indexOf(options.largest ?? "day");
+    if (largest < 0) {
+      return { ok: false, message: "Error: unknown largest unit; the units are day, hour, minute and second." };
+    }
+    const units = putText(exports_.input_buffer, `${asText(a, options.from)}\t${asText(b, options.from)}`);
+    const keyUnits = putText(exports_.key_buffer, options.key ?? "span");
+    return exports_.difference(units, keyUnits, putNumbers(options.from), largest)
+      ? { ok: true, text: answer() }
+      : { ok: false, message: answer() };
+  });
 }
 
 export function scan(text, key, options = {}) {

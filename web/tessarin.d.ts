@@ -54,7 +54,7 @@ export type AllNotations =
  * "Asia/Calcutta"), spelled as the database spells it, or "UTC"; by default
  * the platform's own (ownZone). An unknown zone gives { ok: false, message:
  * "Error: unknown time zone." }. */
-export type Options = { zone?: string; from?: CountKey };
+export type Options = { zone?: string; from?: CountKey; now?: Moment };
 
 /** What a number alone (a text of digits and no notation, which is refused
  * otherwise) counts, by key or long name: convert("1766548862345", "i",
@@ -114,6 +114,16 @@ export function scan(
   key: OutputKey | OutputKeyName,
   options?: Options,
 ): { ok: true; text: string; found: FoundTimestamp[] } | { ok: false; message: string };
+
+/** The exact span from a to b (b - a): "span" ISO 8601 with days of 86400 s
+ * ("P357D", "-PT3H"), "span-s" seconds, "span-d" days, with as many decimals
+ * as the span has (up to 9); its exact part from largest down. Expressions
+ * ("now + 90d") are moments too, counted from { now } where it is given. */
+export function difference(
+  a: Moment,
+  b: Moment,
+  options?: Options & { key?: "span" | "span-s" | "span-d"; largest?: "day" | "hour" | "minute" | "second" },
+): Conversion;
 
 /** The same moment in every notation. */
 export function convertAll(input: Moment, options?: Options): AllNotations;

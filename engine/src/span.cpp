@@ -1,9 +1,13 @@
 #include "tessarin/span.hpp"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "tessarin/calendar_text.hpp"
 #include "tessarin/count.hpp"
+#include "tessarin/driver.hpp"
+#include "tessarin/text.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
@@ -17,7 +21,6 @@ constexpr char malformed_span[] =
     "units (90d, 3h30m, 1mo, 250ms: y, mo, w, d, h, m, s, ms, us, ns).";
 constexpr char span_out_of_range[] = "Error: span is out of range.";
 constexpr U64 seconds_per_day = 86400;
-constexpr U128 units_per_second = U128{1} << 32;
 
 // The units of count (digits, fraction) of a unit of per_second parts of a
 // second (seconds_each whole seconds each), rounded up; false past 2^96.
@@ -209,10 +212,11 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
     std::int64_t second;
     local_of(instant, zone, day, second);
     const CalendarDate date = calendar_date_of_day(day, true);
-    const I128 sign = span.negative ? -1 : 1;
-    const I128 months = static_cast<I128>(date.year) * 12 + (date.month - 1) +
-                        sign * (static_cast<I128>(span.years) * 12 + span.months);
-    if (months < 0 || months / 12 > static_cast<I128>(~U64{0} >> 1)) {
+    // Months since year 0: below 2^43 either way, in 64 bits.
+    const std::int64_t sign = span.negative ? -1 : 1;
+    const std::int64_t months = static_cast<std::int64_t>(date.year) * 12 + (date.month - 1) +
+                                sign * (static_cast<std::int64_t>(span.years) * 12 + span.months);
+    if (months < 0) {
       raise_range_error();
       return false;
     }
@@ -227,9 +231,10 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
       raise_range_error();
       return false;
     }
-    const I128 days = static_cast<I128>(moved_day) +
-                      sign * (static_cast<I128>(span.weeks) * 7 + span.days);
-    if (days < 1 || days > static_cast<I128>(~U64{0} / seconds_per_day + 1)) {
+    // Days: below 2^48 either way.
+    const std::int64_t days = static_cast<std::int64_t>(moved_day) +
+                              sign * (static_cast<std::int64_t>(span.weeks) * 7 + span.days);
+    if (days < 1 || static_cast<U64>(days) > ~U64{0} / seconds_per_day + 1) {
       raise_range_error();
       return false;
     }
@@ -250,6 +255,30 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
     return false;
   }
   moment = instant_of_units(span.negative ? at - by : at + by);
+  return true;
+}
+
+bool read_difference(const char* text, std::size_t length, Span& span, const char*& message) {
+  const std::string_view whole(text, length);
+  const std::size_t sign = whole.rfind(" - ");
+  if (sign == std::string_view::npos) {
+    message = unrecognised_message;
+    return false;
+  }
+  Instant moments[2];
+  const std::string_view sides[2] = {whole.substr(0, sign), whole.substr(sign + 3)};
+  for (int i = 0; i < 2; ++i) {
+    const std::string side(without_surrounding_blanks(sides[i]));
+    Span unused;
+    const char* ignored = nullptr;
+    // A span on the right is a moment less a span, not a difference.
+    if (i == 1 && read_span(side.c_str(), side.size(), unused, ignored)) {
+      message = unrecognised_message;
+      return false;
+    }
+    if (!read_input(side.c_str(), side.size(), moments[i], message)) return false;
+  }
+  span = exact_difference(moments[1], moments[0]);
   return true;
 }
 
@@ -335,9 +364,11 @@ char* put_span_days(const Span& span, char* out) {
   if (span.negative && (span.seconds != 0 || span.fraction != 0)) *out++ = '-';
   const U128 units = (U128{span.seconds} << 32) | span.fraction;
   const U128 day_units = U128{seconds_per_day} << 32;
-  out = put_decimal(out, static_cast<U64>(units / day_units));
-  // The day's part in 2^-32 s of a day: up to 9 digits, rounded down.
-  const U128 rest = units % day_units;  // < 2^49
+  const U128 days = units / day_units;
+  out = put_decimal(out, static_cast<U64>(days));
+  // The day's part in 2^-32 s of a day: up to 9 digits, rounded down. The
+  // remainder from the quotient: one 128-bit division, not two.
+  const U128 rest = units - days * day_units;  // < 2^49
   if (rest == 0) return out;
   char digits[9];
   put_fraction_digits(digits, static_cast<U64>(rest), static_cast<U64>(day_units), 9);

@@ -10,7 +10,7 @@ import { spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
 
 const module = await import(pathToFileURL(process.env.TESSARIN_MODULE).href);
-const { convert, convertAll, scan, stardatePrecision } = module;
+const { convert, convertAll, difference, scan, stardatePrecision } = module;
 const keys = ["s", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "g", "q", "j", "u", "x",
               "i", "i3", "i9", "l", "l9", "jd", "mjd"];
 // Local time in a zone with daylight time and far history, in both engines.
@@ -363,5 +363,31 @@ test("the shared table of lines with timestamps", () => {
                    { offset: 3, length: 20, text: "0000-12-31T00:00:00Z", ok: false,
                      message: "Error: an HTTP date holds the years 1 to 9999." });
   assert.equal(scan("x", "nonsense").ok, false);
+});
+
+// The engine's table of spans through the module, and now fixed for a call.
+test("the shared table of spans", () => {
+  const rows = caseRows("spans.tsv");
+  assert.ok(rows.length > 30);
+  for (const [row, [zone, a, b, key, result, message]] of rows) {
+    const options = zone ? { zone } : {};
+    if (b === "") {
+      // The module's zone is local time's; calendar spans count on the
+      // moment's own zone or UTC here, as the engine's table has them.
+      if (zone) continue;
+      assert.deepEqual(convert(a, key, options), outcome(result, message), row);
+    } else {
+      assert.deepEqual(difference(a, b, { key }), outcome(result, message), row);
+    }
+  }
+  const now = "2026-12-24T12:00:00Z";
+  assert.deepEqual(convert("now + 90d", "i", { now }), { ok: true, text: "2027-03-24T12:00:00Z" });
+  assert.deepEqual(convert("tomorrow 09:00[Asia/Tokyo]", "i", { now }),
+                   { ok: true, text: "2026-12-25T00:00:00Z" });
+  assert.deepEqual(difference("2026-01-01", "2026-12-24", { largest: "hour" }),
+                   { ok: true, text: "PT8568H" });
+  assert.deepEqual(difference(now, "in 2 weeks", { now, key: "span-d" }), { ok: true, text: "14" });
+  assert.equal(convert("now", "u", { now: "nonsense" }).ok, false);
+  assert.equal(difference("U0", "U1", { key: "span-x" }).ok, false);
 });
 

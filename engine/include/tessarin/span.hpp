@@ -52,6 +52,11 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
 // The exact span from a to b (b - a): negative where b is before a.
 Span exact_difference(const Instant& a, const Instant& b);
 
+// Reads "A - B" where both sides are moments (no span): the exact span from
+// B to A, as the dialogs and the page show a difference typed in the one
+// input. False, message set, where text is no such difference.
+bool read_difference(const char* text, std::size_t length, Span& span, const char*& message);
+
 // The span as ISO 8601 at out (room for longest_span_text characters), its
 // exact part from largest down; returns the position after it.
 inline constexpr std::size_t longest_span_text = 96;
