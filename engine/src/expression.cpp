@@ -153,7 +153,10 @@ const TimeZone& span_zone() {
 
 bool may_be_expression(const char* text, std::size_t length) {
   const std::string_view t(text, length);
-  if (t.find(" + ") != std::string_view::npos || t.find(" - ") != std::string_view::npos) return true;
+  if (last_sign_between_blanks(t, '+') != std::string_view::npos ||
+      last_sign_between_blanks(t, '-') != std::string_view::npos) {
+    return true;
+  }
   for (const std::string_view word : {"now", "today", "yesterday", "tomorrow", "in"}) {
     if (starts_with_word(t, word)) return true;
   }
@@ -201,7 +204,8 @@ bool read_expression(const char* text, std::size_t length, Instant& instant,
     return at_local(day, second_of_day, zone, instant, message);
   }
   // MOMENT + SPAN, MOMENT - SPAN: at the last sign between blanks.
-  const std::size_t plus = t.rfind(" + "), minus = t.rfind(" - ");
+  const std::size_t plus = last_sign_between_blanks(t, '+');
+  const std::size_t minus = last_sign_between_blanks(t, '-');
   const std::size_t sign = plus == std::string_view::npos  ? minus
                            : minus == std::string_view::npos ? plus
                            : plus > minus                  ? plus
@@ -278,8 +282,12 @@ bool read_expression(const char* text, std::size_t length, Instant& instant,
   U64 day;
   std::int64_t second;
   local_of(base, *zone, day, second);
-  return at_local(day + static_cast<U64>(static_cast<std::int64_t>(days)), second_of_day, *zone,
-                  instant, message);
+  if (days < 0 && day < 2) {  // yesterday of the first day
+    message = out_of_range_message;
+    return false;
+  }
+  const U64 date = days < 0 ? day - 1 : day + static_cast<U64>(days);
+  return at_local(date, second_of_day, *zone, instant, message);
 }
 
 }  // namespace tessarin

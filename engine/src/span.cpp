@@ -260,7 +260,7 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
 
 bool read_difference(const char* text, std::size_t length, Span& span, const char*& message) {
   const std::string_view whole(text, length);
-  const std::size_t sign = whole.rfind(" - ");
+  const std::size_t sign = last_sign_between_blanks(whole, '-');
   if (sign == std::string_view::npos) {
     message = unrecognised_message;
     return false;

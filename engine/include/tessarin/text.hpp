@@ -70,4 +70,14 @@ constexpr bool has_surrounding_blanks(std::string_view text) {
 // which a front end reading files skips there.
 inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
+// Where the sign between blanks, " + " or " - " (sign '+' or '-'), stands
+// last in text, or npos: without the library's search, whose arithmetic
+// on a text shorter than what it seeks wraps round.
+constexpr std::size_t last_sign_between_blanks(std::string_view text, char sign) {
+  for (std::size_t at = text.size(); at >= 3; --at) {
+    if (text[at - 3] == ' ' && text[at - 2] == sign && text[at - 1] == ' ') return at - 3;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace tessarin
