@@ -19,7 +19,6 @@ namespace {
 std::atomic<const TimeZone*> chosen_span_zone{nullptr};
 
 constexpr char malformed_time[] = "Error: malformed time of day after today, yesterday or tomorrow.";
-constexpr U64 seconds_per_day = 86400;
 
 bool same_word(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
@@ -69,20 +68,6 @@ bool zone_after(std::string_view& text, const TimeZone*& zone, const char*& mess
   return true;
 }
 
-// The local day (plus one) and second of instant in zone.
-void local_of(const Instant& instant, const TimeZone& zone, U64& day, std::int64_t& second) {
-  const std::int32_t offset = zone.offset_at(instant.seconds);
-  day = instant.seconds / seconds_per_day + 1;
-  second = static_cast<std::int64_t>(instant.seconds % seconds_per_day) + offset;
-  constexpr auto day_seconds = static_cast<std::int64_t>(seconds_per_day);
-  if (second < 0) {
-    second += day_seconds;
-    --day;
-  } else if (second >= day_seconds) {
-    second -= day_seconds;
-    ++day;
-  }
-}
 
 // The moment of local day and second in zone, as local texts are read.
 bool at_local(U64 day, std::uint32_t second_of_day, const TimeZone& zone, Instant& instant,
@@ -179,9 +164,8 @@ bool read_expression(const char* text, std::size_t length, Instant& instant,
     }
     const TimeZone& zone = span_zone();
     U64 day;
-    std::int64_t second;
-    local_of(base, zone, day, second);
-    auto second_of_day = static_cast<std::uint32_t>(second);  // [0, 86399]
+    std::uint32_t second_of_day;  // [0, 86399]
+    local_day_and_second(base, zone.offset_at(base.seconds), day, second_of_day);
     if (unit == 's') {
       instant = {base.seconds, 0};
       return true;
@@ -280,8 +264,8 @@ bool read_expression(const char* text, std::size_t length, Instant& instant,
   Instant base;
   if (!now(base, message)) return false;
   U64 day;
-  std::int64_t second;
-  local_of(base, *zone, day, second);
+  std::uint32_t second;
+  local_day_and_second(base, zone->offset_at(base.seconds), day, second);
   if (days < 0 && day < 2) {  // yesterday of the first day
     message = out_of_range_message;
     return false;

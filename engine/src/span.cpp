@@ -63,6 +63,14 @@ bool read_number(const char*& p, const char* end, U64& value, const char** fract
   return true;
 }
 
+// The calendar unit of ISO 8601's designator: Y, M, W or D.
+std::uint32_t& calendar_unit(Span& span, char designator) {
+  return designator == 'Y'   ? span.years
+         : designator == 'M' ? span.months
+         : designator == 'W' ? span.weeks
+                             : span.days;
+}
+
 bool set_calendar(std::uint32_t& unit, U64 value) {
   if (value > 0xFFFFFFFF) return false;
   unit = static_cast<std::uint32_t>(value);
@@ -93,11 +101,7 @@ bool read_iso_span(const char* p, const char* end, Span& span, U128& exact, bool
     if (fraction != nullptr && !(in_time && designator == 'S')) return false;
     any = true;
     if (!in_time) {
-      std::uint32_t* unit = designator == 'Y'   ? &span.years
-                            : designator == 'M' ? &span.months
-                            : designator == 'W' ? &span.weeks
-                                                : &span.days;
-      in_range = in_range && set_calendar(*unit, value);
+      in_range = in_range && set_calendar(calendar_unit(span, designator), value);
     } else {
       const U64 each = designator == 'H' ? 3600 : designator == 'M' ? 60 : 1;
       U128 units;
@@ -146,11 +150,7 @@ bool read_short_span(const char* p, const char* end, Span& span, U128& exact, bo
     if (unit.seconds_each == 0) {
       if (fraction != nullptr) return false;
       const char name = unit.name[0] == 'm' ? 'M' : static_cast<char>(unit.name[0] & ~0x20);
-      std::uint32_t* field = name == 'Y'   ? &span.years
-                             : name == 'M' ? &span.months
-                             : name == 'W' ? &span.weeks
-                                           : &span.days;
-      in_range = in_range && set_calendar(*field, value);
+      in_range = in_range && set_calendar(calendar_unit(span, name), value);
     } else {
       U128 more;
       in_range = in_range &&
@@ -163,21 +163,6 @@ bool read_short_span(const char* p, const char* end, Span& span, U128& exact, bo
   return any;
 }
 
-// The local day (plus one, as calendar_day_plus_one counts) and second of
-// instant in zone.
-void local_of(const Instant& instant, const TimeZone& zone, U64& day, std::int64_t& second) {
-  const std::int32_t offset = zone.offset_at(instant.seconds);
-  day = instant.seconds / seconds_per_day + 1;
-  second = static_cast<std::int64_t>(instant.seconds % seconds_per_day) + offset;
-  constexpr auto day_seconds = static_cast<std::int64_t>(seconds_per_day);
-  if (second < 0) {
-    second += day_seconds;
-    --day;
-  } else if (second >= day_seconds) {
-    second -= day_seconds;
-    ++day;
-  }
-}
 
 }  // namespace
 
@@ -209,8 +194,8 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
   if (!span.exact()) {
     // The wall clock's date, moved by the calendar units.
     U64 day;
-    std::int64_t second;
-    local_of(instant, zone, day, second);
+    std::uint32_t second;
+    local_day_and_second(instant, zone.offset_at(instant.seconds), day, second);
     const CalendarDate date = calendar_date_of_day(day, true);
     // Months since year 0: below 2^43 either way, in 64 bits.
     const std::int64_t sign = span.negative ? -1 : 1;
@@ -239,7 +224,7 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
       return false;
     }
     moved_day = static_cast<U64>(days);
-    const auto second_of_day = static_cast<std::uint32_t>(second);  // [0, 86399]
+    const std::uint32_t second_of_day = second;  // [0, 86399]
     const TimeZone::LocalOffsets local = zone.offsets_at_local(moved_day, second_of_day);
     if (!instant_at(moved_day, second_of_day,
                     local.count > 0 ? local.offsets[0] : local.skipped_offset, moment)) {

@@ -265,17 +265,10 @@ OffsetText offset_text(std::int32_t offset) {
 
 char* put_local_time_in(const Instant& instant, const TimeZone& zone, char* out) {
   const std::int32_t offset = zone.offset_at(instant.seconds);
-  // The local day and second, a day either side of the instant's.
-  U64 day = instant.seconds / seconds_per_day + 1;
-  std::int64_t second = static_cast<std::int64_t>(instant.seconds % seconds_per_day) + offset;
-  if (second < 0) {
-    second += seconds_per_day;
-    --day;
-  } else if (second >= seconds_per_day) {
-    second -= seconds_per_day;
-    ++day;
-  }
-  out = with_iso_year(out, put_calendar_day(out, day, static_cast<std::uint32_t>(second), true));
+  U64 day;
+  std::uint32_t second;
+  local_day_and_second(instant, offset, day, second);
+  out = with_iso_year(out, put_calendar_day(out, day, second, true));
   out = put_fraction(out, instant.fraction);
   // A batch writes the same few offsets over and over: their texts are
   // kept, eight of them, each in the place of its hours (bits 10 to 12 of

@@ -17,6 +17,24 @@ class TimeZone;
 inline constexpr char malformed_offset_message[] = "Error: malformed offset.";
 inline constexpr char offset_out_of_range_message[] = "Error: offset is out of range.";
 
+// The local day (counted as put_calendar_day counts it, a day either side
+// of the instant's) and second of the day [0, 86399] of instant at offset
+// (seconds east of UTC, within a day either way).
+inline void local_day_and_second(const Instant& instant, std::int32_t offset, U64& day,
+                                 std::uint32_t& second_of_day) {
+  constexpr std::int64_t day_seconds = 86400;
+  day = instant.seconds / 86400 + 1;
+  std::int64_t second = static_cast<std::int64_t>(instant.seconds % 86400) + offset;
+  if (second < 0) {
+    second += day_seconds;
+    --day;
+  } else if (second >= day_seconds) {
+    second -= day_seconds;
+    ++day;
+  }
+  second_of_day = static_cast<std::uint32_t>(second);
+}
+
 // ceil(0.f * 2^32) for the decimal digits f of a part of a second, of any
 // number (length at least 1): 2^32 when they round up to a whole second.
 U64 decimal_fraction_units(const char* digits, std::size_t length);
