@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tessarin/clock.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
@@ -111,6 +112,9 @@ const std::vector<std::string>& output_keys() {
 void choose_local_zone() {
   static const bool chosen = [] {
     if (const TimeZone* zone = find_time_zone("Europe/Berlin")) set_local_time_zone(zone);
+    // What now means, fixed: "now + 1d" is then a function of its text.
+    const Instant fixed{unix_epoch + 1798084862, 0};
+    set_clock(&fixed);
     return true;
   }();
   static_cast<void>(chosen);

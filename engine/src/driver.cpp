@@ -204,15 +204,36 @@ int walk_rows(const char* input, std::size_t length, Instant& instant) {
 
 }  // namespace
 
-int walk_readers(const char* input, Instant& instant) {
-  const std::size_t length = std::strlen(input);
+namespace {
+
+// The walk over the rows, and the inside of quotes or brackets once.
+int walk_text(const char* input, std::size_t length, Instant& instant) {
   const int result = walk_rows(input, length, instant);
   if (result != read_not_mine || !is_enclosed(input, length)) return result;
-  // The inside of quotes or brackets, once.
   const char quote = input[0] == '"' ? '"' : ']';
   const std::string inside(input + 1, length - 2);
   if (inside.find(quote) != std::string::npos) return read_not_mine;
   return walk_rows(inside.c_str(), inside.size(), instant);
+}
+
+}  // namespace
+
+int walk_readers(const char* input, Instant& instant) {
+  const std::size_t length = std::strlen(input);
+  const int result = walk_text(input, length, instant);
+  // A text that no notation reads whole may be an expression, as the driver
+  // reads it.
+  if (result != read_done && may_be_expression(input, length)) {
+    const char* message = nullptr;
+    Instant moment;
+    const MessageKeeper keeper(message);
+    if (read_expression(input, length, moment, message, nullptr)) {
+      clear_range_error();
+      instant = moment;
+      return read_done;
+    }
+  }
+  return result;
 }
 
 bool is_number_alone(const char* text, std::size_t length) {

@@ -188,7 +188,8 @@ bool read_input(const char* input, std::size_t length, Instant& instant, const c
 // first, as they claim texts by shape), the range error
 // cleared before each, until one answers anything but read_not_mine; that
 // answer, or, for a text wholly in double quotes or brackets, the walk's
-// answer for its inside (once), or read_not_mine. read_input comes to the same answer by calling
+// answer for its inside (once), or read_not_mine; and where that is not
+// read_done, an expression's (expression.hpp) where the text is one. read_input comes to the same answer by calling
 // only the one reader that can give it.
 int walk_readers(const char* input, Instant& instant);
 
