@@ -421,28 +421,14 @@ void LineConverter::convert_fields(const char* line, const char* line_end, Block
 void LineConverter::convert_difference(const char* text, std::size_t length,
                                        BlockResult& result) {
   ++result.lines;
-  const std::string_view line(text, length);
-  const std::size_t tab = line.find('\t');
-  if (tab == std::string_view::npos) {
-    fail(result, "Error: a difference is of two moments, parted by a tab.");
+  const char* message = nullptr;
+  char* end = tessarin::convert_difference_into(
+      text, length, span_key_, static_cast<tessarin::SpanUnit>(largest_),
+      result.output.room(tessarin::longest_span_text + 1), message, numbers_);
+  if (end == nullptr) {
+    fail(result, message);
     return;
   }
-  Instant moments[2];
-  const std::string_view parts[2] = {without_surrounding_blanks(line.substr(0, tab)),
-                                     without_surrounding_blanks(line.substr(tab + 1))};
-  for (int i = 0; i < 2; ++i) {
-    const std::string part(parts[i]);
-    const char* message = nullptr;
-    if (!tessarin::read_input(part.c_str(), part.size(), moments[i], message, numbers_)) {
-      fail(result, message);
-      return;
-    }
-  }
-  const tessarin::Span span = tessarin::exact_difference(moments[0], moments[1]);
-  char* const room = result.output.room(tessarin::longest_span_text + 1);
-  char* end = span_key_ == "span-s"   ? tessarin::put_span_seconds(span, room)
-              : span_key_ == "span-d" ? tessarin::put_span_days(span, room)
-                                      : tessarin::put_span(span, static_cast<tessarin::SpanUnit>(largest_), room);
   *end++ = '\n';
   result.output.commit(end);
 }

@@ -290,29 +290,13 @@ int difference(std::size_t input_units, std::size_t key_units, std::size_t numbe
   std::string text;
   const tessarin::Notation* numbers;
   if (!take_input(input_units, numbers_units, text, numbers)) return 0;
-  const std::size_t tab = text.find('\t');
   const std::string span_key = tessarin::to_engine_text(key.text(key_units));
-  if (span_key != "span" && span_key != "span-s" && span_key != "span-d") {
-    return take_answer(nullptr, "Error: unknown span key; the keys are span, span-s and span-d.");
-  }
-  tessarin::Instant moments[2];
-  const std::string sides[2] = {
-      std::string(tessarin::without_surrounding_blanks(std::string_view(text).substr(0, tab))),
-      std::string(tessarin::without_surrounding_blanks(std::string_view(text).substr(tab + 1)))};
-  for (int i = 0; i < 2; ++i) {
-    const char* message = nullptr;
-    if (!tessarin::read_input(sides[i].c_str(), sides[i].size(), moments[i], message, numbers)) {
-      return take_answer(nullptr, message);
-    }
-  }
-  const tessarin::Span span = tessarin::exact_difference(moments[0], moments[1]);
+  const char* message = nullptr;
   answer.resize(tessarin::longest_span_text);
-  char* end = span_key == "span-s"   ? tessarin::put_span_seconds(span, answer.data())
-              : span_key == "span-d" ? tessarin::put_span_days(span, answer.data())
-                                : tessarin::put_span(span,
-                                                     static_cast<tessarin::SpanUnit>(largest),
-                                                     answer.data());
-  return take_answer(end, nullptr);
+  return take_answer(tessarin::convert_difference_into(text.c_str(), text.size(), span_key,
+                                                       static_cast<tessarin::SpanUnit>(largest),
+                                                       answer.data(), message, numbers),
+                     message);
 }
 
 // After a conversion of a number alone whose unit its size chose (from

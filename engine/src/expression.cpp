@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "tessarin/calendar_text.hpp"
-#include "tessarin/clock.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/span.hpp"
 #include "tessarin/text.hpp"
@@ -121,11 +120,6 @@ bool span_in_words(std::string_view text, Span& span, const char*& message) {
   return read_span(copy.c_str(), copy.size(), span, message);
 }
 
-bool now(Instant& instant, const char*& message) {
-  if (read_clock(instant)) return true;
-  message = "Error: the current time is not available.";
-  return false;
-}
 
 }  // namespace
 
@@ -222,7 +216,8 @@ bool read_expression(const char* text, std::size_t length, Instant& instant,
   if (t.size() > 4 && same_word(t.substr(t.size() - 4), " ago")) {
     Span span;
     Instant base;
-    if (!span_in_words(trimmed(t.substr(0, t.size() - 4)), span, message) || !now(base, message)) {
+    if (!span_in_words(trimmed(t.substr(0, t.size() - 4)), span, message) ||
+        !read_now(base, message)) {
       return false;
     }
     span.negative = !span.negative;
@@ -233,7 +228,7 @@ bool read_expression(const char* text, std::size_t length, Instant& instant,
   if (starts_with_word(t, "in") && t.size() > 3) {
     Span span;
     Instant base;
-    if (!span_in_words(trimmed(t.substr(3)), span, message) || !now(base, message)) return false;
+    if (!span_in_words(trimmed(t.substr(3)), span, message) || !read_now(base, message)) return false;
     if (add_span(base, span, span_zone(), instant)) return true;
     message = out_of_range_message;
     return false;
@@ -241,7 +236,7 @@ bool read_expression(const char* text, std::size_t length, Instant& instant,
   // now; today, yesterday, tomorrow, with a time and a zone.
   const TimeZone* zone;
   if (!zone_after(t, zone, message)) return false;
-  if (same_word(t, "now")) return now(instant, message);
+  if (same_word(t, "now")) return read_now(instant, message);
   int days = 0;
   std::string_view rest;
   if (starts_with_word(t, "today")) {
@@ -262,7 +257,7 @@ bool read_expression(const char* text, std::size_t length, Instant& instant,
     return false;
   }
   Instant base;
-  if (!now(base, message)) return false;
+  if (!read_now(base, message)) return false;
   U64 day;
   std::uint32_t second;
   local_day_and_second(base, zone->offset_at(base.seconds), day, second);

@@ -8,16 +8,12 @@ namespace tessarin {
 
 namespace {
 
-constexpr bool is_letter_or_digit(char c) {
-  return is_decimal_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-}
-
 // Whether a timestamp may begin at line[at]: at a boundary, with a
 // character that some reader's texts begin with.
 bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
   if (at > 0) {
     const char before = line[at - 1];
-    if (is_letter_or_digit(before)) return false;
+    if (is_ascii_alnum(before)) return false;
     // Inside a number or a date: "1.2.3", "2026-12-24".
     if ((before == '.' || before == ',' || before == '-' || before == ':') && at > 1 &&
         is_decimal_digit(line[at - 2])) {
@@ -92,8 +88,8 @@ bool may_go_on(const char* line, std::size_t length, std::size_t at) {
   }
   if (c == 'm' && at + 1 < length && line[at + 1] == '=') return true;
   // A month's or a weekday's abbreviation: "24 Dec 2026", "Thu Dec 24".
-  if (at + 3 <= length && (at + 3 == length || !is_letter_or_digit(line[at + 3])) &&
-      is_letter_or_digit(line[at + 1]) && is_letter_or_digit(line[at + 2]) &&
+  if (at + 3 <= length && (at + 3 == length || !is_ascii_alnum(line[at + 3])) &&
+      is_ascii_alnum(line[at + 1]) && is_ascii_alnum(line[at + 2]) &&
       !is_decimal_digit(c) && !is_decimal_digit(line[at + 1]) && !is_decimal_digit(line[at + 2])) {
     return true;
   }
@@ -103,7 +99,7 @@ bool may_go_on(const char* line, std::size_t length, std::size_t at) {
   }
   const std::size_t after = at + capitals;
   return capitals >= 1 && capitals <= 5 &&
-         (after == length || !is_letter_or_digit(line[after]) || capitals == 3);
+         (after == length || !is_ascii_alnum(line[after]) || capitals == 3);
 }
 
 // The readers asked at most this often for the texts of one place.

@@ -243,6 +243,17 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
   return true;
 }
 
+namespace {
+
+// The moment of text, its blanks dropped.
+bool read_side(std::string_view text, Instant& moment, const char*& message,
+               const Notation* numbers) {
+  const std::string side(without_surrounding_blanks(text));
+  return read_input(side.c_str(), side.size(), moment, message, numbers);
+}
+
+}  // namespace
+
 bool read_difference(const char* text, std::size_t length, Span& span, const char*& message) {
   const std::string_view whole(text, length);
   const std::size_t sign = last_sign_between_blanks(whole, '-');
@@ -250,21 +261,45 @@ bool read_difference(const char* text, std::size_t length, Span& span, const cha
     message = unrecognised_message;
     return false;
   }
-  Instant moments[2];
-  const std::string_view sides[2] = {whole.substr(0, sign), whole.substr(sign + 3)};
-  for (int i = 0; i < 2; ++i) {
-    const std::string side(without_surrounding_blanks(sides[i]));
-    Span unused;
-    const char* ignored = nullptr;
-    // A span on the right is a moment less a span, not a difference.
-    if (i == 1 && read_span(side.c_str(), side.size(), unused, ignored)) {
-      message = unrecognised_message;
-      return false;
-    }
-    if (!read_input(side.c_str(), side.size(), moments[i], message)) return false;
+  // A span on the right is a moment less a span, not a difference.
+  const std::string right(without_surrounding_blanks(whole.substr(sign + 3)));
+  Span unused;
+  const char* ignored = nullptr;
+  if (read_span(right.c_str(), right.size(), unused, ignored)) {
+    message = unrecognised_message;
+    return false;
   }
-  span = exact_difference(moments[1], moments[0]);
+  Instant from, to;
+  if (!read_side(whole.substr(0, sign), to, message, nullptr) ||
+      !read_side(right, from, message, nullptr)) {
+    return false;
+  }
+  span = exact_difference(from, to);
   return true;
+}
+
+char* convert_difference_into(const char* text, std::size_t length, std::string_view key,
+                              SpanUnit largest, char* out, const char*& message,
+                              const Notation* numbers) {
+  if (key != "span" && key != "span-s" && key != "span-d") {
+    message = unknown_span_key_message;
+    return nullptr;
+  }
+  const std::string_view pair(text, length);
+  const std::size_t tab = pair.find('\t');
+  if (tab == std::string_view::npos) {
+    message = "Error: a difference is of two moments, parted by a tab.";
+    return nullptr;
+  }
+  Instant a, b;
+  if (!read_side(pair.substr(0, tab), a, message, numbers) ||
+      !read_side(pair.substr(tab + 1), b, message, numbers)) {
+    return nullptr;
+  }
+  const Span span = exact_difference(a, b);
+  return key == "span-s"   ? put_span_seconds(span, out)
+         : key == "span-d" ? put_span_days(span, out)
+                           : put_span(span, largest, out);
 }
 
 Span exact_difference(const Instant& a, const Instant& b) {

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "tessarin/instant.hpp"
 #include "tessarin/wide.hpp"
@@ -26,6 +27,7 @@
 namespace tessarin {
 
 class TimeZone;
+struct Notation;
 
 struct Span {
   bool negative = false;
@@ -56,6 +58,18 @@ Span exact_difference(const Instant& a, const Instant& b);
 // B to A, as the dialogs and the page show a difference typed in the one
 // input. False, message set, where text is no such difference.
 bool read_difference(const char* text, std::size_t length, Span& span, const char*& message);
+
+// The span from A to B of text "A<TAB>B", each a moment as read_input reads
+// it (a number alone the count of numbers), written in the form that key
+// names: "span" (ISO 8601, its exact part from largest down), "span-s" or
+// "span-d", at out (room for longest_span_text characters). The position
+// after it, or nullptr with message: the message of a moment, of a text
+// without its tab, or of a key that is none.
+char* convert_difference_into(const char* text, std::size_t length, std::string_view key,
+                              SpanUnit largest, char* out, const char*& message,
+                              const Notation* numbers = nullptr);
+inline constexpr char unknown_span_key_message[] =
+    "Error: unknown span key; the keys are span, span-s and span-d.";
 
 // The span as ISO 8601 at out (room for longest_span_text characters), its
 // exact part from largest down; returns the position after it.
