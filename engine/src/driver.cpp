@@ -263,11 +263,12 @@ namespace {
 }
 
 // The body of read_input's value form, inlined into convert_into: one call
-// fewer for every line of a batch.
+// fewer for every line of a batch. Without relative, as read_timestamp_text.
+template <bool relative = true>
 [[gnu::always_inline]] inline bool read_sized_input(const char* input, std::size_t length,
                                                       Instant& instant, const char*& message,
                                                       const Notation* numbers) {
-  if (length == 0) return read_now(instant, message);
+  if (relative && length == 0) return read_now(instant, message);
 
   // What walk_readers answers, found with the readers of the first character.
   int result = read_not_mine;
@@ -279,7 +280,8 @@ namespace {
     if (result == read_not_mine && is_enclosed(input, length)) [[unlikely]] {
       result = read_enclosed(input, length, instant, numbers);
     }
-    if (result == read_not_mine && is_number_alone(input, length)) {
+    if (result == read_not_mine && (relative || numbers != nullptr) &&
+        is_number_alone(input, length)) {
       if (numbers == nullptr || numbers->read_count == nullptr) {
         message = number_alone_message;
         return false;
@@ -294,7 +296,7 @@ namespace {
     message = out_of_range_message;
   }
   // A text that no notation reads whole may be a moment relative to others.
-  if (result != read_done && may_be_expression(input, length)) [[unlikely]] {
+  if (relative && result != read_done && may_be_expression(input, length)) [[unlikely]] {
     const char* said = nullptr;
     if (read_expression(input, length, instant, said, numbers)) {
       message = nullptr;
@@ -310,6 +312,11 @@ namespace {
 bool read_input(const char* input, std::size_t length, Instant& instant, const char*& message,
                 const Notation* numbers) {
   return read_sized_input(input, length, instant, message, numbers);
+}
+
+bool read_timestamp_text(const char* input, std::size_t length, Instant& instant,
+                         const char*& message, const Notation* numbers) {
+  return read_sized_input<false>(input, length, instant, message, numbers);
 }
 
 bool read_input(const char* input, std::size_t length, Instant& instant) {

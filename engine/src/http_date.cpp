@@ -25,8 +25,6 @@ constexpr char weekday_names[7][10] = {"Monday", "Tuesday",  "Wednesday", "Thurs
 constexpr char month_names[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-bool is_letter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-
 // Whether the letters from p to end spell name in any case.
 bool spells(const char* p, const char* end, const char* name) {
   const std::size_t length = std::strlen(name);
@@ -50,7 +48,7 @@ struct Words {
   // The run of letters at p, moved past; empty when none.
   const char* letters(const char*& from) {
     from = p;
-    while (p != end && is_letter(*p)) ++p;
+    while (p != end && is_ascii_letter(*p)) ++p;
     return p;
   }
   // The digits at p as a number (at most 9 of them), and their count.
@@ -164,8 +162,9 @@ bool abbreviates(const char* name, const char* abbreviation) {
 // spell, [1, 12], or 0.
 std::uint32_t month_named(const char* name, const char* name_end) {
   if (name_end - name != 3) return 0;
+  const char initial = static_cast<char>(name[0] & ~0x20);
   for (std::uint32_t i = 0; i < 12; ++i) {
-    if (abbreviates(name, month_names[i])) return i + 1;
+    if (month_names[i][0] == initial && abbreviates(name, month_names[i])) return i + 1;
   }
   return 0;
 }
@@ -174,9 +173,13 @@ std::uint32_t month_named(const char* name, const char* name_end) {
 std::uint32_t weekday_named(const char* name, const char* name_end) {
   const auto length = name_end - name;
   if (length < 3 || length > 9) return 0;  // "Mon" to "Wednesday"
+  const char initial = static_cast<char>(name[0] & ~0x20);
   for (std::uint32_t i = 0; i < 7; ++i) {
     const char* whole = weekday_names[i];
-    if (abbreviates(name, whole) && (length == 3 || spells(name, name_end, whole))) return i + 1;
+    if (whole[0] == initial && abbreviates(name, whole) &&
+        (length == 3 || spells(name, name_end, whole))) {
+      return i + 1;
+    }
   }
   return 0;
 }
@@ -342,6 +345,10 @@ const char* read_day_first(Words& words, WordedDate& worded, bool& not_mine) {
 
 }  // namespace
 
+bool is_date_word(const char* word, const char* word_end) {
+  return month_named(word, word_end) != 0 || weekday_named(word, word_end) != 0;
+}
+
 int read_http_date(const char* text, std::size_t length, Instant& instant) {
   // The header's name before its date, as git log and mail headers show it:
   // "Date:   Thu Dec 24 05:01:02 2026 +0100".
@@ -357,7 +364,7 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
   Words words{text, text + length};
   WordedDate worded;
   const char* fault = nullptr;
-  if (is_letter(*text)) {
+  if (is_ascii_letter(*text)) {
     const char* name;
     const char* name_end = words.letters(name);
     worded.weekday = weekday_named(name, name_end);

@@ -55,6 +55,16 @@ extern const ReaderLists readers_after_digits;
 extern const ReaderLists identifiers_of_first;
 extern const ReaderLists identifiers_after_digits;
 
+// What each character is to a search for texts: one that some notation's
+// text may begin with (a digit, or one that has readers in readers_of_first
+// or identifiers_of_first), and an ASCII letter or digit (no text begins
+// after one).
+enum CharacterClass : unsigned char { begins_texts = 1, letter_or_digit = 2 };
+struct CharacterClasses {
+  unsigned char of[256];
+};
+extern const CharacterClasses character_classes;
+
 // The six notations in the order of their line (put_all_notations).
 extern const std::array<const Notation*, 6> rows_of_the_line;
 

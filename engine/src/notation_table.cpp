@@ -555,6 +555,17 @@ constexpr ReaderLists readers_of_first = readers_by_character<false, false>();
 constexpr ReaderLists readers_after_digits = readers_by_character<true, false>();
 constexpr ReaderLists identifiers_of_first = readers_by_character<false, true>();
 constexpr ReaderLists identifiers_after_digits = readers_by_character<true, true>();
+constexpr CharacterClasses character_classes = [] {
+  CharacterClasses classes{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const char character = static_cast<char>(c);
+    const bool begins = is_decimal_digit(character) || readers_of_first.row[c][0] != nullptr ||
+                        identifiers_of_first.row[c][0] != nullptr;
+    classes.of[c] = static_cast<unsigned char>((begins ? begins_texts : 0) |
+                                               (is_ascii_alnum(character) ? letter_or_digit : 0));
+  }
+  return classes;
+}();
 
 
 // The six notations in the order of their line (put_all_notations).

@@ -1,19 +1,22 @@
 #include "tessarin/scan.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "notation_index.hpp"
+#include "tessarin/http_date.hpp"
 
 namespace tessarin {
 
 namespace {
 
-// Whether a timestamp may begin at line[at]: at a boundary, with a
-// character that some reader's texts begin with.
+// Whether a timestamp may begin at line[at], a character that some
+// notation's texts begin with and no letter or digit follows: at a
+// boundary, and for the characters that begin few texts, as what follows
+// tells.
 bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
   if (at > 0) {
     const char before = line[at - 1];
-    if (is_ascii_alnum(before)) return false;
     // Inside a number or a date: "1.2.3", "2026-12-24".
     if ((before == '.' || before == ',' || before == '-' || before == ':') && at > 1 &&
         is_decimal_digit(line[at - 2])) {
@@ -21,10 +24,9 @@ bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
     }
   }
   const char c = line[at];
-  if (is_decimal_digit(c)) return true;
-  if ((c == '+' || c == '-') && at + 1 < length && is_decimal_digit(line[at + 1])) return true;
-  // Characters common in lines that begin few texts, told by what follows:
-  // a stardate's issue ("[19]7340"), ASP.NET's "/Date(".
+  // A sign before its digits ("-0044-03-15"), a stardate's issue
+  // ("[19]7340"), ASP.NET's "/Date(".
+  if (c == '+' || c == '-') return at + 1 < length && is_decimal_digit(line[at + 1]);
   if (c == '[') {
     std::size_t p = at + 1;
     if (p < length && line[p] == '-') ++p;
@@ -38,34 +40,83 @@ bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
     const char next = line[at + 1];
     if (!is_decimal_digit(next) && next != '-' && (next | 0x20) != 'r') return false;
   }
-  const auto key = static_cast<unsigned char>(c);
-  return readers_of_first.row[key][0] != nullptr || identifiers_of_first.row[key][0] != nullptr;
+  return true;
 }
 
-// The characters before which a timestamp may end: 1 for a blank or one
-// that closes or parts what stood before it, 2 for those that do so only
-// as they are followed (a comma not before a digit, a label's colon).
-constexpr struct EndCharacters {
-  unsigned char kind[256] = {};
-  constexpr EndCharacters() {
-    for (const char c : {' ', '\t', ';', '|', ')', ']', '}', '>', '"', '\'', '\r', '\n', '\0'}) {
-      kind[static_cast<unsigned char>(c)] = 1;
+// Whether the word of letters at line[at] may begin a timestamp: the
+// words that notations' texts begin with are a date's ("Thu", "Dec"), one
+// that digits follow ("U1798084862", "excel1904:"), a name before ":", "("
+// or "-" ("filetime:", "ObjectId(", "urn:uuid:", a UUID's "deadbeef-"),
+// short ones before a blank ("JD 2461033.5", "new ObjectId(...)"), and an
+// identifier's letters and digits of its length. Any other ("Started",
+// "Session 42") is a word of the line.
+[[gnu::noinline]] bool word_may_begin(const char* line, std::size_t length, std::size_t at) {
+  std::size_t letters_end = at + 1;
+  while (letters_end < length && is_ascii_letter(line[letters_end])) ++letters_end;
+  const std::size_t letters = letters_end - at;
+  if (letters <= 3) return true;
+  const char after = letters_end < length ? line[letters_end] : '\0';
+  if (is_decimal_digit(after) || after == ':' || after == '(' || after == '-') return true;
+  if (letters <= 9 && is_date_word(line + at, line + letters_end)) return true;
+  const U64 lengths = identifiers_of_first.lengths[static_cast<unsigned char>(line[at])];
+  return letters < 64 && ((lengths >> letters) & 1) != 0;
+}
+
+// The first place in [from, length) whose character some notation's text
+// may begin with, after no letter or digit (inside a word no timestamp
+// begins), or length where none is. Apart, for its few registers: it looks
+// at every character of a line.
+[[gnu::noinline]] std::size_t next_beginning(const char* line, std::size_t length,
+                                             std::size_t from) {
+  const auto class_of = [line](std::size_t at) {
+    return character_classes.of[static_cast<unsigned char>(line[at])];
+  };
+  unsigned before = from > 0 ? class_of(from - 1) : 0;
+  for (std::size_t at = from; at < length; ++at) {
+    const unsigned here = class_of(at);
+    if ((here & begins_texts) != 0 && (before & letter_or_digit) == 0) {
+      if (!is_ascii_letter(line[at]) || word_may_begin(line, length, at)) return at;
     }
-    kind[static_cast<unsigned char>(',')] = 2;
-    kind[static_cast<unsigned char>(':')] = 2;
+    before = here;
+  }
+  return length;
+}
+
+// What a character is to a text that may end before it: nothing, an end
+// (a blank, or a character that closes or parts what stood before it), an
+// end only as it is followed (a comma not before a digit, a label's colon),
+// or a break that no text goes past (NUL, CR, LF).
+enum EndKind : unsigned char { goes_on = 0, ends = 1, ends_as_followed = 2, breaks = 3 };
+constexpr struct EndCharacters {
+  EndKind kind[256] = {};
+  constexpr EndCharacters() {
+    for (const char c : {' ', '\t', ';', '|', ')', ']', '}', '>', '"', '\''}) {
+      kind[static_cast<unsigned char>(c)] = ends;
+    }
+    for (const char c : {'\0', '\r', '\n'}) kind[static_cast<unsigned char>(c)] = breaks;
+    kind[static_cast<unsigned char>(',')] = ends_as_followed;
+    kind[static_cast<unsigned char>(':')] = ends_as_followed;
   }
 } end_characters;
 
-// Whether a timestamp may end before line[at]: the line's end, a blank, or
-// a character that closes or parts what stood before it.
-bool may_end_before(const char* line, std::size_t length, std::size_t at) {
-  if (at == length) return true;
-  const unsigned char kind = end_characters.kind[static_cast<unsigned char>(line[at])];
-  if (kind != 2) return kind == 1;
-  const char next = at + 1 < length ? line[at + 1] : '\0';
-  // "04:01:02,345" goes on; "... 2027: message" ends.
-  return line[at] == ',' ? !is_decimal_digit(next)
-                         : at + 1 == length || next == ' ' || next == '\t';
+// The first place in [at, most] where a text may end before line[place]
+// (the line's end is one), or most + 1 where none is; most <= length.
+std::size_t next_end(const char* line, std::size_t length, std::size_t at, std::size_t most) {
+  for (;; ++at) {
+    while (at < most && end_characters.kind[static_cast<unsigned char>(line[at])] == goes_on) ++at;
+    if (at >= length) return at;
+    const EndKind kind = end_characters.kind[static_cast<unsigned char>(line[at])];
+    if (kind == ends || kind == breaks) return at;
+    if (kind == ends_as_followed) {
+      const char next = at + 1 < length ? line[at + 1] : '\0';
+      // "04:01:02,345" goes on; "... 2027: message" ends.
+      if (line[at] == ',' ? !is_decimal_digit(next)
+                          : at + 1 == length || next == ' ' || next == '\t') {
+        return at;
+      }
+    }
+    if (at >= most) return most + 1;
+  }
 }
 
 // Whether the word from line[at] on may go on a timestamp that stands
@@ -105,64 +156,152 @@ bool may_go_on(const char* line, std::size_t length, std::size_t at) {
 // The readers asked at most this often for the texts of one place.
 constexpr int most_texts_of_a_place = 12;
 
+// What the readers say of a text.
+enum class Answer { taken, refused, unknown };
+
+// The texts that begin at one place of a line, offered to the readers.
+class Place {
+ public:
+  Place(const char* line, std::size_t length, std::size_t start, const Notation* numbers)
+      : line_(line), length_(length), start_(start), numbers_(numbers),
+        most_(length - start < longest_found_timestamp ? length
+                                                       : start + longest_found_timestamp),
+        first_(static_cast<unsigned char>(line[start])) {
+    digits_end_ = start;
+    while (digits_end_ < most_ && is_decimal_digit(line[digits_end_])) ++digits_end_;
+    first_digit_ = digits_end_ > start ? start : start + 1;
+    // A stardate's issue goes on past its bracket: "[-19]7340.5".
+    if (line[start] == '[') {
+      first_end_ = start + 1;
+      while (line[first_end_] != ']') ++first_end_;  // may_begin_at saw it
+      first_end_ += 2;
+    }
+    if (is_ascii_letter(line[start])) {
+      std::size_t word_end = start + 1;
+      while (word_end < most_ && is_ascii_letter(line[word_end])) ++word_end;
+      begins_with_date_word_ = is_date_word(line + start, line + word_end);
+    }
+  }
+
+  // Whether no text goes past the end before line[end]: a NUL or a line break.
+  bool breaks_at(std::size_t end) const {
+    return end < length_ && end_characters.kind[static_cast<unsigned char>(line_[end])] == breaks;
+  }
+
+  // Whether the words after the end may go on a timestamp before it.
+  bool goes_on(std::size_t end) const { return !breaks_at(end) && may_go_on(line_, length_, end); }
+
+  std::size_t start() const { return start_; }
+
+  // Moves end (start() for the first) to the end of the next text that the
+  // readers are offered; false where there is none: past a break, beyond
+  // the longest text, or where a text that no reader is offered ends before
+  // words that go on no timestamp.
+  bool next_offered(std::size_t& end) {
+    for (end = next_end(line_, length_, std::max(end + 1, first_end_), most_); end <= most_;
+         end = next_end(line_, length_, end + 1, most_)) {
+      const std::size_t size = end - start_;
+      // Quotes and brackets around a timestamp are kept: its inside is found.
+      const char last = line_[end - 1];
+      if (size >= 2 && ((first_ == '"' && last == '"') || (first_ == '[' && last == ']'))) {
+        if (breaks_at(end)) return false;
+        continue;
+      }
+      // Digits alone are no timestamp without a count for them, but for the
+      // lengths of the identifiers written in digits; and a text with no
+      // digit is none but an identifier's (a word of the line: "Started").
+      while (first_digit_ < end && !is_decimal_digit(line_[first_digit_])) ++first_digit_;
+      const bool no_digit = first_digit_ >= end;
+      const bool digits_alone = numbers_ == nullptr && digits_end_ >= end &&
+                                (size >= 64 || ((identifiers_after_digits.lengths[0] >> size) & 1) == 0);
+      if (digits_alone ||
+          (no_digit && (size >= 64 || ((identifiers_of_first.lengths[first_] >> size) & 1) == 0))) {
+        // A date's first word ("Fri", "Thu Dec") goes on to its digits.
+        if (!(no_digit && begins_with_date_word_) && !goes_on(end)) return false;
+        continue;
+      }
+      return true;
+    }
+    return false;
+  }
+
+  // What the readers say of the text that ends before line[end]; found and
+  // instant filled where it is taken (read, or of a valid form but out of
+  // range).
+  Answer ask(std::size_t end, FoundTimestamp& found, Instant& instant) const {
+    char text[longest_found_timestamp + 1];
+    const std::size_t size = end - start_;
+    std::memcpy(text, line_ + start_, size);
+    text[size] = '\0';
+    const char* message = nullptr;
+    Instant read_instant;
+    const bool read = read_timestamp_text(text, size, read_instant, message, numbers_);
+    if (read || message == out_of_range_message) {
+      found = {start_, size, read ? nullptr : message};
+      if (read) instant = read_instant;
+      return Answer::taken;
+    }
+    return message == unrecognised_message ? Answer::unknown : Answer::refused;
+  }
+
+ private:
+  const char* line_;
+  std::size_t length_, start_;
+  const Notation* numbers_;
+  std::size_t most_;  // no text ends after line[most_]
+  unsigned char first_;
+  std::size_t digits_end_;   // of the digits that begin the texts
+  std::size_t first_digit_;  // of the texts, looked for no further than the ends offered
+  std::size_t first_end_ = 0;  // no text ends before it
+  bool begins_with_date_word_ = false;
+};
+
+// The longest text that the readers take at start, into found and instant.
+// The texts offered are those that end where the words after them may go on
+// a timestamp, and the first that does not: from the longest down, the
+// first taken wins. Where the last of them is refused, more of it may be
+// right: the texts after it are offered from the shortest on, going on past
+// each that is refused or followed by words that may go on, and the longest
+// taken wins.
+bool take_longest(Place& place, FoundTimestamp& found, Instant& instant) {
+  std::size_t ends[most_texts_of_a_place];
+  int count = 0;
+  std::size_t end = place.start();
+  for (bool more = place.next_offered(end); more; more = place.next_offered(end)) {
+    ends[count++] = end;
+    if (count == most_texts_of_a_place || !place.goes_on(end)) break;
+  }
+  for (int i = count - 1; i >= 0; --i) {
+    const Answer answer = place.ask(ends[i], found, instant);
+    if (answer == Answer::taken) return true;
+    if (i != count - 1 || answer != Answer::refused || place.breaks_at(ends[i])) continue;
+    bool taken = false;
+    end = ends[i];
+    for (int asked = count; asked < most_texts_of_a_place && place.next_offered(end); ++asked) {
+      const Answer further = place.ask(end, found, instant);
+      taken = taken || further == Answer::taken;
+      if (place.breaks_at(end) || (further != Answer::refused && !place.goes_on(end))) break;
+    }
+    if (taken) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool find_timestamp(const char* line, std::size_t length, std::size_t from,
                     const Notation* numbers, FoundTimestamp& found, Instant& instant) {
-  char text[longest_found_timestamp + 1];
-  for (std::size_t start = from; start < length; ++start) {
+  for (std::size_t start = next_beginning(line, length, from); start < length;
+       start = next_beginning(line, length, start + 1)) {
     if (!may_begin_at(line, length, start)) continue;
-    // The text runs at most to the first NUL or line break.
-    const std::size_t most = length - start < longest_found_timestamp
-                                 ? length
-                                 : start + longest_found_timestamp;
     // A header's name before its date is kept as it is ("Date: ..."): the
     // date is found after it.
-    if (most - start > 5 && (line[start] | 0x20) == 'd' &&
+    if (length - start > 5 && (line[start] | 0x20) == 'd' &&
         std::memcmp(line + start + 1, "ate:", 4) == 0) {
       continue;
     }
-    // Texts from the shortest on: the longest that a reader takes wins. A
-    // text that a reader refuses goes on to the next end (more of it may be
-    // right), one that no reader knows or that was taken only into a word
-    // that may go on a timestamp.
-    bool taken = false;
-    int asked = 0;
-    Instant taken_instant;
-    for (std::size_t end = start + 1; end <= most && asked < most_texts_of_a_place; ++end) {
-      if (!may_end_before(line, length, end)) continue;
-      // No text goes past a NUL or a line break.
-      const bool at_break =
-          end < length && (line[end] == '\0' || line[end] == '\n' || line[end] == '\r');
-      const std::size_t size = end - start;
-      // Quotes and brackets around a timestamp are kept: its inside is found.
-      const char first = line[start], last = line[end - 1];
-      if (size >= 2 && ((first == '"' && last == '"') || (first == '[' && last == ']'))) continue;
-      // Digits alone are no timestamp without a count for them, but for the
-      // lengths of the identifiers written in digits.
-      if (numbers == nullptr && size != 24 && size != 26 && size != 27 && size != 32) {
-        std::size_t digit = start;
-        while (digit < end && is_decimal_digit(line[digit])) ++digit;
-        if (digit == end) {
-          if (!may_go_on(line, length, end)) break;
-          continue;
-        }
-      }
-      std::memcpy(text, line + start, size);
-      text[size] = '\0';
-      const char* message = nullptr;
-      ++asked;
-      const bool read = read_input(text, size, taken_instant, message, numbers);
-      const bool known = read || (message != unrecognised_message && message != number_alone_message);
-      if (read || message == out_of_range_message) {
-        taken = true;
-        found = {start, size, read ? nullptr : message};
-        if (read) instant = taken_instant;
-      }
-      const bool refused_here = !read && known && message != out_of_range_message;
-      if (at_break || (!refused_here && !may_go_on(line, length, end))) break;
-    }
-    if (taken) return true;
+    Place place(line, length, start, numbers);
+    if (take_longest(place, found, instant)) return true;
   }
   return false;
 }

@@ -184,6 +184,13 @@ bool read_input(const char* input, std::size_t length, Instant& instant);
 bool read_input(const char* input, std::size_t length, Instant& instant, const char*& message,
                 const Notation* numbers = nullptr);
 
+// As that read_input, for a text found inside a line (scan.hpp): the text
+// of one moment, written by a notation, never an expression (now, MOMENT +
+// SPAN: a word of the line is no moment relative to the clock). A number
+// alone, without numbers, gets unrecognised_message; input is not empty.
+bool read_timestamp_text(const char* input, std::size_t length, Instant& instant,
+                         const char*& message, const Notation* numbers);
+
 // The reader walk itself: each row's reader in table order (the identifiers'
 // first, as they claim texts by shape), the range error
 // cleared before each, until one answers anything but read_not_mine; that

@@ -24,6 +24,11 @@ namespace tessarin {
 
 int read_http_date(const char* text, std::size_t length, Instant& instant);
 
+// Whether the letters from word to word_end are a word that such a date
+// may begin with: a month's abbreviation or a weekday's name, abbreviated
+// or whole, in any case.
+bool is_date_word(const char* word, const char* word_end);
+
 inline constexpr char http_date_range_message[] = "Error: an HTTP date holds the years 1 to 9999.";
 char* put_http_date(const Instant& instant, char* out);
 

@@ -102,6 +102,12 @@ constexpr bool is_decimal_digit(char c) {
   return byte >= '0' && byte <= '9';
 }
 
+// ASCII letter; locale-independent.
+constexpr bool is_ascii_letter(char c) {
+  const unsigned lower = static_cast<unsigned char>(c) | 0x20u;
+  return lower >= 'a' && lower <= 'z';
+}
+
 // ASCII letter or digit; locale-independent.
 constexpr bool is_ascii_alnum(char c) {
   const auto byte = static_cast<unsigned char>(c);
