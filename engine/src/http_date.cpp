@@ -173,15 +173,20 @@ std::uint32_t month_named(const char* name, const char* name_end) {
 std::uint32_t weekday_named(const char* name, const char* name_end) {
   const auto length = name_end - name;
   if (length < 3 || length > 9) return 0;  // "Mon" to "Wednesday"
-  const char initial = static_cast<char>(name[0] & ~0x20);
-  for (std::uint32_t i = 0; i < 7; ++i) {
-    const char* whole = weekday_names[i];
-    if (whole[0] == initial && abbreviates(name, whole) &&
-        (length == 3 || spells(name, name_end, whole))) {
-      return i + 1;
-    }
+  // The one weekday that the first two letters may begin.
+  const char second = static_cast<char>(name[1] | 0x20);
+  std::uint32_t index;
+  switch (name[0] | 0x20) {
+    case 'm': index = 0; break;
+    case 't': index = second == 'h' ? 3 : 1; break;
+    case 'w': index = 2; break;
+    case 'f': index = 4; break;
+    case 's': index = second == 'u' ? 6 : 5; break;
+    default: return 0;
   }
-  return 0;
+  const char* whole = weekday_names[index];
+  return abbreviates(name, whole) && (length == 3 || spells(name, name_end, whole)) ? index + 1
+                                                                                    : 0;
 }
 
 // "hh:mm", "hh:mm:ss" and "hh:mm:ss.f" (any digits) at words.p, into date;

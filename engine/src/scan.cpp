@@ -43,23 +43,24 @@ bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
   return true;
 }
 
-// Whether the word of letters at line[at] may begin a timestamp: the
+// Where the search goes on from the word of letters at line[at]: at itself
+// where the word may begin a timestamp, else the end of its letters. The
 // words that notations' texts begin with are a date's ("Thu", "Dec"), one
 // that digits follow ("U1798084862", "excel1904:"), a name before ":", "("
 // or "-" ("filetime:", "ObjectId(", "urn:uuid:", a UUID's "deadbeef-"),
 // short ones before a blank ("JD 2461033.5", "new ObjectId(...)"), and an
 // identifier's letters and digits of its length. Any other ("Started",
 // "Session 42") is a word of the line.
-[[gnu::noinline]] bool word_may_begin(const char* line, std::size_t length, std::size_t at) {
+[[gnu::noinline]] std::size_t word_passed(const char* line, std::size_t length, std::size_t at) {
   std::size_t letters_end = at + 1;
   while (letters_end < length && is_ascii_letter(line[letters_end])) ++letters_end;
   const std::size_t letters = letters_end - at;
-  if (letters <= 3) return true;
+  if (letters <= 3) return at;
   const char after = letters_end < length ? line[letters_end] : '\0';
-  if (is_decimal_digit(after) || after == ':' || after == '(' || after == '-') return true;
-  if (letters <= 9 && is_date_word(line + at, line + letters_end)) return true;
+  if (is_decimal_digit(after) || after == ':' || after == '(' || after == '-') return at;
+  if (letters <= 9 && is_date_word(line + at, line + letters_end)) return at;
   const U64 lengths = identifiers_of_first.lengths[static_cast<unsigned char>(line[at])];
-  return letters < 64 && ((lengths >> letters) & 1) != 0;
+  return letters < 64 && ((lengths >> letters) & 1) != 0 ? at : letters_end;
 }
 
 // The first place in [from, length) whose character some notation's text
@@ -72,12 +73,18 @@ bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
     return character_classes.of[static_cast<unsigned char>(line[at])];
   };
   unsigned before = from > 0 ? class_of(from - 1) : 0;
-  for (std::size_t at = from; at < length; ++at) {
+  for (std::size_t at = from; at < length;) {
     const unsigned here = class_of(at);
     if ((here & begins_texts) != 0 && (before & letter_or_digit) == 0) {
-      if (!is_ascii_letter(line[at]) || word_may_begin(line, length, at)) return at;
+      if (!is_ascii_letter(line[at])) return at;
+      const std::size_t passed = word_passed(line, length, at);
+      if (passed == at) return at;
+      at = passed;
+      before = letter_or_digit;
+      continue;
     }
     before = here;
+    ++at;
   }
   return length;
 }
