@@ -48,16 +48,20 @@ bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
 // words that notations' texts begin with are a date's ("Thu", "Dec"), one
 // that digits follow ("U1798084862", "excel1904:"), a name before ":", "("
 // or "-" ("filetime:", "ObjectId(", "urn:uuid:", a UUID's "deadbeef-"),
-// short ones before a blank ("JD 2461033.5", "new ObjectId(...)"), and an
+// short ones before blanks and a digit ("JD 2461033.5"), and an
 // identifier's letters and digits of its length. Any other ("Started",
 // "Session 42") is a word of the line.
 [[gnu::noinline]] std::size_t word_passed(const char* line, std::size_t length, std::size_t at) {
   std::size_t letters_end = at + 1;
   while (letters_end < length && is_ascii_letter(line[letters_end])) ++letters_end;
   const std::size_t letters = letters_end - at;
-  if (letters <= 3) return at;
   const char after = letters_end < length ? line[letters_end] : '\0';
   if (is_decimal_digit(after) || after == ':' || after == '(' || after == '-') return at;
+  if (letters <= 3 && after == ' ') {
+    std::size_t next = letters_end + 1;
+    while (next < length && line[next] == ' ') ++next;
+    if (next < length && is_decimal_digit(line[next])) return at;
+  }
   if (letters <= 9 && is_date_word(line + at, line + letters_end)) return at;
   const U64 lengths = identifiers_of_first.lengths[static_cast<unsigned char>(line[at])];
   return letters < 64 && ((lengths >> letters) & 1) != 0 ? at : letters_end;
@@ -177,6 +181,12 @@ class Place {
     digits_end_ = start;
     while (digits_end_ < most_ && is_decimal_digit(line[digits_end_])) ++digits_end_;
     first_digit_ = digits_end_ > start ? start : start + 1;
+    number_end_ = digits_end_;
+    if (digits_end_ > start && digits_end_ + 1 < most_ && line[digits_end_] == '.' &&
+        is_decimal_digit(line[digits_end_ + 1])) {
+      number_end_ = digits_end_ + 1;
+      while (number_end_ < most_ && is_decimal_digit(line[number_end_])) ++number_end_;
+    }
     // A stardate's issue goes on past its bracket: "[-19]7340.5".
     if (line[start] == '[') {
       first_end_ = start + 1;
@@ -214,14 +224,17 @@ class Place {
         if (breaks_at(end)) return false;
         continue;
       }
-      // Digits alone are no timestamp without a count for them, but for the
-      // lengths of the identifiers written in digits; and a text with no
-      // digit is none but an identifier's (a word of the line: "Started").
+      // A number alone ("42", "1.1") is no timestamp without a count for
+      // it, but for digits of the lengths of the identifiers written in
+      // them; and a text with no digit is none but an identifier's (a word
+      // of the line: "Started").
       while (first_digit_ < end && !is_decimal_digit(line_[first_digit_])) ++first_digit_;
       const bool no_digit = first_digit_ >= end;
-      const bool digits_alone = numbers_ == nullptr && digits_end_ >= end &&
-                                (size >= 64 || ((identifiers_after_digits.lengths[0] >> size) & 1) == 0);
-      if (digits_alone ||
+      const bool number_alone =
+          numbers_ == nullptr && end <= number_end_ &&
+          (end > digits_end_ || size >= 64 ||
+           ((identifiers_after_digits.lengths[0] >> size) & 1) == 0);
+      if (number_alone ||
           (no_digit && (size >= 64 || ((identifiers_of_first.lengths[first_] >> size) & 1) == 0))) {
         // A date's first word ("Fri", "Thu Dec") goes on to its digits.
         if (!(no_digit && begins_with_date_word_) && !goes_on(end)) return false;
@@ -258,6 +271,7 @@ class Place {
   std::size_t most_;  // no text ends after line[most_]
   unsigned char first_;
   std::size_t digits_end_;   // of the digits that begin the texts
+  std::size_t number_end_;   // of those digits and a part after a point
   std::size_t first_digit_;  // of the texts, looked for no further than the ends offered
   std::size_t first_end_ = 0;  // no text ends before it
   bool begins_with_date_word_ = false;
