@@ -8,6 +8,7 @@
 
 #include "tessarin/clock.hpp"
 #include "tessarin/driver.hpp"
+#include "tessarin/scan.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
@@ -427,6 +428,49 @@ const char* check_zoned_text(const std::uint8_t* data, std::size_t size) {
   if (std::string(twice, put_local_time_in(again, *named, twice)) + "[" + named->name() + "]" != written) {
     return "a zoned text read back writes another text";
   }
+  return nullptr;
+}
+
+const char* check_scan(const std::uint8_t* data, std::size_t size) {
+  choose_local_zone();
+  const char* line = reinterpret_cast<const char*>(data);
+  // A count for numbers alone by the first byte, or none.
+  const Notation* numbers = nullptr;
+  if (size > 0 && data[0] % 4 == 0) numbers = count_notation_named("ms");
+  Messages messages;
+  std::size_t at = 0;
+  FoundTimestamp found;
+  Instant instant;
+  for (int count = 0; find_timestamp(line, size, at, numbers, found, instant); ++count) {
+    if (count > static_cast<int>(size)) return "the search does not end";
+    if (found.start < at || found.length == 0 || found.length > longest_found_timestamp ||
+        found.start + found.length > size) {
+      return "a timestamp outside the rest of the line";
+    }
+    const std::string text(line + found.start, found.length);
+    if (text.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
+      return "a timestamp across a NUL or a line break";
+    }
+    const auto letter_or_digit = [](char c) { return is_ascii_alnum(c); };
+    if ((found.start > 0 && letter_or_digit(line[found.start - 1]) &&
+         letter_or_digit(line[found.start])) ||
+        (found.start + found.length < size && letter_or_digit(line[found.start + found.length]) &&
+         letter_or_digit(text.back()))) {
+      return "a timestamp inside a word";
+    }
+    Instant alone;
+    const char* message = nullptr;
+    const bool read = read_timestamp_text(text.c_str(), text.size(), alone, message, numbers);
+    if (found.message == nullptr) {
+      if (!read || alone.seconds != instant.seconds || alone.fraction != instant.fraction) {
+        return "a timestamp found that reads otherwise alone";
+      }
+    } else if (read || message != found.message) {
+      return "a timestamp refused in the line but not alone";
+    }
+    at = found.start + found.length;
+  }
+  if (messages.count() != 0) return "the search showed a message";
   return nullptr;
 }
 

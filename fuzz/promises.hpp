@@ -45,4 +45,10 @@ const char* check_posix_rule(const std::uint8_t* data, std::size_t size);
 // brackets, and reads back to itself.
 const char* check_zoned_text(const std::uint8_t* data, std::size_t size);
 
+// The bytes are a line of a log: each timestamp found lies after the one
+// before it, within the line, holds no NUL, CR or LF, shows no message,
+// begins and ends at a boundary, and is read alone to the moment found (or
+// refused as out of range where found so); the search ends.
+const char* check_scan(const std::uint8_t* data, std::size_t size);
+
 }  // namespace tessarin::fuzz
