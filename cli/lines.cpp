@@ -9,6 +9,7 @@
 #endif
 
 #include "tessarin/driver.hpp"
+#include "tessarin/expression.hpp"
 #include "tessarin/scan.hpp"
 #include "tessarin/span.hpp"
 #include "tessarin/text.hpp"
@@ -42,8 +43,11 @@ LineConverter::LineConverter(const Settings& settings)
       delimiter_(settings.delimiter),
       header_(settings.header),
       diff_(settings.diff),
-      span_key_(settings.span_key),
-      largest_(settings.largest) {}
+      span_key_(settings.span_key) {
+  span_options_.largest = settings.largest;
+  span_options_.calendar = settings.calendar;
+  span_options_.zone = &tessarin::span_zone();
+}
 
 void LineConverter::convert(const char* text, std::size_t length, BlockResult& result,
                             bool argument) {
@@ -422,9 +426,10 @@ void LineConverter::convert_difference(const char* text, std::size_t length,
                                        BlockResult& result) {
   ++result.lines;
   const char* message = nullptr;
+  tessarin::SpanOptions options = span_options_;
+  options.key = span_key_;
   char* end = tessarin::convert_difference_into(
-      text, length, span_key_, static_cast<tessarin::SpanUnit>(largest_),
-      result.output.room(tessarin::longest_span_text + 1), message, numbers_);
+      text, length, options, result.output.room(tessarin::longest_span_text + 1), message, numbers_);
   if (end == nullptr) {
     fail(result, message);
     return;

@@ -143,7 +143,7 @@ class LineConverter {
   bool header_;
   bool diff_;
   std::string span_key_;
-  int largest_;
+  tessarin::SpanOptions span_options_;  // but its key, span_key_
 };
 
 }  // namespace tessarin::cli

@@ -147,10 +147,14 @@ std::string help_text() {
       "      --header     write the first line of each input as it is\n"
       "      --diff       write the span between two moments, B - A: two TEXTs, or\n"
       "                   \"A<TAB>B\" lines; -t span (ISO 8601, the default), span-s\n"
-      "                   (seconds) or span-d (days)\n"
+      "                   (seconds), span-d (days), span-q (Quadcent seconds) or\n"
+      "                   span-stardate (stardate units of the later moment)\n"
+      "      --calendar   count the span on the wall clock of --zone (UTC by\n"
+      "                   default): years, months, weeks, days, then the rest\n"
       "      --largest=UNIT\n"
       "                   the largest unit of a span written: day (the default),\n"
-      "                   hour, minute or second\n"
+      "                   hour, minute or second; with --calendar year (the\n"
+      "                   default), month, week or day\n"
       "      --now=MOMENT what now, today and the like mean (default: the clock,\n"
       "                   read once a run)\n"
       "      --empty=WHEN an empty line of input writes an empty line (keep, the\n"
@@ -188,6 +192,7 @@ constexpr option long_options[] = {
     {"empty", required_argument, nullptr, 'E'},   {"field", required_argument, nullptr, 'k'},
     {"delimiter", required_argument, nullptr, 'd'}, {"header", no_argument, nullptr, 'H'},
     {"diff", no_argument, nullptr, 'D'},          {"largest", required_argument, nullptr, 'G'},
+    {"calendar", no_argument, nullptr, 'C'},
     {"now", required_argument, nullptr, 'N'},
     {nullptr, 0, nullptr, 0},
 };
@@ -249,6 +254,7 @@ int run(int argc, char** argv, char** shown) {
   std::vector<const char*> files;
   bool zone_chosen = false;  // --zone
   bool span_key_given = false;
+  bool largest_given = false;
   bool now_given = false;
 
   opterr = 0;  // the complaints are the program's own, in getopt's wording
@@ -259,8 +265,7 @@ int run(int argc, char** argv, char** shown) {
     switch (answer) {
       case 't': {
         // A span's form, for --diff.
-        if (std::string_view(optarg) == "span" || std::string_view(optarg) == "span-s" ||
-            std::string_view(optarg) == "span-d") {
+        if (tessarin::is_span_key(optarg)) {
           settings.span_key = optarg;
           span_key_given = true;
           break;
@@ -331,19 +336,19 @@ int run(int argc, char** argv, char** shown) {
       case 'D':
         settings.diff = true;
         break;
-      case 'G': {
-        const std::string_view unit = optarg;
-        const char* const units[] = {"day", "hour", "minute", "second"};
-        int found = -1;
-        for (int i = 0; i < 4; ++i) {
-          if (unit == units[i]) found = i;
+      case 'G':
+        if (!tessarin::span_unit_named(optarg, settings.largest)) {
+          std::string units;
+          for (const char* unit : tessarin::span_unit_names) {
+            units += (units.empty() ? "" : ", ") + std::string(unit);
+          }
+          return usage_error("--largest takes " + units + ", not " + quoted(optarg));
         }
-        if (found < 0) {
-          return usage_error("--largest takes day, hour, minute or second, not " + quoted(optarg));
-        }
-        settings.largest = found;
+        largest_given = true;
         break;
-      }
+      case 'C':
+        settings.calendar = true;
+        break;
       case 'N': {
         // What "now" means for the whole run.
         tessarin::Instant fixed;
@@ -422,6 +427,14 @@ int run(int argc, char** argv, char** shown) {
   }
   if (span_key_given && !settings.diff) {
     return usage_error("a span's key goes with --diff");
+  }
+  if (settings.calendar && !settings.diff) return usage_error("--calendar goes with --diff");
+  // A calendar difference counts from years down unless told otherwise.
+  if (settings.calendar && !largest_given) settings.largest = tessarin::SpanUnit::year;
+  if (!settings.calendar && settings.largest < tessarin::SpanUnit::day) {
+    return usage_error("--largest=" + std::string(tessarin::span_unit_names[static_cast<int>(
+                                          settings.largest)]) +
+                       " counts on a calendar: add --calendar");
   }
   // The clock read once a run, unless --now said what now is: every
   // relative input of the run means the same moment.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tessarin/span.hpp"
+
 namespace tessarin {
 struct Notation;
 }
@@ -49,11 +51,12 @@ struct Settings {
   // Each source's first line written as it is (--header).
   bool header = false;
   // Each input a pair of moments, "A<TAB>B" or two TEXTs, written as the
-  // span B - A (--diff), in span_key's form: "span" (ISO 8601), "span-s"
-  // (seconds) or "span-d" (days), its exact part from largest down.
+  // span B - A (--diff), in span_key's form (tessarin::span_forms), exact
+  // from largest down or counted on the wall clock of --zone (--calendar).
   bool diff = false;
   std::string span_key = "span";
-  int largest = 0;  // SpanUnit: day, hour, minute, second
+  tessarin::SpanUnit largest = tessarin::SpanUnit::day;
+  bool calendar = false;
 };
 
 }  // namespace tessarin::cli

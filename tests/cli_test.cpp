@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "tessarin/driver.hpp"
+#include "tessarin/span.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tzif_file.hpp"
 
@@ -728,6 +729,18 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
         (has_letter && synopsis.find(".RB [ " + letter[1].str()) != std::string::npos) ||
         option == "--file";  // its form has a line of its own, by its letter
     EXPECT_TRUE(in_synopsis) << "the manual's SYNOPSIS lacks " << option;
+  }
+  // Every form of a difference, and every largest unit, in the help, the
+  // manual and both completions where they complete it.
+  const std::string help_text = run({"--help"}).out;
+  for (const tessarin::SpanForm& form : tessarin::span_forms) {
+    EXPECT_NE(help_text.find(form.key), std::string::npos) << "the help lacks " << form.key;
+    EXPECT_NE(options.find(form.key), std::string::npos) << "the manual lacks " << form.key;
+  }
+  for (const char* unit : tessarin::span_unit_names) {
+    EXPECT_NE(between(help_text, "--largest", "--now").find(unit), std::string::npos) << unit;
+    EXPECT_NE(between(bash, "--largest=*)", ";;").find(unit), std::string::npos) << unit;
+    EXPECT_NE(between(zsh, "--largest=", "\n").find(unit), std::string::npos) << unit;
   }
 }
 
@@ -1802,6 +1815,21 @@ TEST(Spans, DifferencesAndRelativeMoments) {
             "tessarin-convert: line 3: Error: date format unrecognised.\n");
   EXPECT_EQ(run({"--diff", "U0"}).status, 2);
   EXPECT_EQ(run({"-t", "span", "U0"}).status, 2);
+  // On the wall clock of --zone: the calendar's units, from years down.
+  const Finished calendar = run({"--diff", "--calendar", "-z", "Europe/Berlin"},
+                                "2026-01-01\t2026-12-24\n"
+                                "2026-03-29T00:00[Europe/Berlin]\t2026-03-30T00:00[Europe/Berlin]\n");
+  EXPECT_EQ(calendar.out, "P11M23D\nP1D\n");
+  EXPECT_EQ(run({"--diff", "--calendar", "--largest=week", "2026-01-01", "2026-12-24"}).out,
+            "P51W\n");
+  const Finished no_calendar = run({"--diff", "--largest=month", "U0", "U1"});
+  EXPECT_EQ(no_calendar.status, 2);
+  EXPECT_NE(no_calendar.err.find("--largest=month counts on a calendar: add --calendar"),
+            std::string::npos);
+  EXPECT_EQ(run({"--calendar", "U0"}).status, 2);
+  const Finished unit = run({"--diff", "--largest=fortnight", "U0", "U1"});
+  EXPECT_NE(unit.err.find("--largest takes year, month, week, day, hour, minute, second, not"),
+            std::string::npos);
   EXPECT_EQ(run({"--now=2026-12-24T12:00Z", "-t", "i", "now + 90d", "tomorrow 09:00[Asia/Tokyo]",
                  "3 hours ago"})
                 .out,

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,12 +182,30 @@ TEST_F(Conversions, SpansAddAndDifferencesAreExact) {
     Instant a, b;
     ASSERT_TRUE(read_input(row[2].c_str(), a));
     ASSERT_TRUE(read_input(row[3].c_str(), b));
-    const Span span = exact_difference(a, b);
+    // The key, then --calendar and --largest=UNIT as tessarin-convert takes them.
+    std::istringstream words(row[4]);
+    std::string key, option;
+    words >> key;
+    SpanOptions options;
+    options.key = key;
+    options.zone = row[1].empty() ? nullptr : find_time_zone(row[1]);
+    bool largest_given = false;
+    while (words >> option) {
+      if (option == "--calendar") {
+        options.calendar = true;
+      } else {
+        ASSERT_EQ(option.rfind("--largest=", 0), 0u) << option;
+        ASSERT_TRUE(span_unit_named(option.substr(10), options.largest)) << option;
+        largest_given = true;
+      }
+    }
+    if (options.calendar && !largest_given) options.largest = SpanUnit::year;
     char out[longest_span_text];
-    char* end = row[4] == "span-s"   ? put_span_seconds(span, out)
-                : row[4] == "span-d" ? put_span_days(span, out)
-                                     : put_span(span, SpanUnit::day, out);
-    EXPECT_EQ(std::string(out, static_cast<std::size_t>(end - out)), row[5]);
+    const char* message = nullptr;
+    char* end = put_difference(a, b, options, out, message);
+    EXPECT_EQ(end == nullptr ? "(none)" : std::string(out, static_cast<std::size_t>(end - out)),
+              row[5]);
+    EXPECT_EQ(message == nullptr ? "" : message, row[6]);
   }
   set_span_zone(nullptr);
 }

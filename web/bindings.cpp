@@ -15,6 +15,7 @@
 
 #include "converter_form.hpp"
 #include "tessarin/driver.hpp"
+#include "tessarin/expression.hpp"
 #include "tessarin/span.hpp"
 #include "tessarin/clock.hpp"
 #include "tessarin/unix_time.hpp"
@@ -165,13 +166,16 @@ TESSARIN_EXPORT(zone_buffer) char16_t* zone_buffer(std::size_t units) { return z
 // Chooses the zone of local time by its name's first units code units.
 // Answers 1 with the zone's name, or 0 with the engine's message for an
 // unknown zone.
-TESSARIN_EXPORT(choose_zone) int choose_zone(std::size_t units) {
+TESSARIN_EXPORT(choose_zone) int choose_zone(std::size_t units, int given) {
   static bool installed = (tessarin::set_zone_source(browser_zone), true);
   static_cast<void>(installed);
   const std::string name = tessarin::to_engine_text(zone_name.text(units));
   const tessarin::TimeZone* zone = tessarin::find_time_zone(name);
   if (zone == nullptr) return take_answer(nullptr, tessarin::unknown_time_zone_message);
   tessarin::set_local_time_zone(zone);
+  // A zone given is that of calendar spans and today, as tessarin-convert's
+  // --zone; else those count in UTC there too.
+  tessarin::set_span_zone(given != 0 ? zone : nullptr);
   answer = zone->name();
   return 1;
 }
@@ -282,19 +286,31 @@ TESSARIN_EXPORT(fix_clock) int fix_clock(std::size_t input_units) {
 TESSARIN_EXPORT(free_clock) void free_clock() { tessarin::set_clock(nullptr); }
 
 // The span between the two moments of the input, "A<TAB>B" (B - A), in the
-// form the key names (span, span-s, span-d) from the largest unit (0 day to
-// 3 second): 1 with it as the answer, or 0 with the engine's message.
+// form of the key's first key_units code units, "KEY<TAB>LARGEST" (the
+// largest unit's name, or nothing for the default), counted on the wall
+// clock of the zone of spans where calendar is 1: 1 with it as the answer,
+// or 0 with the engine's message.
 TESSARIN_EXPORT(difference)
 int difference(std::size_t input_units, std::size_t key_units, std::size_t numbers_units,
-               int largest) {
+               int calendar) {
   std::string text;
   const tessarin::Notation* numbers;
   if (!take_input(input_units, numbers_units, text, numbers)) return 0;
-  const std::string span_key = tessarin::to_engine_text(key.text(key_units));
+  const std::string key_and_largest = tessarin::to_engine_text(key.text(key_units));
+  const std::size_t tab = key_and_largest.find('\t');
+  const std::string span_key = key_and_largest.substr(0, tab);
+  const std::string largest = tab == std::string::npos ? "" : key_and_largest.substr(tab + 1);
+  tessarin::SpanOptions options;
+  options.key = span_key;
+  options.calendar = calendar != 0;
+  options.largest = options.calendar ? tessarin::SpanUnit::year : tessarin::SpanUnit::day;
+  options.zone = &tessarin::span_zone();
+  if (!largest.empty() && !tessarin::span_unit_named(largest, options.largest)) {
+    return take_answer(nullptr, tessarin::unknown_span_unit_message);
+  }
   const char* message = nullptr;
   answer.resize(tessarin::longest_span_text);
-  return take_answer(tessarin::convert_difference_into(text.c_str(), text.size(), span_key,
-                                                       static_cast<tessarin::SpanUnit>(largest),
+  return take_answer(tessarin::convert_difference_into(text.c_str(), text.size(), options,
                                                        answer.data(), message, numbers),
                      message);
 }

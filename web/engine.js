@@ -31,7 +31,8 @@ function decodeBase64(text) {
  * @property {(inputUnits: number, keyUnits: number, numbersUnits: number) => number} convert_keys
  *   as convert, for keys joined by commas: their texts joined by tabs
  * @property {(units: number) => number} zone_buffer  room for a zone's name of units code units
- * @property {(units: number) => number} choose_zone  1: local time is in that zone; 0: the message
+ * @property {(units: number, given: number) => number} choose_zone  1: local time is in that
+ *   zone (and spans and today count in it where given is 1, else in UTC); 0: the message
  * @property {(size: number) => number} zone_bytes_buffer  room for a zone's name or rules
  * @property {() => number} stardate_precision  digits after the point of the key "s", 0 to 6
  * @property {() => number} form  1: the answer is the dialog's form as JSON
@@ -197,11 +198,16 @@ function allKeys() {
 // Local time in zone (the browser's own when it is not given); false with the
 // engine's message when the zone is unknown.
 let chosenZone = null;
+// The zone of local time: zone, or the browser's; a zone given is that of
+// calendar spans and today too, as --zone is tessarin-convert's, else UTC.
 function chooseZone(zone) {
   const name = zone ?? ownZone;
-  if (name === chosenZone) return true;
-  if (!exports_.choose_zone(putText(exports_.zone_buffer, name))) return false;
-  chosenZone = name;
+  const choice = `${zone === undefined ? "own" : "given"} ${name}`;
+  if (choice === chosenZone) return true;
+  if (!exports_.choose_zone(putText(exports_.zone_buffer, name), zone === undefined ? 0 : 1)) {
+    return false;
+  }
+  chosenZone = choice;
   return true;
 }
 
@@ -263,18 +269,13 @@ function convertNow(input, key, options) {
   return exports_.unit_note() ? { ok: true, text, note: answer() } : { ok: true, text };
 }
 
-const largestUnits = ["day", "hour", "minute", "second"];
-
 export function difference(a, b, options = {}) {
   return withNow(options, () => {
     if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-    const largest = largestUnits.indexOf(options.largest ?? "day");
-    if (largest < 0) {
-      return { ok: false, message: "Error: unknown largest unit; the units are day, hour, minute and second." };
-    }
     const units = putText(exports_.input_buffer, `${asText(a, options.from)}\t${asText(b, options.from)}`);
-    const keyUnits = putText(exports_.key_buffer, options.key ?? "span");
-    return exports_.difference(units, keyUnits, putNumbers(options.from), largest)
+    // The key and the largest unit's name, which the engine reads.
+    const keyUnits = putText(exports_.key_buffer, `${options.key ?? "span"}\t${options.largest ?? ""}`);
+    return exports_.difference(units, keyUnits, putNumbers(options.from), options.calendar ? 1 : 0)
       ? { ok: true, text: answer() }
       : { ok: false, message: answer() };
   });

@@ -115,14 +115,22 @@ export function scan(
   options?: Options,
 ): { ok: true; text: string; found: FoundTimestamp[] } | { ok: false; message: string };
 
-/** The exact span from a to b (b - a): "span" ISO 8601 with days of 86400 s
- * ("P357D", "-PT3H"), "span-s" seconds, "span-d" days, with as many decimals
- * as the span has (up to 9); its exact part from largest down. Expressions
- * ("now + 90d") are moments too, counted from { now } where it is given. */
+/** The span from a to b (b - a), as tessarin-convert --diff writes it.
+ * Exact by default: "span" ISO 8601 with days of 86400 s ("P357D", "-PT3H"),
+ * its exact part from largest down (day to second); "span-s" seconds,
+ * "span-d" days, "span-q" Quadcent seconds, "span-stardate" stardate units
+ * of the stretch that holds the later moment, each with as many decimals as
+ * it has (up to 9, to the nearest). With calendar, "span" counts on the wall
+ * clock of { zone } (UTC where none is given), as Temporal's until does:
+ * years (largest year by default), months, weeks or days, then the rest:
+ * "P11M23D". Expressions ("now + 90d") are moments too, counted from
+ * { now } where it is given. */
+export type SpanKey = "span" | "span-s" | "span-d" | "span-q" | "span-stardate";
+export type SpanUnit = "year" | "month" | "week" | "day" | "hour" | "minute" | "second";
 export function difference(
   a: Moment,
   b: Moment,
-  options?: Options & { key?: "span" | "span-s" | "span-d"; largest?: "day" | "hour" | "minute" | "second" },
+  options?: Options & { key?: SpanKey; largest?: SpanUnit; calendar?: boolean },
 ): Conversion;
 
 /** The same moment in every notation. */

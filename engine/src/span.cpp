@@ -1,6 +1,7 @@
 #include "tessarin/span.hpp"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/julian_gregorian.hpp"
+#include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
 
@@ -64,16 +66,16 @@ bool read_number(const char*& p, const char* end, U64& value, const char** fract
 }
 
 // The calendar unit of ISO 8601's designator: Y, M, W or D.
-std::uint32_t& calendar_unit(Span& span, char designator) {
+U64& calendar_unit(Span& span, char designator) {
   return designator == 'Y'   ? span.years
          : designator == 'M' ? span.months
          : designator == 'W' ? span.weeks
                              : span.days;
 }
 
-bool set_calendar(std::uint32_t& unit, U64 value) {
-  if (value > 0xFFFFFFFF) return false;
-  unit = static_cast<std::uint32_t>(value);
+bool set_calendar(U64& unit, U64 value) {
+  if (value > most_calendar_units_read) return false;
+  unit = value;
   return true;
 }
 
@@ -166,6 +168,25 @@ bool read_short_span(const char* p, const char* end, Span& span, U128& exact, bo
 
 }  // namespace
 
+namespace {
+
+// The moment whose wall clock in zone shows day (counted as put_calendar_day
+// counts it), second_of_day and fraction: a time in a gap moves on by the
+// gap, of a repeated time the earlier, as local texts are read. False with
+// the range error raised outside the range.
+bool instant_on_wall_clock(U64 day, std::uint32_t second_of_day, std::uint32_t fraction,
+                           const TimeZone& zone, Instant& moment) {
+  const TimeZone::LocalOffsets local = zone.offsets_at_local(day, second_of_day);
+  if (!instant_at(day, second_of_day, local.count > 0 ? local.offsets[0] : local.skipped_offset,
+                  moment)) {
+    return false;
+  }
+  moment.fraction = fraction;
+  return true;
+}
+
+}  // namespace
+
 bool read_span(const char* text, std::size_t length, Span& span, const char*& message) {
   const char* p = text;
   const char* const end = text + length;
@@ -192,6 +213,13 @@ bool read_span(const char* text, std::size_t length, Span& span, const char*& me
 bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, Instant& moment) {
   moment = instant;
   if (!span.exact()) {
+    // Beyond these no moment is reached from any: the range is below 2^40
+    // years, 2^44 months, 2^45 weeks and 2^48 days.
+    if (span.years >> 40 != 0 || span.months >> 44 != 0 || span.weeks >> 45 != 0 ||
+        span.days >> 48 != 0) {
+      raise_range_error();
+      return false;
+    }
     // The wall clock's date, moved by the calendar units.
     U64 day;
     std::uint32_t second;
@@ -200,7 +228,8 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
     // Months since year 0: below 2^43 either way, in 64 bits.
     const std::int64_t sign = span.negative ? -1 : 1;
     const std::int64_t months = static_cast<std::int64_t>(date.year) * 12 + (date.month - 1) +
-                                sign * (static_cast<std::int64_t>(span.years) * 12 + span.months);
+                                sign * (static_cast<std::int64_t>(span.years) * 12 +
+                                        static_cast<std::int64_t>(span.months));
     if (months < 0) {
       raise_range_error();
       return false;
@@ -218,19 +247,15 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
     }
     // Days: below 2^48 either way.
     const std::int64_t days = static_cast<std::int64_t>(moved_day) +
-                              sign * (static_cast<std::int64_t>(span.weeks) * 7 + span.days);
+                              sign * (static_cast<std::int64_t>(span.weeks) * 7 +
+                                      static_cast<std::int64_t>(span.days));
     if (days < 1 || static_cast<U64>(days) > ~U64{0} / seconds_per_day + 1) {
       raise_range_error();
       return false;
     }
-    moved_day = static_cast<U64>(days);
-    const std::uint32_t second_of_day = second;  // [0, 86399]
-    const TimeZone::LocalOffsets local = zone.offsets_at_local(moved_day, second_of_day);
-    if (!instant_at(moved_day, second_of_day,
-                    local.count > 0 ? local.offsets[0] : local.skipped_offset, moment)) {
+    if (!instant_on_wall_clock(static_cast<U64>(days), second, instant.fraction, zone, moment)) {
       return false;
     }
-    moment.fraction = instant.fraction;
   }
   // The exact part, in units of 2^-32 s.
   const U128 at = units_of(moment);
@@ -278,13 +303,54 @@ bool read_difference(const char* text, std::size_t length, Span& span, const cha
   return true;
 }
 
-char* convert_difference_into(const char* text, std::size_t length, std::string_view key,
-                              SpanUnit largest, char* out, const char*& message,
-                              const Notation* numbers) {
-  if (key != "span" && key != "span-s" && key != "span-d") {
-    message = unknown_span_key_message;
-    return nullptr;
+bool is_span_key(std::string_view key) {
+  for (const SpanForm& form : span_forms) {
+    if (key == form.key) return true;
   }
+  return false;
+}
+
+bool span_unit_named(std::string_view name, SpanUnit& unit) {
+  for (std::size_t i = 0; i < std::size(span_unit_names); ++i) {
+    if (name == span_unit_names[i]) {
+      unit = static_cast<SpanUnit>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The message of options that name no form or count, or nullptr.
+const char* options_fault(const SpanOptions& options) {
+  if (!is_span_key(options.key)) return unknown_span_key_message;
+  if (!options.calendar && options.largest < SpanUnit::day) return calendar_unit_message;
+  return nullptr;
+}
+
+}  // namespace
+
+char* put_difference(const Instant& a, const Instant& b, const SpanOptions& options, char* out,
+                     const char*& message) {
+  if ((message = options_fault(options)) != nullptr) return nullptr;
+  const std::string_view key = options.key;
+  const Span exact = exact_difference(a, b);
+  if (key == "span-s") return put_span_seconds(exact, out);
+  if (key == "span-d") return put_span_days(exact, out);
+  if (key == "span-q") return put_span_quadcent_seconds(exact, out);
+  if (key == "span-stardate") {
+    const StardateUnit unit = stardate_unit_at(units_of(b) > units_of(a) ? b : a);
+    return put_span_in_units(exact, unit.numerator, unit.denominator, out);
+  }
+  if (!options.calendar) return put_span(exact, options.largest, out);
+  const TimeZone& zone = options.zone != nullptr ? *options.zone : *find_time_zone("UTC");
+  return put_span(calendar_difference(a, b, zone, options.largest), options.largest, out);
+}
+
+char* convert_difference_into(const char* text, std::size_t length, const SpanOptions& options,
+                              char* out, const char*& message, const Notation* numbers) {
+  if ((message = options_fault(options)) != nullptr) return nullptr;
   const std::string_view pair(text, length);
   const std::size_t tab = pair.find('\t');
   if (tab == std::string_view::npos) {
@@ -296,10 +362,140 @@ char* convert_difference_into(const char* text, std::size_t length, std::string_
       !read_side(pair.substr(tab + 1), b, message, numbers)) {
     return nullptr;
   }
-  const Span span = exact_difference(a, b);
-  return key == "span-s"   ? put_span_seconds(span, out)
-         : key == "span-d" ? put_span_days(span, out)
-                           : put_span(span, largest, out);
+  return put_difference(a, b, options, out, message);
+}
+
+namespace {
+
+// A date of the proleptic Gregorian calendar whose day may pass its month's
+// end, and whose month may pass 12 or fall below 1 until balanced: years
+// below 2^40 either way.
+struct LooseDate {
+  std::int64_t year, month, day;
+};
+
+// Years, then months and days, as the calendar orders them: -1, 0 or 1.
+int compare_dates(const LooseDate& one, const LooseDate& two) {
+  if (one.year != two.year) return one.year < two.year ? -1 : 1;
+  if (one.month != two.month) return one.month < two.month ? -1 : 1;
+  if (one.day != two.day) return one.day < two.day ? -1 : 1;
+  return 0;
+}
+
+// Whether one lies past two in the direction of sign.
+bool surpasses(int sign, const LooseDate& one, const LooseDate& two) {
+  return sign * compare_dates(one, two) > 0;
+}
+
+// The month carried into the year: [1, 12].
+LooseDate balanced(LooseDate date) {
+  const std::int64_t months = date.year * 12 + (date.month - 1);  // >= 0 in range
+  date.year = months / 12;
+  date.month = months % 12 + 1;
+  return date;
+}
+
+LooseDate date_of_day(U64 day) {
+  const CalendarDate date = calendar_date_of_day(day, true);
+  return {static_cast<std::int64_t>(date.year), date.month, date.day};
+}
+
+// The day of a balanced date, its day clamped to the month's end.
+U64 day_of_date(const LooseDate& date) {
+  CalendarFields fields;
+  fields.year = static_cast<U64>(date.year);
+  fields.month = static_cast<std::uint32_t>(date.month);
+  const int leap = is_leap_year(u64_mod(fields.year, 400), true);
+  const std::int64_t last = month_lengths[leap][fields.month - 1];
+  fields.day = static_cast<std::uint32_t>(date.day < last ? date.day : last);
+  U64 day = 0;
+  calendar_day_plus_one(fields, true, day);  // within the range: the dates are the moments'
+  return day;
+}
+
+// The calendar units from the date of day one to that of day two, as
+// Temporal's ISO calendar counts them: whole years and months while they do
+// not pass two (a day past a month's end clamped to it), then days, or
+// weeks and days. Negative where two is before one; all of one sign.
+void calendar_units_between(U64 one_day, U64 two_day, SpanUnit largest, std::int64_t& years,
+                            std::int64_t& months, std::int64_t& weeks, std::int64_t& days) {
+  years = months = weeks = 0;
+  const LooseDate one = date_of_day(one_day), two = date_of_day(two_day);
+  const int sign = -compare_dates(one, two);
+  LooseDate from = one;
+  if (largest <= SpanUnit::month && sign != 0) {
+    std::int64_t candidate = two.year - one.year;
+    if (candidate != 0) candidate -= sign;
+    while (!surpasses(sign, {one.year + candidate, one.month, one.day}, two)) {
+      years = candidate;
+      candidate += sign;
+    }
+    candidate = sign;
+    LooseDate step = balanced({one.year + years, one.month + candidate, one.day});
+    while (!surpasses(sign, step, two)) {
+      months = candidate;
+      candidate += sign;
+      step = balanced({step.year, step.month + sign, one.day});
+    }
+    if (largest == SpanUnit::month) {
+      months += years * 12;
+      years = 0;
+    }
+    from = balanced({one.year + years, one.month + months, one.day});
+  }
+  days = static_cast<std::int64_t>(two_day) - static_cast<std::int64_t>(day_of_date(from));
+  if (largest == SpanUnit::week) {
+    weeks = days / 7;
+    days %= 7;
+  }
+}
+
+}  // namespace
+
+Span calendar_difference(const Instant& a, const Instant& b, const TimeZone& zone,
+                         SpanUnit largest) {
+  if (largest > SpanUnit::day) return exact_difference(a, b);
+  const U128 from = units_of(a), to = units_of(b);
+  if (from == to) return Span{};
+  const int sign = to > from ? 1 : -1;
+  U64 day_a, day_b;
+  std::uint32_t second_a, second_b;
+  local_day_and_second(a, zone.offset_at(a.seconds), day_a, second_a);
+  local_day_and_second(b, zone.offset_at(b.seconds), day_b, second_b);
+  // On one date the span is its time alone.
+  if (day_a == day_b) return exact_difference(a, b);
+  // The date before b's (after, going back) whose time of a's is not past b
+  // in the span's direction: a day earlier where b's time of day is before
+  // a's, or where a change of offset brings it past b (Temporal's day
+  // correction, at most two days going on and one going back).
+  const U128 time_a = (U128{second_a} << 32) | a.fraction;
+  const U128 time_b = (U128{second_b} << 32) | b.fraction;
+  U64 correction = (sign > 0 ? time_b < time_a : time_b > time_a) ? 1 : 0;
+  const U64 most = sign > 0 ? 2 : 1;
+  U64 date_day = day_b;
+  Instant on_date = b;
+  for (; correction <= most; ++correction) {
+    date_day = sign > 0 ? day_b - correction : day_b + correction;
+    if (!instant_on_wall_clock(date_day, second_a, a.fraction, zone, on_date)) {
+      clear_range_error();
+      continue;
+    }
+    const U128 at = units_of(on_date);
+    if (sign > 0 ? at <= to : at >= to) break;
+  }
+  std::int64_t years, months, weeks, days;
+  calendar_units_between(day_a, date_day, largest, years, months, weeks, days);
+  Span span = exact_difference(on_date, b);
+  span.negative = sign < 0;
+  span.calendar = true;
+  const auto magnitude = [](std::int64_t value) {
+    return static_cast<U64>(value < 0 ? -value : value);
+  };
+  span.years = magnitude(years);
+  span.months = magnitude(months);
+  span.weeks = magnitude(weeks);
+  span.days = magnitude(days);
+  return span;
 }
 
 Span exact_difference(const Instant& a, const Instant& b) {
@@ -314,15 +510,32 @@ Span exact_difference(const Instant& a, const Instant& b) {
 
 namespace {
 
-// The part of a second, "." and its digits (up to 9, rounded down, without
-// the zeros that end them), or nothing for none.
-char* put_part_of_second(std::uint32_t fraction, char* out) {
-  if (fraction == 0) return out;
+// A span's part of a second in whole nanoseconds, rounded to the nearest:
+// moments read from decimals lie up to 2^-32 s past them, so the
+// difference of two lies within that of its decimals either way, and the
+// nearest nanosecond gives them back (0.870 - 0.114 is 0.756, not
+// 0.755999999). A part that rounds to a whole second carries into seconds.
+void nearest_nanoseconds(const Span& span, U64& seconds, U64& nanoseconds) {
+  constexpr U64 billion = 1000000000;
+  nanoseconds = (U64{span.fraction} * billion + (U64{1} << 31)) >> 32;  // [0, 10^9]
+  seconds = span.seconds;
+  if (nanoseconds == billion) {
+    nanoseconds = 0;
+    ++seconds;  // at most 2^64 - 2 seconds before: spans are below 2^64 s
+  }
+}
+
+// "." and the nine digits of billionths [0, 10^9 - 1] without the zeros that
+// end them, or nothing for none.
+char* put_billionths(U64 billionths, char* out) {
+  if (billionths == 0) return out;
   char digits[9];
-  put_fraction_digits(digits, fraction, U64{1} << 32, 9);
+  for (int i = 8; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + billionths % 10);
+    billionths /= 10;
+  }
   std::size_t count = 9;
-  while (count > 0 && digits[count - 1] == '0') --count;
-  if (count == 0) return out;
+  while (digits[count - 1] == '0') --count;
   *out++ = '.';
   std::memcpy(out, digits, count);
   return out + count;
@@ -338,15 +551,17 @@ char* put_unit(char* out, U64 value, char designator) {
 }  // namespace
 
 char* put_span(const Span& span, SpanUnit largest, char* out) {
-  if (span.negative) *out++ = '-';
+  U64 seconds, nanoseconds;
+  nearest_nanoseconds(span, seconds, nanoseconds);
+  const bool zero = seconds == 0 && nanoseconds == 0 && span.exact();
+  if (span.negative && !zero) *out++ = '-';
   *out++ = 'P';
   char* const after_p = out;
   out = put_unit(out, span.years, 'Y');
   out = put_unit(out, span.months, 'M');
   out = put_unit(out, span.weeks, 'W');
-  U64 seconds = span.seconds;
   U64 days = span.days;
-  if (largest == SpanUnit::day) {
+  if (largest <= SpanUnit::day && !span.calendar) {
     days += seconds / seconds_per_day;
     seconds %= seconds_per_day;
   }
@@ -360,14 +575,14 @@ char* put_span(const Span& span, SpanUnit largest, char* out) {
     minutes = seconds / 60;
     seconds %= 60;
   }
-  const bool time = hours != 0 || minutes != 0 || seconds != 0 || span.fraction != 0;
+  const bool time = hours != 0 || minutes != 0 || seconds != 0 || nanoseconds != 0;
   if (time || out == after_p) {
     *out++ = 'T';
     out = put_unit(out, hours, 'H');
     out = put_unit(out, minutes, 'M');
-    if (seconds != 0 || span.fraction != 0 || !time) {
+    if (seconds != 0 || nanoseconds != 0 || !time) {
       out = put_decimal(out, seconds);
-      out = put_part_of_second(span.fraction, out);
+      out = put_billionths(nanoseconds, out);
       *out++ = 'S';
     }
   }
@@ -375,29 +590,39 @@ char* put_span(const Span& span, SpanUnit largest, char* out) {
 }
 
 char* put_span_seconds(const Span& span, char* out) {
-  if (span.negative && (span.seconds != 0 || span.fraction != 0)) *out++ = '-';
-  out = put_decimal(out, span.seconds);
-  return put_part_of_second(span.fraction, out);
+  U64 seconds, nanoseconds;
+  nearest_nanoseconds(span, seconds, nanoseconds);
+  if (span.negative && (seconds != 0 || nanoseconds != 0)) *out++ = '-';
+  out = put_decimal(out, seconds);
+  return put_billionths(nanoseconds, out);
+}
+
+char* put_span_in_units(const Span& span, U64 numerator, U64 denominator, char* out) {
+  // The span in 2^-32 s times denominator (below 2^114), over a unit's
+  // 2^-32 s times denominator (below 2^64).
+  const U128 scaled = ((U128{span.seconds} << 32) | span.fraction) * denominator;
+  const U128 unit = U128{numerator} << 32;
+  U128 whole = scaled / unit;
+  // The unit's part to the nearest billionth, as of seconds above. The
+  // remainder from the quotient: one 128-bit division fewer.
+  constexpr U64 billion = 1000000000;
+  const U128 rest = scaled - whole * unit;  // < unit < 2^64
+  U64 billionths = static_cast<U64>((rest * billion + unit / 2) / unit);  // [0, 10^9]
+  if (billionths == billion) {
+    billionths = 0;
+    ++whole;
+  }
+  if (span.negative && (whole != 0 || billionths != 0)) *out++ = '-';
+  out = put_decimal(out, static_cast<U64>(whole));
+  return put_billionths(billionths, out);
 }
 
 char* put_span_days(const Span& span, char* out) {
-  if (span.negative && (span.seconds != 0 || span.fraction != 0)) *out++ = '-';
-  const U128 units = (U128{span.seconds} << 32) | span.fraction;
-  const U128 day_units = U128{seconds_per_day} << 32;
-  const U128 days = units / day_units;
-  out = put_decimal(out, static_cast<U64>(days));
-  // The day's part in 2^-32 s of a day: up to 9 digits, rounded down. The
-  // remainder from the quotient: one 128-bit division, not two.
-  const U128 rest = units - days * day_units;  // < 2^49
-  if (rest == 0) return out;
-  char digits[9];
-  put_fraction_digits(digits, static_cast<U64>(rest), static_cast<U64>(day_units), 9);
-  std::size_t count = 9;
-  while (count > 0 && digits[count - 1] == '0') --count;
-  if (count == 0) return out;
-  *out++ = '.';
-  std::memcpy(out, digits, count);
-  return out + count;
+  return put_span_in_units(span, seconds_per_day, 1, out);
+}
+
+char* put_span_quadcent_seconds(const Span& span, char* out) {
+  return put_span_in_units(span, 146097, 146000, out);
 }
 
 }  // namespace tessarin

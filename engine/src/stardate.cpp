@@ -137,6 +137,17 @@ char* put_stardate_at(const Instant& instant, int precision, char* out) {
   return put_fraction(out, millionths, precision);
 }
 
+StardateUnit stardate_unit_at(const Instant& instant) {
+  const U64 seconds = instant.seconds;
+  if (seconds >= late_stardate_epoch) return {31556952, 1000};
+  if (seconds < stardate_epoch) return {uniform_unit, 1};
+  const U64 since_epoch = seconds - stardate_epoch;
+  constexpr U64 ten_day_start = 19 * U64{early_issue} + uniform_in_issue_19;
+  constexpr U64 two_day_start = ten_day_start + 500 * U64{ten_day_unit};
+  if (since_epoch < ten_day_start) return {uniform_unit, 1};
+  return {since_epoch < two_day_start ? ten_day_unit : two_day_unit, 1};
+}
+
 const char* write_stardate(const Instant& instant) {
   if (late_stardate_epoch <= instant.seconds) return write_late_stardate(instant);
   return write_in_buffer(early_text, put_stardate, instant);

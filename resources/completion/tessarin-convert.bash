@@ -48,7 +48,7 @@ _tessarin_convert() {
       return
       ;;
     --largest=*)
-      COMPREPLY=($(compgen -W "day hour minute second" -- "${cur#--largest=}"))
+      COMPREPLY=($(compgen -W "year month week day hour minute second" -- "${cur#--largest=}"))
       return
       ;;
     --empty=*)
@@ -64,7 +64,7 @@ _tessarin_convert() {
       return
       ;;
     -*)
-      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -s --scan --field= -d --delimiter= --header --diff --largest= --now= --empty= -z --zone= -f --file= -j --jobs= --line-buffered -h --help -V --version' -- "$cur"))
+      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -s --scan --field= -d --delimiter= --header --diff --calendar --largest= --now= --empty= -z --zone= -f --file= -j --jobs= --line-buffered -h --help -V --version' -- "$cur"))
       [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
       return
       ;;

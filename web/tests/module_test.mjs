@@ -377,9 +377,30 @@ test("the shared table of spans", () => {
       if (zone) continue;
       assert.deepEqual(convert(a, key, options), outcome(result, message), row);
     } else {
-      assert.deepEqual(difference(a, b, { key }), outcome(result, message), row);
+      // The key, then --calendar and --largest=UNIT as tessarin-convert takes them.
+      const [spanKey, ...words] = key.split(" ");
+      const spanOptions = { ...options, key: spanKey };
+      for (const word of words) {
+        if (word === "--calendar") spanOptions.calendar = true;
+        else spanOptions.largest = word.replace("--largest=", "");
+      }
+      assert.deepEqual(difference(a, b, spanOptions), outcome(result, message), row);
     }
   }
+  // Every key and unit that the declarations name is the engine's.
+  const declarations = readFileSync(new URL("../tessarin.d.ts", import.meta.url), "utf8");
+  const union = (name) => [...declarations.match(new RegExp(`type ${name} = ([^;]*);`))[1]
+    .matchAll(/"([^"]+)"/g)].map((match) => match[1]);
+  for (const spanKey of union("SpanKey")) {
+    assert.equal(difference("U0", "U86400", { key: spanKey }).ok, true, spanKey);
+  }
+  const refused = difference("U0", "U1", { key: "span-x" }).message;
+  assert.deepEqual([...refused.matchAll(/span[-a-z]*/g)].map((match) => match[0]).slice(1),
+                   union("SpanKey"));
+  for (const unit of union("SpanUnit")) {
+    assert.equal(difference("U0", "U86400", { largest: unit, calendar: true }).ok, true, unit);
+  }
+  assert.match(difference("U0", "U1", { largest: "fortnight" }).message, /unknown largest unit/);
   const now = "2026-12-24T12:00:00Z";
   assert.deepEqual(convert("now + 90d", "i", { now }), { ok: true, text: "2027-03-24T12:00:00Z" });
   assert.deepEqual(convert("tomorrow 09:00[Asia/Tokyo]", "i", { now }),

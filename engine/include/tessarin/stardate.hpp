@@ -55,6 +55,14 @@ const char* write_stardate(const Instant& instant);
 // late_stardate_epoch.
 const char* write_late_stardate(const Instant& instant);
 
+// The length of a stardate unit in the stretch that holds instant, in
+// seconds: numerator / denominator (17280, 864000 or 172800 over 1, or
+// 31556952 over 1000 on the late scale).
+struct StardateUnit {
+  U64 numerator, denominator;
+};
+StardateUnit stardate_unit_at(const Instant& instant);
+
 // The same texts at out (room for longest_text), with no terminator.
 char* put_stardate(const Instant& instant, char* out);
 char* put_late_stardate(const Instant& instant, char* out);
