@@ -9,6 +9,9 @@
 #include "tessarin/clock.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/scan.hpp"
+#include "tessarin/span.hpp"
+#include "tessarin/julian_gregorian.hpp"
+#include "tessarin/count.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
@@ -471,6 +474,111 @@ const char* check_scan(const std::uint8_t* data, std::size_t size) {
     at = found.start + found.length;
   }
   if (messages.count() != 0) return "the search showed a message";
+  return nullptr;
+}
+
+namespace {
+
+// The text of span, written from largest down, and read back and written
+// again: nullptr where both texts are one, else what broke.
+const char* check_written_span(const Span& span, SpanUnit largest) {
+  char first[longest_span_text], second[longest_span_text];
+  const std::string text(first, put_span(span, largest, first));
+  Span read;
+  const char* message = nullptr;
+  if (!read_span(text.c_str(), text.size(), read, message)) {
+    // A calendar count beyond what a span read holds is said so.
+    const U64 most = std::max({span.years, span.months, span.weeks, span.days});
+    return most > most_calendar_units_read ? nullptr : "a span written is not read";
+  }
+  read.calendar = span.calendar;
+  if (std::string(second, put_span(read, largest, second)) != text) {
+    return "a span read back is written otherwise";
+  }
+  return nullptr;
+}
+
+Instant instant_of(const std::uint8_t* bytes) {
+  Instant instant;
+  std::memcpy(&instant.seconds, bytes, 8);
+  std::memcpy(&instant.fraction, bytes + 8, 4);
+  return instant;
+}
+
+}  // namespace
+
+const char* check_spans(const std::uint8_t* data, std::size_t size) {
+  if (size < 30) return nullptr;
+  const Instant a = instant_of(data), b = instant_of(data + 12);
+  static const std::vector<std::string> names = time_zone_names();
+  const TimeZone* zone = names.empty() ? nullptr : find_time_zone(names[data[29] % names.size()]);
+  const TimeZone& utc = *find_time_zone("UTC");
+  if (zone == nullptr) zone = &utc;
+  Messages messages;
+  clear_range_error();
+
+  // The exact difference, added back.
+  const Span exact = exact_difference(a, b);
+  Instant moment;
+  if (!add_span(a, exact, utc, moment) || units_of(moment) != units_of(b)) {
+    return "A + (B - A) is not B";
+  }
+  for (const SpanUnit largest : {SpanUnit::day, SpanUnit::hour, SpanUnit::second}) {
+    if (const char* broken = check_written_span(exact, largest)) return broken;
+  }
+  // The calendar difference, added back on the zone's wall clock: its
+  // calendar units from A's wall clock, then the rest.
+  const SpanUnit largest = static_cast<SpanUnit>(data[24] % 4);  // year to day
+  const Span counted = calendar_difference(a, b, *zone, largest);
+  if (const char* broken = check_written_span(counted, largest)) return broken;
+  Span calendar_part = counted, exact_part = counted;
+  calendar_part.seconds = 0;
+  calendar_part.fraction = 0;
+  exact_part.years = exact_part.months = exact_part.weeks = exact_part.days = 0;
+  // (Where the calendar units are none, Temporal too counts the rest from
+  // a's time read again on the wall clock, which in a repeated hour is not
+  // a's own: 01:30 CST less PT2H30M is not 23:00 CDT the day before.)
+  Instant on_date;
+  if (!calendar_part.exact() &&
+      (!add_span(a, calendar_part, *zone, on_date) || !add_span(on_date, exact_part, *zone, moment) ||
+       units_of(moment) != units_of(b))) {
+    clear_range_error();
+    return "A + the calendar difference to B is not B";
+  }
+
+  // A span of one kind of unit, added and taken away again in UTC.
+  Span span;
+  span.negative = (data[25] & 1) != 0;
+  const U64 count = (U64{data[26]} << 8 | data[27]) % 5000;
+  switch (data[28] % 3) {
+    case 0:
+      span.years = count % 100;
+      span.months = count / 100;
+      break;
+    case 1:
+      span.weeks = count % 100;
+      span.days = count / 100;
+      break;
+    default:
+      span = exact;
+      span.negative = (data[25] & 1) != 0;
+  }
+  if (const char* broken = check_written_span(span, SpanUnit::day)) return broken;
+  U64 day;
+  std::uint32_t second;
+  local_day_and_second(a, 0, day, second);
+  const bool clamps = (span.years != 0 || span.months != 0) && calendar_date_of_day(day, true).day > 28;
+  Instant there, back;
+  if (!clamps && add_span(a, span, utc, there)) {
+    Span reverse = span;
+    reverse.negative = !span.negative;
+    if (!add_span(there, reverse, utc, back) || units_of(back) != units_of(a)) {
+      clear_range_error();
+      return "(A + S) - S is not A";
+    }
+  }
+  clear_range_error();
+  if (messages.count() != 0) return "a span's arithmetic showed a message";
   return nullptr;
 }
 

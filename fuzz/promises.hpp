@@ -51,4 +51,12 @@ const char* check_zoned_text(const std::uint8_t* data, std::size_t size);
 // refused as out of range where found so); the search ends.
 const char* check_scan(const std::uint8_t* data, std::size_t size);
 
+// Bytes make two moments A and B (twelve bytes each) and a span S of one
+// kind of unit (years and months, weeks and days, or an exact part), then a
+// zone: A + (B - A) is B exactly, on the wall clock of the zone too where
+// the difference is a calendar one; (A + S) - S is A where no month's end
+// clamps A's day (in UTC, without gaps); and every span written, read back,
+// is written as the same text.
+const char* check_spans(const std::uint8_t* data, std::size_t size);
+
 }  // namespace tessarin::fuzz

@@ -38,5 +38,6 @@ TEST(FuzzRegressions, Tzif) { replay("tzif", tessarin::fuzz::check_tzif); }
 TEST(FuzzRegressions, PosixRule) { replay("posix_rule", tessarin::fuzz::check_posix_rule); }
 TEST(FuzzRegressions, ZonedText) { replay("zoned_text", tessarin::fuzz::check_zoned_text); }
 TEST(FuzzRegressions, Scan) { replay("scan", tessarin::fuzz::check_scan); }
+TEST(FuzzRegressions, Spans) { replay("spans", tessarin::fuzz::check_spans); }
 
 }  // namespace

@@ -249,7 +249,7 @@ bool add_span(const Instant& instant, const Span& span, const TimeZone& zone, In
     const std::int64_t days = static_cast<std::int64_t>(moved_day) +
                               sign * (static_cast<std::int64_t>(span.weeks) * 7 +
                                       static_cast<std::int64_t>(span.days));
-    if (days < 1 || static_cast<U64>(days) > ~U64{0} / seconds_per_day + 1) {
+    if (days < 0 || static_cast<U64>(days) > ~U64{0} / seconds_per_day + 1) {
       raise_range_error();
       return false;
     }
@@ -474,15 +474,18 @@ Span calendar_difference(const Instant& a, const Instant& b, const TimeZone& zon
   const U64 most = sign > 0 ? 2 : 1;
   U64 date_day = day_b;
   Instant on_date = b;
-  for (; correction <= most; ++correction) {
+  bool found = false;
+  for (; correction <= most && !found; ++correction) {
     date_day = sign > 0 ? day_b - correction : day_b + correction;
     if (!instant_on_wall_clock(date_day, second_a, a.fraction, zone, on_date)) {
-      clear_range_error();
+      clear_range_error();  // a's time on that date lies outside the range
       continue;
     }
     const U128 at = units_of(on_date);
-    if (sign > 0 ? at <= to : at >= to) break;
+    found = sign > 0 ? at <= to : at >= to;
   }
+  // At the ends of the range no such date may hold a's time: exact then.
+  if (!found) return exact_difference(a, b);
   std::int64_t years, months, weeks, days;
   calendar_units_between(day_a, date_day, largest, years, months, weeks, days);
   Span span = exact_difference(on_date, b);

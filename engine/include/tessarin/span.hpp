@@ -29,12 +29,13 @@ namespace tessarin {
 class TimeZone;
 struct Notation;
 
-// The most of each calendar unit that a span read may have.
-inline constexpr U64 most_calendar_units_read = 0xFFFFFFFF;
+// The most of each calendar unit that a span read may have: the days of
+// the whole range (2^48), more than it has years, months or weeks.
+inline constexpr U64 most_calendar_units_read = (U64{1} << 48) - 1;
 
 struct Span {
   bool negative = false;
-  // Calendar units: as read, [0, most_calendar_units_read]; as a calendar
+  // Calendar units, [0, most_calendar_units_read]: as a calendar
   // difference counts them, up to the range's 2^40 years, 2^44 months,
   // 2^45 weeks or 2^48 days.
   U64 years = 0, months = 0, weeks = 0, days = 0;
