@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "case_table.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/span.hpp"
 #include "tessarin/time_zone.hpp"
@@ -347,37 +348,11 @@ TEST(Arguments, FromReadsEachNumberAloneAsItsCount) {
       << wrong.err;
 }
 
-// The rows of a table in tests/cases, each of columns fields, "\xHH" as
-// the byte HH.
+// The rows of a table in tests/cases, each of columns fields.
 std::vector<std::vector<std::string>> case_rows(const char* name, std::size_t columns) {
-  std::ifstream file(std::string(TESSARIN_SOURCE_DIR "/tests/cases/") + name, std::ios::binary);
-  EXPECT_TRUE(file.good()) << name;
-  const auto unescaped = [](const std::string& field) {
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-      if (field.compare(i, 2, "\\x") == 0 && i + 3 < field.size()) {
-        text += static_cast<char>(std::stoi(field.substr(i + 2, 2), nullptr, 16));
-        i += 3;
-      } else {
-        text += field[i];
-      }
-    }
-    return text;
-  };
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(file, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(unescaped(line.substr(start, tab - start)));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    EXPECT_EQ(fields.size(), columns) << line;
-    fields.resize(columns);
-    rows.push_back(fields);
-  }
+  auto rows = tessarin::testing::read_case_table(
+      std::string(TESSARIN_SOURCE_DIR "/tests/cases/") + name, columns);
+  for (auto& row : rows) row.erase(row.begin());
   return rows;
 }
 
@@ -1795,6 +1770,42 @@ TEST(Fields, TheChosenFieldsAreConvertedAndTheOthersKept) {
   EXPECT_EQ(run({"--field=0", "x"}).status, 2);
   EXPECT_EQ(run({"--field=1", "-d", "::", "x"}).status, 2);
   EXPECT_EQ(run({"--field=1", "--scan", "x"}).status, 2);
+}
+
+// The engine's table of spans (tests/cases/spans.tsv, which the module's
+// and the form's tests read too) through tessarin-convert: each expression
+// a TEXT, in the zone of -z where the row has one, and each difference of
+// --diff with the row's options. A row whose options are refused is the
+// command line's usage error, not a conversion's.
+TEST(Spans, TheTableOfSpans) {
+  int compared = 0;
+  for (const auto& row : case_rows("spans.tsv", 6)) {
+    SCOPED_TRACE(row[1] + " " + row[2] + " " + row[3]);
+    const std::string &zone = row[0], &a = row[1], &b = row[2], &result = row[4];
+    std::vector<std::string> args;
+    if (!zone.empty()) args = {"-z", zone};
+    if (b.empty()) {
+      args.insert(args.end(), {"-t", row[3], a});
+    } else {
+      if (result == "(none)") continue;
+      std::istringstream words(row[3]);
+      std::string key;
+      words >> key;
+      args.insert(args.end(), {"--diff", "-t", key});
+      for (std::string option; words >> option;) args.push_back(option);
+      args.insert(args.end(), {a, b});
+    }
+    const Finished done = run(args);
+    if (result == "(none)") {
+      EXPECT_EQ(done.status, 1);
+      EXPECT_NE(done.err.find(row[5]), std::string::npos) << done.err;
+    } else {
+      EXPECT_EQ(done.out, result + "\n");
+      EXPECT_EQ(done.status, 0) << done.err;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 60);
 }
 
 // --diff writes the exact span between two moments, of two TEXTs or of

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_table.hpp"
 #include "engine_fixture.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/clock.hpp"
@@ -64,43 +65,10 @@ struct ConversionCase {
   std::string message;  // the one message shown, or empty
 };
 
-// "\xHH" is the byte HH, "\\" a backslash.
-std::string unescaped(const std::string& field) {
-  std::string text;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 1 < field.size() && field[i + 1] == '\\') {
-      text += '\\';
-      ++i;
-    } else if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] == 'x') {
-      text += static_cast<char>(std::stoi(field.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      text += field[i];
-    }
-  }
-  return text;
-}
-
-// The rows of a table in tests/cases, each of columns fields.
+// The rows of a table in tests/cases, each the row as written, then its
+// columns fields.
 std::vector<std::vector<std::string>> read_case_rows(const std::string& name, std::size_t columns) {
-  const std::string path = std::string(TESSARIN_CASES_DIR "/") + name;
-  std::ifstream file(path, std::ios::binary);
-  EXPECT_TRUE(file.good()) << "no " << path;
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(file, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields{line};  // the row as written first, for traces
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(unescaped(line.substr(start, tab - start)));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    EXPECT_EQ(fields.size(), columns + 1) << line;
-    fields.resize(columns + 1);
-    rows.push_back(fields);
-  }
-  return rows;
+  return testing::read_case_table(std::string(TESSARIN_CASES_DIR "/") + name, columns);
 }
 
 // The tables of conversions: the notations', the ISO 8601 forms' and the

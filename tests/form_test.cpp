@@ -11,6 +11,7 @@
 #include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
+#include "case_table.hpp"
 #include "engine_fixture.hpp"
 
 namespace {
@@ -164,6 +165,39 @@ TEST_F(FormTest, SpansInTheOneInput) {
   EXPECT_TRUE(take_messages().empty());
   EXPECT_EQ(form::calculate(u"2026-12-24 - nonsense", rfc3339), u"");
   EXPECT_EQ(take_messages().size(), 1u);
+}
+
+// The engine's table of spans (tests/cases/spans.tsv) as the dialogs and
+// the page take it, in the one input: each expression, to the To item of
+// its key, and each exact difference typed as "B - A". Rows counted in a
+// zone of --zone are the command line's: the dialogs have no such zone.
+TEST_F(FormTest, TheTableOfSpansInTheOneInput) {
+  int compared = 0;
+  for (const auto& row :
+       tessarin::testing::read_case_table(TESSARIN_CASES_DIR "/spans.tsv", 6)) {
+    SCOPED_TRACE(row[0]);
+    const std::string &zone = row[1], &a = row[2], &b = row[3], &key = row[4];
+    if (!zone.empty()) continue;
+    int to_index = -1;
+    for (std::size_t index = 0; index < form::to_list().size(); ++index) {
+      if (form::to_list()[index].output_key == (b.empty() ? key : "i")) {
+        to_index = static_cast<int>(index);
+      }
+    }
+    if (to_index < 0 || (!b.empty() && key != "span")) continue;
+    const std::string input = b.empty() ? a : b + " - " + a;
+    const std::u16string result = form::calculate(tessarin::from_engine_text(input), to_index);
+    const std::vector<std::string> shown = take_messages();
+    if (row[5] == "(none)") {
+      EXPECT_EQ(result, u"");
+      EXPECT_EQ(shown, std::vector<std::string>{row[6]});
+    } else {
+      EXPECT_EQ(result, tessarin::from_engine_text(row[5]));
+      EXPECT_TRUE(shown.empty());
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 20);
 }
 
 TEST_F(FormTest, CalculateConvertsOrGivesTheEmptyTextAfterOneMessage) {
