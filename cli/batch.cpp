@@ -42,6 +42,17 @@ void Batch::convert_argument(const char* text, const char* shown) {
   s.writer.write_result(s.argument_result);
 }
 
+void Batch::convert_pair(const char* first, const char* second, const char* shown) {
+  State& s = *state_;
+  s.writer.begin({shown, nullptr, 0});
+  s.argument_result.clear();
+  // Not trimmed whole: an empty side leaves its tab, and each side is read
+  // without its blanks.
+  const std::string pair = std::string(first) + '\t' + second;
+  s.converter.convert(pair.c_str(), pair.size(), s.argument_result, true);
+  s.writer.write_result(s.argument_result);
+}
+
 void Batch::convert_lines(const char* name) {
   State& s = *state_;
   const bool standard = name == nullptr || std::string_view(name) == "-";

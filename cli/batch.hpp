@@ -36,6 +36,9 @@ class Batch {
   // Converts one argument (ended by a character 0); a diagnostic quotes it
   // as shown, the user's own text.
   void convert_argument(const char* text, const char* shown);
+  // Two TEXT arguments of --diff, each an input as convert_argument takes
+  // it (an empty one is now), shown as shown.
+  void convert_pair(const char* first, const char* second, const char* shown);
 
   // Converts each line of standard input (name nullptr) or of the file
   // name ("-" is standard input too). A file that cannot be read gets one

@@ -467,9 +467,8 @@ int run(int argc, char** argv, char** shown) {
     // Two moments a difference.
     if ((argc - first_text) % 2 != 0) return usage_error("--diff takes moments two by two");
     for (int i = first_text; i + 1 < argc; i += 2) {
-      const std::string pair = std::string(argv[i]) + '\t' + argv[i + 1];
       const std::string shown_pair = std::string(shown[i]) + "' '" + shown[i + 1];
-      batch.convert_argument(pair.c_str(), shown_pair.c_str());
+      batch.convert_pair(argv[i], argv[i + 1], shown_pair.c_str());
     }
   } else if (first_text < argc) {
     for (int i = first_text; i < argc; ++i) batch.convert_argument(argv[i], shown[i]);

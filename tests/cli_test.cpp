@@ -1826,6 +1826,8 @@ TEST(Spans, DifferencesAndRelativeMoments) {
             "tessarin-convert: line 3: Error: date format unrecognised.\n");
   EXPECT_EQ(run({"--diff", "U0"}).status, 2);
   EXPECT_EQ(run({"-t", "span", "U0"}).status, 2);
+  // An empty TEXT is now, on either side.
+  EXPECT_EQ(run({"--now=U0", "--diff", "", "U5", " U5 ", ""}).out, "PT5S\n-PT5S\n");
   // On the wall clock of --zone: the calendar's units, from years down.
   const Finished calendar = run({"--diff", "--calendar", "-z", "Europe/Berlin"},
                                 "2026-01-01\t2026-12-24\n"

@@ -186,8 +186,9 @@ namespace {
 // numbers_units - 1 code units of numbers_key name it. false with the
 // engine's message as the answer for a name that is no count's.
 bool take_input(std::size_t input_units, std::size_t numbers_units, std::string& text,
-                const tessarin::Notation*& numbers) {
-  text = tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units)));
+                const tessarin::Notation*& numbers, bool trimmed = true) {
+  text = tessarin::to_engine_text(input.text(input_units));
+  if (trimmed) text = tessarin::without_surrounding_blanks(text);
   numbers = nullptr;
   if (numbers_units == 0) return true;
   const std::string name = tessarin::to_engine_text(numbers_key.text(numbers_units - 1));
@@ -295,7 +296,9 @@ int difference(std::size_t input_units, std::size_t key_units, std::size_t numbe
                int calendar) {
   std::string text;
   const tessarin::Notation* numbers;
-  if (!take_input(input_units, numbers_units, text, numbers)) return 0;
+  // Not trimmed whole: an empty side (now) keeps its tab; each side is read
+  // without its blanks.
+  if (!take_input(input_units, numbers_units, text, numbers, false)) return 0;
   const std::string key_and_largest = tessarin::to_engine_text(key.text(key_units));
   const std::size_t tab = key_and_largest.find('\t');
   const std::string span_key = key_and_largest.substr(0, tab);

@@ -7,8 +7,12 @@
 // empty input ticks with the clock. Local time is in the chosen zone, the
 // browser's own at first. The input, the To choice, a count chosen in From
 // and the zone live in the address, so a link or a reload shows the same
-// conversion.
-import { canonicalZone, convert, convertAll, dialogForm, ownZone, scan, zoneNames } from "./engine.js";
+// conversion. "Between" shows the span from the input's moment to a second
+// one as it is typed, exact and on the zone's calendar, and while the
+// second lies ahead, the time left to it, ticking.
+import {
+  canonicalZone, convert, convertAll, dialogForm, difference, ownZone, scan, zoneNames,
+} from "./engine.js";
 
 const form = dialogForm();
 const $ = (id) => document.getElementById(id);
@@ -17,6 +21,7 @@ const fields = {
   result: $("result"), description: $("description"), message: $("message"),
   rows: $("all-rows"), status: $("all-status"), zone: $("zone"),
   scanInput: $("scan-input"), scanOutput: $("scan-output"),
+  between: $("between-input"), span: $("between-span"), countdown: $("between-countdown"),
 };
 
 // The table's rows: convertAll's texts that the To list has, in convertAll's
@@ -147,6 +152,7 @@ function saveAddress() {
   const numbers = chosen(fields.from, form.from)?.numbers;
   if (numbers) state.set("from", numbers);
   if (fields.zone.value !== ownZone) state.set("zone", fields.zone.value);
+  if (fields.between.value !== "") state.set("between", fields.between.value);
   const hash = state.toString();
   const address = location.href.split("#")[0] + (hash ? `#${hash}` : "");
   if (address !== location.href) history.replaceState(null, "", address);
@@ -165,7 +171,9 @@ function loadAddress() {
   // An old name of a zone (Asia/Calcutta) chooses the zone it stands for.
   const zone = canonicalZone(state.get("zone") ?? "");
   fields.zone.value = zone && zones.has(zone) ? zone : ownZone;
+  fields.between.value = state.get("between") ?? "";
   showZone();
+  showBetween();
   if (state.has("in") || state.has("to") || state.has("zone")) calculate();
 }
 
@@ -205,6 +213,40 @@ function showScanned() {
   output.append(text.slice(at));
 }
 
+// ---------------------------------------------------------------- between
+// The span from the input's moment to the second: exact, and counted on the
+// calendar of the zone where that says more; or the engine's message.
+function showBetween() {
+  const second = fields.between.value;
+  if (second === "" || tooLong()) {
+    fields.span.textContent = "";
+    fields.countdown.textContent = "";
+    return;
+  }
+  // One reading of the clock, to the second, for both moments: "now + 90d"
+  // is P90D from an empty input, and the time left is whole seconds.
+  const now = { ...options(), now: "now/s" };
+  const exact = difference(fields.input.value, second, now);
+  if (!exact.ok) {
+    fields.span.textContent = exact.message;
+    fields.countdown.textContent = "";
+    return;
+  }
+  const counted = difference(fields.input.value, second, { ...now, calendar: true });
+  fields.span.textContent = counted.ok && counted.text !== exact.text
+    ? `${exact.text}, ${counted.text} in ${fields.zone.value}` : exact.text;
+  showCountdown();
+}
+
+// The time left until the second moment, while it lies ahead; nothing once
+// it has come.
+function showCountdown() {
+  if (fields.between.value === "") return;
+  const left = difference("", fields.between.value, { ...options(), now: "now/s" });
+  fields.countdown.textContent = left.ok && !left.text.startsWith("-") && left.text !== "PT0S"
+    ? `${left.text} from now` : "";
+}
+
 // ---------------------------------------------------------------- events
 // A new From item shows its format, as in the dialog; the table below, which
 // follows the typing, follows what a number alone counts too.
@@ -224,6 +266,7 @@ fields.input.addEventListener("input", () => {
   // The message was of the text before; the table follows the new one.
   fields.message.textContent = "";
   showAll();
+  showBetween();
   clearTimeout(addressTimer);
   addressTimer = setTimeout(saveAddress, 400);
 });
@@ -233,6 +276,11 @@ fields.to.addEventListener("change", () => {
   showScanned();
 });
 fields.scanInput.addEventListener("input", showScanned);
+fields.between.addEventListener("input", () => {
+  showBetween();
+  clearTimeout(addressTimer);
+  addressTimer = setTimeout(saveAddress, 400);
+});
 // A new zone renames local time and converts again.
 function showZone() {
   nameZoneItems();
@@ -245,6 +293,7 @@ function showZone() {
 fields.zone.addEventListener("change", () => {
   showZone();
   showScanned();
+  showBetween();
   if (showing()) calculate();
   else saveAddress();
 });
@@ -252,7 +301,12 @@ window.addEventListener("hashchange", loadAddress);
 
 // The clock: an empty input shows now, on the second.
 function tick() {
-  if (fields.input.value === "") showAll();
+  if (fields.input.value === "") {
+    showAll();
+    showBetween();
+  } else {
+    showCountdown();
+  }
   setTimeout(tick, 1000 - (Date.now() % 1000) + 5);
 }
 

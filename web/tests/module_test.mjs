@@ -408,6 +408,9 @@ test("the shared table of spans", () => {
   assert.deepEqual(difference("2026-01-01", "2026-12-24", { largest: "hour" }),
                    { ok: true, text: "PT8568H" });
   assert.deepEqual(difference(now, "in 2 weeks", { now, key: "span-d" }), { ok: true, text: "14" });
+  // An empty moment is now, on either side.
+  assert.deepEqual(difference("", "now + P3D", { now }), { ok: true, text: "P3D" });
+  assert.deepEqual(difference(" 2026-12-25T12:00Z ", "", { now }), { ok: true, text: "-P1D" });
   assert.equal(convert("now", "u", { now: "nonsense" }).ok, false);
   assert.equal(difference("U0", "U1", { key: "span-x" }).ok, false);
 });

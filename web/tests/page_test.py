@@ -499,6 +499,34 @@ class Page(unittest.TestCase):
         self.wait_until("return document.getElementById('scan-output').textContent"
                         ".startsWith('U1798084862 vm')")
 
+    def test_the_span_between_two_moments_and_the_time_left(self):
+        self.choose("Time zone:", "Europe/Berlin")
+        self.enter("2026-01-01T00:00[Europe/Berlin]")
+        between = self.named("Between the input and:")
+        self.browser.type(between, "2026-12-24T00:00[Europe/Berlin]")
+        self.wait_until("return document.getElementById('between-span').textContent"
+                        " === 'P357D, P11M23D in Europe/Berlin'")
+        # A second moment in the past: no time left to count down.
+        self.assertEqual(self.browser.js("return document.getElementById('between-countdown').textContent"), "")
+        # One ahead, three hours and a half minute from now: the time left, in
+        # whole seconds, ticking down.
+        self.browser.js("const field = document.getElementById('between-input');"
+                        "const at = Math.floor(Date.now() / 1000) * 1000 + 3 * 3600000 + 30000;"
+                        "field.value = new Date(at).toISOString();"
+                        "field.dispatchEvent(new Event('input', {bubbles: true}))")
+        left = "document.getElementById('between-countdown').textContent"
+        self.wait_until(f"return /^PT3H(?:[0-9]+S)? from now$/.test({left})")
+        first = self.browser.js(f"return {left}")
+        self.wait_until(f"return {left} !== {json.dumps(first)} && /^PT(?:3H|2H59M)(?:[0-9]+S)? from now$/.test({left})",
+                        seconds=5)
+        # Kept in the address once the typing pauses.
+        self.wait_until("return location.hash.includes('between=')")
+        # A moment that is none: the engine's message in the span's place.
+        self.browser.clear(between)
+        self.browser.type(between, "nonsense")
+        self.wait_until("return document.getElementById('between-span').textContent"
+                        " === 'Error: date format unrecognised.'")
+
     def test_zz_no_other_request_and_no_error(self):
         # Runs last: the driver's log then holds everything the other tests did.
         self.calculate("U0", "the Gregorian calendar")
