@@ -22,9 +22,10 @@ std::u16string text_of(const char* ascii) {
 }
 
 // The rows with an item of the list (place is from_place or to_place), in
-// their places, a heading before each group but the six.
-template <class Item, class MakeItem>
-std::vector<Item> list_of(int Notation::*place, MakeItem make_item) {
+// their places, a heading before each group but the six: make_items puts
+// each row's item or items at the list's end.
+template <class Item, class MakeItems>
+std::vector<Item> list_of(int Notation::*place, MakeItems make_items) {
   std::vector<const Notation*> rows;
   for (const Notation* row = notations; row->key != nullptr; ++row) {
     if (row->*place != 0) rows.push_back(row);
@@ -39,7 +40,7 @@ std::vector<Item> list_of(int Notation::*place, MakeItem make_item) {
       heading.heading = true;
       list.push_back(heading);
     }
-    list.push_back(make_item(*rows[i]));
+    make_items(*rows[i], list);
   }
   return list;
 }
@@ -61,22 +62,25 @@ std::u16string_view group_heading(NotationGroup group) {
 
 const std::vector<FromListItem>& from_list() {
   static const std::vector<FromListItem> list =
-      list_of<FromListItem>(&Notation::from_place, [](const Notation& row) {
+      list_of<FromListItem>(&Notation::from_place, [](const Notation& row, auto& items) {
         FromListItem item;
         item.item = text_of(row.from_item);
         item.hint = text_of(row.from_hint);
         item.description = text_of(row.from_description);
         // The six notations' items keep their role: they only inform.
         if (row.group != NotationGroup::six && row.read_count != nullptr) item.numbers = &row;
-        return item;
+        items.push_back(item);
       });
   return list;
 }
 
 const std::vector<ToListItem>& to_list() {
   static const std::vector<ToListItem> list =
-      list_of<ToListItem>(&Notation::to_place, [](const Notation& row) {
-        return ToListItem{text_of(row.to_item), row.to_key, false};
+      list_of<ToListItem>(&Notation::to_place, [](const Notation& row, auto& items) {
+        items.push_back(ToListItem{text_of(row.to_item), row.to_key, false});
+        if (row.to_item_with_digits != nullptr) {
+          items.push_back(ToListItem{text_of(row.to_item_with_digits), row.to_key_with_digits, false});
+        }
       });
   return list;
 }
@@ -91,7 +95,9 @@ std::u16string too_many_characters(int count) {
 
 std::u16string to_list_text(const ToListItem& row) {
   std::u16string text(row.item);
-  if (row.output_key == "l") {
+  // Local time's items, with or without digits, name their zone.
+  if (row.output_key[0] == 'l' &&
+      (row.output_key.size() == 1 || tessarin::is_decimal_digit(row.output_key[1]))) {
     text += u" (" + tessarin::from_engine_text(tessarin::local_time_zone()->name()) + u")";
   }
   return text;

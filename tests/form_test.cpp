@@ -71,7 +71,16 @@ TEST(Lists, TheSixNotationsInBothListsThenAGroupUnderEachHeading) {
     ASSERT_GE(index, 0);
     EXPECT_EQ(to[static_cast<std::size_t>(index)].output_key, row->to_key);
     EXPECT_TRUE(tessarin::is_output_key(row->to_key));
+    // Its item with digits of a second just after it.
+    if (row->to_item_with_digits == nullptr) continue;
+    ++to_items;
+    ASSERT_LT(static_cast<std::size_t>(index + 1), to.size());
+    EXPECT_EQ(to[static_cast<std::size_t>(index + 1)].item,
+              tessarin::from_engine_text(row->to_item_with_digits));
+    EXPECT_EQ(to[static_cast<std::size_t>(index + 1)].output_key, row->to_key_with_digits);
+    EXPECT_TRUE(tessarin::is_output_key(row->to_key_with_digits));
   }
+  EXPECT_GE(index_of(to, u"RFC 3339 with milliseconds (UTC)"), 0);
   EXPECT_EQ(to.size(), to_items + headings.size());
 
   // A heading chooses nothing; a machine count's item says what a number
@@ -97,8 +106,13 @@ TEST(Lists, TheSixNotationsInBothListsThenAGroupUnderEachHeading) {
   EXPECT_EQ(form::too_many_characters(128), u"Enter no more than 128 characters.");
   // Local time names its zone.
   tessarin::set_local_time_zone(tessarin::find_time_zone("UTC"));
-  EXPECT_EQ(form::to_list_text(to[8]), u"local time (UTC)");
-  EXPECT_EQ(form::to_list_text(to[7]), u"RFC 3339 (UTC)");
+  const auto item_at = [&](std::u16string_view item) {
+    return to[static_cast<std::size_t>(index_of(to, item))];
+  };
+  EXPECT_EQ(form::to_list_text(item_at(u"local time")), u"local time (UTC)");
+  EXPECT_EQ(form::to_list_text(item_at(u"local time with milliseconds")),
+            u"local time with milliseconds (UTC)");
+  EXPECT_EQ(form::to_list_text(item_at(u"RFC 3339 (UTC)")), u"RFC 3339 (UTC)");
   tessarin::set_local_time_zone(nullptr);
 }
 
@@ -130,6 +144,13 @@ TEST_F(FormTest, ANumberAloneIsTheCountOfAMachineCountsItem) {
   EXPECT_TRUE(take_messages().empty());
   EXPECT_EQ(form::calculate(u"1766548862", rfc3339, unix_time), u"");
   EXPECT_EQ(take_messages(), std::vector<std::string>{tessarin::number_alone_message});
+  // A count of milliseconds keeps them to the item with milliseconds.
+  const int with_ms = index_of(form::to_list(), u"RFC 3339 with milliseconds (UTC)");
+  EXPECT_EQ(form::calculate(u"1766548862345", with_ms, ms), u"2025-12-24T04:01:02.345Z");
+  const int local_ms = index_of(form::to_list(), u"local time with milliseconds");
+  EXPECT_EQ(form::to_list_text(form::to_list()[static_cast<std::size_t>(local_ms)]).rfind(
+                u"local time with milliseconds (", 0),
+            0u);
 }
 
 // The From item that reads a Unix count's unit from its digits, and the

@@ -40,7 +40,7 @@ fields.zone.value = ownZone;
 const chosen = (select, rows) => rows[Number(select.value)];
 const options = () => ({ zone: fields.zone.value, from: chosen(fields.from, form.from)?.numbers });
 // "local time (Europe/Berlin)", as the dialogs name it.
-const withZone = (key, name) => (key === "l" ? `${name} (${fields.zone.value})` : name);
+const withZone = (key, name) => (/^l\d*$/.test(key) ? `${name} (${fields.zone.value})` : name);
 
 // Each heading of the form's list begins a group of the items after it.
 function fillList(select, rows) {

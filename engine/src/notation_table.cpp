@@ -155,6 +155,8 @@ constexpr Notation notations[] = {
      .to_place = 7,
      .to_item = "RFC 3339 (UTC)",
      .to_key = "i",
+     .to_item_with_digits = "RFC 3339 with milliseconds (UTC)",
+     .to_key_with_digits = "i3",
      .summary = "RFC 3339 in UTC (iN: N digits of a second; i = i0)",
      .example = "2026-12-24T04:01:02.345Z",
      .example_summary = "RFC 3339 and ISO 8601: a part of a second, an offset (Z, +01:00) and "
@@ -169,6 +171,8 @@ constexpr Notation notations[] = {
      .to_place = 8,
      .to_item = "local time",
      .to_key = "l",
+     .to_item_with_digits = "local time with milliseconds",
+     .to_key_with_digits = "l3",
      .summary = "local time with its offset, in the zone of --zone (digits as i)"},
     // The Modified Julian Day is read by the Julian Day's row.
     {.key = "jd",

@@ -207,10 +207,12 @@ class DialogTest : public QObject {
     QCOMPARE(fromList()->itemText(9), QStringLiteral("HTTP and e-mail date"));
     QCOMPARE(fromList()->itemText(10), QStringLiteral("Machine counts"));
     QCOMPARE(toList()->itemText(7), QStringLiteral("RFC 3339 (UTC)"));
-    QVERIFY(toList()->itemText(8).startsWith(QStringLiteral("local time (")));
-    QCOMPARE(toList()->itemText(9), QStringLiteral("Julian Day"));
-    QCOMPARE(toList()->itemText(10), QStringLiteral("Modified Julian Day"));
-    QCOMPARE(toList()->itemText(11), QStringLiteral("HTTP date"));
+    QCOMPARE(toList()->itemText(8), QStringLiteral("RFC 3339 with milliseconds (UTC)"));
+    QVERIFY(toList()->itemText(9).startsWith(QStringLiteral("local time (")));
+    QVERIFY(toList()->itemText(10).startsWith(QStringLiteral("local time with milliseconds (")));
+    QCOMPARE(toList()->itemText(11), QStringLiteral("Julian Day"));
+    QCOMPARE(toList()->itemText(12), QStringLiteral("Modified Julian Day"));
+    QCOMPARE(toList()->itemText(13), QStringLiteral("HTTP date"));
     QCOMPARE(toList()->itemText(toList()->count() - 1),
              QStringLiteral("MongoDB ObjectId (smallest)"));
     // A heading cannot be chosen: the keys pass over it.

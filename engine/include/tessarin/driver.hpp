@@ -62,6 +62,10 @@ struct Notation {
   int to_place = 0;                        // 1 up: its place in the To list; 0: none
   const char* to_item = nullptr;
   const char* to_key = nullptr;  // the output key that the To item converts to
+  // A second To item, just after the first, for the key with digits of a
+  // second ("i3"), or nullptr.
+  const char* to_item_with_digits = nullptr;
+  const char* to_key_with_digits = nullptr;
   // ---- help
   const char* summary = nullptr;  // what its keys write, for the help and the completions
   // Texts it reads, for the help ("U946729800, U0x386df348"), or nullptr.
