@@ -606,6 +606,33 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
   const std::string types = read_file(source + "/web/tessarin.d.ts");
   same_names(matches(between(types, "export type OutputKey =", ";"), R"re("([a-z0-9-]+)")re"), keys,
              "the module's OutputKey");
+  std::set<std::string> long_names;
+  std::set_difference(names.begin(), names.end(), keys.begin(), keys.end(),
+                      std::inserter(long_names, long_names.end()));
+  same_names(matches(between(types, "export type OutputKeyName =", ";"), R"re("([a-z0-9-]+)")re"),
+             long_names, "the module's OutputKeyName");
+  // What convertAll writes: the six, then the rows among its texts.
+  std::set<std::string> all_texts;
+  for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+    if (row->all_place != 0 || row->among_all_texts) all_texts.insert(row->key);
+  }
+  EXPECT_EQ(all_texts.size(), 10u);
+  same_names(matches(between(between(types, "export type AllNotations =", "| { ok: false"), "texts: {", "}"),
+                     R"(([a-z0-9]+):)"),
+             all_texts, "the module's AllNotations");
+  // The package's README names the keys, "s0`–`s6" for the digits between.
+  std::string package_keys = between(read_file(source + "/web/package-readme.md"), "Keys: ", "and their");
+  package_keys = std::regex_replace(package_keys, std::regex(R"(`([a-z])0`–`[a-z]([0-9])`)"), "`$010-$2`");
+  std::set<std::string> in_package;
+  for (const std::string& key : matches(package_keys, R"(`([a-z0-9-]+)`)")) {
+    const std::size_t dash = key.find('-');
+    if (dash == std::string::npos || key.size() != 4) {
+      in_package.insert(key);
+      continue;
+    }
+    for (char digit = '0'; digit <= key[3]; ++digit) in_package.insert(key.substr(0, 1) + digit);
+  }
+  same_names(in_package, keys, "web/package-readme.md's keys");
 
   // What --from takes: each count's key and long name, a row's that only
   // reads ("auto") too.

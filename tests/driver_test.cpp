@@ -117,9 +117,19 @@ TEST_F(Conversions, MachineCountsAndIdentifiers) {
     SCOPED_TRACE(row[0]);
     const Notation* numbers = nullptr;
     if (!row[1].empty()) {
-      int digit;
-      numbers = notation_named(row[1].c_str(), digit);
-      ASSERT_TRUE(numbers != nullptr && numbers->read_count != nullptr) << row[1];
+      numbers = count_notation_named(row[1]);
+      // A name of no count is refused before any text is read.
+      if (numbers == nullptr) {
+        EXPECT_EQ(row[4], "(none)");
+        EXPECT_EQ(row[5], unknown_count_key_message());
+        continue;
+      }
+    }
+    // The front ends refuse a key of no notation by the message that names them.
+    if (!is_output_key(row[3].c_str())) {
+      EXPECT_EQ(row[4], "(none)");
+      EXPECT_EQ(row[5], unknown_output_key_message());
+      continue;
     }
     char out[longest_text];
     const char* message = nullptr;

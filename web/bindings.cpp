@@ -83,9 +83,8 @@ const std::array<const tessarin::Notation*, 10>& all_rows() {
         if (row->all_place == place) found[count++] = row;
       }
     }
-    int digit;
-    for (const char* name : {"i", "l", "jd", "mjd"}) {
-      found[count++] = tessarin::notation_named(name, digit);
+    for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+      if (row->among_all_texts) found.at(count++) = row;
     }
     return found;
   }();

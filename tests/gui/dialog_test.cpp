@@ -198,23 +198,22 @@ class DialogTest : public QObject {
       QCOMPARE(toList()->itemText(i), items[i]);
       QCOMPARE(fromList()->itemText(i), fromOrder[i]);
     }
-    // Then the further groups, each under its heading; local time names its zone.
-    QCOMPARE(fromList()->count(), static_cast<int>(tessarin::form::from_list().size()));
-    QCOMPARE(toList()->count(), static_cast<int>(tessarin::form::to_list().size()));
+    // Then the further groups, each under its heading, as the form lists
+    // them; local time names its zone.
+    const auto& from = tessarin::form::from_list();
+    const auto& to = tessarin::form::to_list();
+    QCOMPARE(fromList()->count(), static_cast<int>(from.size()));
+    QCOMPARE(toList()->count(), static_cast<int>(to.size()));
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      QCOMPARE(fromList()->itemText(static_cast<int>(i)), QString::fromStdU16String(from[i].item));
+    }
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      QCOMPARE(toList()->itemText(static_cast<int>(i)), QString::fromStdU16String(tessarin::form::to_list_text(to[i])));
+    }
     QCOMPARE(fromList()->itemText(6), QStringLiteral("Other programs"));
-    QCOMPARE(fromList()->itemText(7), QStringLiteral("RFC 3339 / ISO 8601"));
-    QCOMPARE(fromList()->itemText(8), QStringLiteral("Julian Day"));
-    QCOMPARE(fromList()->itemText(9), QStringLiteral("HTTP and e-mail date"));
-    QCOMPARE(fromList()->itemText(10), QStringLiteral("Machine counts"));
-    QCOMPARE(toList()->itemText(7), QStringLiteral("RFC 3339 (UTC)"));
-    QCOMPARE(toList()->itemText(8), QStringLiteral("RFC 3339 with milliseconds (UTC)"));
-    QVERIFY(toList()->itemText(9).startsWith(QStringLiteral("local time (")));
-    QVERIFY(toList()->itemText(10).startsWith(QStringLiteral("local time with milliseconds (")));
-    QCOMPARE(toList()->itemText(11), QStringLiteral("Julian Day"));
-    QCOMPARE(toList()->itemText(12), QStringLiteral("Modified Julian Day"));
-    QCOMPARE(toList()->itemText(13), QStringLiteral("HTTP date"));
-    QCOMPARE(toList()->itemText(toList()->count() - 1),
-             QStringLiteral("MongoDB ObjectId (smallest)"));
+    QVERIFY(toList()->findText(QStringLiteral("RFC 3339 with milliseconds (UTC)")) > 0);
+    QVERIFY(toList()->itemText(toList()->findText(QStringLiteral("RFC 3339 (UTC)")) + 2)
+                .startsWith(QStringLiteral("local time (")));
     // A heading cannot be chosen: the keys pass over it.
     for (QComboBox* list : {fromList(), toList()}) {
       const auto* model = qobject_cast<const QStandardItemModel*>(list->model());

@@ -50,11 +50,6 @@ test("the shared tables of machine counts and of programs' timestamps", () => {
     assert.deepEqual(conversion, outcome(result, message), row);
     assert.equal(note !== undefined, from === "auto" && conversion.ok, row);
   }
-  assert.deepEqual(convert("1", "u", { from: "nonsense" }), {
-    ok: false,
-    message: "Error: unknown count key; a number alone can be read as u, jd, mjd, ms, us, ns, filetime, " +
-      "ticks, excel, excel1904, cocoa, webkit, ntp or auto.",
-  });
   assert.equal(convertAll("1766548862345", { from: "unix-ms" }).texts.u, "U1766548862");
 });
 
@@ -105,16 +100,16 @@ function makeInputs(count, seed) {
   return inputs;
 }
 
-// The engine's one message of a number alone as the program shows it at a
-// shell, and as the module (for the page's From list) gives it.
+// The engine's one message of a number alone as the module gives it (for
+// the page's From list), from the table, and as the program says it at a
+// shell, from the program.
+const lineMessage = /^tessarin-convert: line (\d+): (.*)$/;
 const numberAlone = {
-  shell: "Error: a number alone names no notation; write U1766548862 for Unix seconds, " +
-    "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, or say what " +
-    "it counts with --from (--from=auto: its unit by its digits).",
-  list: "Error: a number alone names no notation; write U1766548862 for Unix seconds, " +
-    "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, or choose " +
-    "what it counts in the From list.",
+  list: caseRows("conversions.tsv").find(([, [input]]) => input === "12345")[1][3],
+  shell: lineMessage.exec(spawnSync(process.env.TESSARIN_CONVERT, [], { input: "12345\n", encoding: "latin1" })
+    .stderr.split("\n")[0])[2],
 };
+assert.match(numberAlone.shell, /--from/);
 
 // What the native program says of each line: its result, or its message
 // (a number alone's as the module gives it).
@@ -131,7 +126,7 @@ function native(args, inputs) {
   const out = run.stdout.split("\n");
   const messages = new Map();
   for (const line of run.stderr.split("\n")) {
-    const found = /^tessarin-convert: line (\d+): (.*)$/.exec(line);
+    const found = lineMessage.exec(line);
     if (found) {
       messages.set(Number(found[1]) - 1, found[2] === numberAlone.shell ? numberAlone.list : found[2]);
     }
@@ -272,13 +267,6 @@ test("inputs of any length, the clock, and the Latin-1 rule", () => {
   }
   assert.deepEqual(convert("U\u0661", "u"), { ok: false, message: "Error: malformed Unix date." });
   assert.deepEqual(convert("U1\u{1F600}", "u"), { ok: false, message: "Error: malformed Unix date." });
-  assert.deepEqual(convert("U0", "z"), {
-    ok: false,
-    message:
-      "Error: unknown output key; the keys are s, s0-s6, g, q, j, u, x, i, i0-i9, l, l0-l9, jd, mjd, " +
-      "http, ms, us, ns, filetime, ticks, excel, excel1904, cocoa, webkit, ntp, uuid7, uuid1, uuid6, ulid, " +
-      "objectid and ksuid.",
-  });
   assert.deepEqual(convert("U0", "julian-day"), { ok: true, text: "JD2440587.500000" });
   assert.deepEqual(convertAll("2000-02-30"), { ok: false, message: "Error: day is out of range." });
 });

@@ -54,6 +54,9 @@ struct Notation {
   TextWriter put = nullptr;
   const char* beyond = nullptr;  // the message for such a moment; nullptr: every moment fits
   int all_place = 0;             // its column in the six notations' line, 1 to 6, or 0
+  // Written after the six by the web module's convertAll, in the table's
+  // order (RFC 3339, local time, the Julian and Modified Julian Day).
+  bool among_all_texts = false;
   // ---- the dialogs' lists
   int from_place = 0;  // 1 up: its place in the From list; 0: none
   const char* from_item = nullptr;
