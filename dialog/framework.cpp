@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QHash>
 #include <QFontMetrics>
@@ -222,11 +225,33 @@ void CDialog::focus_first_tab_stop() {
   }
 }
 
+void CDialog::center_on_screen() {
+  // The screen of the dialog's owner, else the one under the pointer.
+  QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen()
+                                               : QGuiApplication::screenAt(QCursor::pos());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  adjustSize();
+  const QRect room = screen->availableGeometry();  // in Qt's scaled pixels
+  // The frame that a window manager adds is known once mapped: 0 before.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize whole = size() + frame;
+  // Centred, then moved in where it would stick out; a dialog wider or
+  // taller than the screen keeps its top left corner (title, lists) on it.
+  const int x = std::max(room.left(), std::min(room.left() + (room.width() - whole.width()) / 2,
+                                               room.right() + 1 - whole.width()));
+  const int y = std::max(room.top(), std::min(room.top() + (room.height() - whole.height()) / 2,
+                                              room.bottom() + 1 - whole.height()));
+  move(x, y);
+}
+
 void CDialog::showEvent(QShowEvent* event) {
   // The first showing is the dialog's creation: fill it before it is seen.
   if (!initialized_) {
     initialized_ = true;
-    if (OnInitDialog()) focus_first_tab_stop();
+    const bool focus_first = OnInitDialog();
+    center_on_screen();
+    if (focus_first) focus_first_tab_stop();
   }
   QDialog::showEvent(event);
 }

@@ -104,5 +104,7 @@ class CDialog : public QDialog {
 
  private:
   void focus_first_tab_stop();
+  // At its first showing: centred on its screen and inside it.
+  void center_on_screen();
   bool initialized_ = false;
 };
