@@ -1,10 +1,13 @@
 #include "converter_dialog.hpp"
 
+#include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QScrollBar>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QShortcut>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include "about_box.hpp"
 #include "converter_form.hpp"
 #include "ui_converter_dialog.h"
@@ -19,18 +22,74 @@ std::u16string_view view_of(const QString& text) {
   return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
+// Marks an item shown under a heading, indented in the open list.
+constexpr int kUnderHeadingRole = Qt::UserRole + 1;
+
 // An item of a list; a heading is shown in bold and cannot be chosen, so
-// that the keys and the mouse pass over it.
+// that the keys and the mouse pass over it. The items after a heading are
+// its group.
 void AddListItem(QComboBox* list, const QString& text, bool heading) {
-  list->addItem(text);
-  if (!heading) return;
   auto* model = qobject_cast<QStandardItemModel*>(list->model());
+  const bool grouped = model != nullptr && model->rowCount() > 0 &&
+      (model->item(model->rowCount() - 1)->data(kUnderHeadingRole).toBool() ||
+       !(model->item(model->rowCount() - 1)->flags() & Qt::ItemIsEnabled));
+  list->addItem(text);
   QStandardItem* item = model != nullptr ? model->item(list->count() - 1) : nullptr;
   if (item == nullptr) return;
+  if (!heading) {
+    if (grouped) item->setData(true, kUnderHeadingRole);
+    return;
+  }
   item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
   QFont font = item->font();
   font.setBold(true);
   item->setFont(font);
+}
+
+// The open list's items: a heading in the text's own colour (a disabled
+// item's grey on the list's grey is hard to read), the items under it
+// indented.
+class ListItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // An en space from the list's edge, two em spaces more under a heading.
+    QString indent = QStringLiteral("\u2002");
+    if (!(index.flags() & Qt::ItemIsEnabled)) {
+      option->state |= QStyle::State_Enabled;
+      option->palette.setCurrentColorGroup(QPalette::Active);
+    } else if (index.data(kUnderHeadingRole).toBool()) {
+      indent += QStringLiteral("\u2003\u2003");
+    }
+    option->text = indent + option->text;
+  }
+  // Rows as tall as a menu's, so that the list reads as the usual one.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return {size.width() + option.fontMetrics.averageCharWidth(),
+            std::max(size.height(), option.fontMetrics.height() + 8)};
+  }
+
+ public:
+  // The open list wide enough for its widest item whole.
+  static void FitPopup(QComboBox* list) {
+    QAbstractItemView* view = list->view();
+    view->setMinimumWidth(view->sizeHintForColumn(0) + view->verticalScrollBar()->sizeHint().width() +
+                          2 * view->frameWidth());
+  }
+};
+
+// A read-only field on the window's own colour, as Windows shows one: only
+// the input looks like a place to type.
+void ShowAsReadOnly(QLineEdit* field) {
+  QPalette palette = field->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setBrush(group, QPalette::Base, palette.brush(group, QPalette::Window));
+  }
+  field->setPalette(palette);
 }
 }  // namespace
 
@@ -45,6 +104,11 @@ CConverterDialog::CConverterDialog(QWidget* parent)
   for (const form::ToListItem& row : form::to_list()) {
     AddListItem(m_ui->toList, to_qstring(form::to_list_text(row)), row.heading);
   }
+  for (QComboBox* list : {m_ui->fromList, m_ui->toList}) {
+    list->setItemDelegate(new ListItemDelegate(list));
+    ListItemDelegate::FitPopup(list);
+  }
+  for (QLineEdit* field : {m_ui->hintField, m_ui->resultField, m_ui->descriptionField}) ShowAsReadOnly(field);
   // A main window with a task-bar entry: it can be minimised, not maximised.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

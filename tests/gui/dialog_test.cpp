@@ -3,6 +3,7 @@
 // that records and closes it, so that a box that never comes, or one too
 // many, fails a test instead of blocking it forever.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -231,6 +233,68 @@ class DialogTest : public QObject {
 
   // A number alone is the count of a machine count's From item; with the
   // six notations' items it is refused, as ever.
+  // The read-only fields on the window's colour, as Windows shows them; the
+  // input on the colour of a place to type.
+  void onlyTheInputLooksLikeAPlaceToType() {
+    const auto background = [](QLineEdit* field) {
+      const QImage image = field->grab().toImage();
+      return image.pixelColor(image.width() - 6, image.height() / 2);  // past any text
+    };
+    const QColor window = dialog->palette().color(QPalette::Window);
+    for (QLineEdit* field : {hint(), result(), description()}) {
+      QCOMPARE(background(field), window);
+    }
+    QVERIFY(background(input()) != window);
+  }
+
+  // In the open lists a heading reads as well as the text (contrast at
+  // least 4.5:1 with the list, by WCAG's luminance), and the items under a
+  // heading stand further in than the six.
+  void theListsHeadingsAreReadableAndTheirItemsIndented() {
+    const auto luminance = [](QColor color) {
+      const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+      return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+             0.0722 * channel(color.blueF());
+    };
+    for (QComboBox* list : {fromList(), toList()}) {
+      list->showPopup();
+      QAbstractItemView* view = list->view();
+      QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+      const QImage image = view->viewport()->grab().toImage();
+      const qreal ratio = image.devicePixelRatio();
+      // A row's background (its right end) and its darkest pixel, the text,
+      // and where the text begins.
+      struct Row { double contrast; int text_left; };
+      const auto row_at = [&](int index) {
+        const QRect rect = view->visualRect(list->model()->index(index, 0));
+        const QRect pixels =
+            QRect(QPoint(qRound(rect.left() * ratio), qRound(rect.top() * ratio)),
+                  QPoint(qRound(rect.right() * ratio), qRound(rect.bottom() * ratio)))
+                .intersected(image.rect().adjusted(0, 0, -4, 0));  // short of the frame
+        const QColor back = image.pixelColor(pixels.right() - 2, pixels.center().y());
+        double darkest = luminance(back), lightest = darkest;
+        int text_left = pixels.right();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+          for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            if (color == back) continue;
+            text_left = std::min(text_left, x);
+            darkest = std::min(darkest, luminance(color));
+            lightest = std::max(lightest, luminance(color));
+          }
+        }
+        return Row{(lightest + 0.05) / (darkest + 0.05), text_left};
+      };
+      const Row heading = row_at(6);
+      const Row six = row_at(5);
+      const Row grouped = row_at(7);
+      list->hidePopup();
+      QVERIFY2(heading.contrast >= 4.5, qPrintable(QString::number(heading.contrast)));
+      QVERIFY2(grouped.text_left > six.text_left + 8,
+               qPrintable(QStringLiteral("%1 and %2").arg(grouped.text_left).arg(six.text_left)));
+    }
+  }
+
   void aNumberAloneIsTheCountOfTheFromItem() {
     typeInput(QStringLiteral("1766548862345"));
     choose(toList(), indexOf(toList(), QStringLiteral("RFC 3339 (UTC)")));
