@@ -109,6 +109,9 @@ CConverterDialog::CConverterDialog(QWidget* parent)
     ListItemDelegate::FitPopup(list);
   }
   for (QLineEdit* field : {m_ui->hintField, m_ui->resultField, m_ui->descriptionField}) ShowAsReadOnly(field);
+  for (const form::ControlName& named : form::control_names) {
+    ControlWidget(named.control)->setAccessibleName(to_qstring(named.name));
+  }
   // A main window with a task-bar entry: it can be minimised, not maximised.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -121,6 +124,18 @@ CConverterDialog::CConverterDialog(QWidget* parent)
 }
 
 CConverterDialog::~CConverterDialog() { delete m_ui; }
+
+QWidget* CConverterDialog::ControlWidget(form::Control control) const {
+  switch (control) {
+    case form::Control::hint: return m_ui->hintField;
+    case form::Control::from_list: return m_ui->fromList;
+    case form::Control::input: return m_ui->inputField;
+    case form::Control::to_list: return m_ui->toList;
+    case form::Control::result: return m_ui->resultField;
+    case form::Control::description: return m_ui->descriptionField;
+  }
+  return nullptr;
+}
 
 void CConverterDialog::SetInitialInput(const QString& text) {
   m_input = text;  // whole: a longer one than the limit is refused, not cut

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QString>
 
+#include "converter_form.hpp"
 #include "framework.hpp"
 
 class QMenu;
@@ -43,6 +44,8 @@ class CConverterDialog : public CDialog {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  QWidget* ControlWidget(tessarin::form::Control control) const;
+
   Ui::ConverterDialog* m_ui;
   QMenu* m_systemMenu = nullptr;
 

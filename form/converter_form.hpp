@@ -60,6 +60,21 @@ std::u16string to_list_text(const ToListItem& row);
 // local zone).
 std::vector<std::u16string> result_texts();
 
+// The controls of the dialog that a screen reader names, and each one's
+// name: the fields and lists by the label beside them without its colon,
+// the input and the result by their role. A front end gives these through
+// its toolkit's accessibility interface, whatever order its labels come in.
+enum class Control { hint, from_list, input, to_list, result, description };
+struct ControlName {
+  Control control;
+  std::u16string_view name;
+};
+inline constexpr ControlName control_names[] = {
+    {Control::hint, u"Expected input format"}, {Control::from_list, u"From"},
+    {Control::input, u"Input"},                 {Control::to_list, u"To"},
+    {Control::result, u"Result"},               {Control::description, u"Description"},
+};
+
 // The hint shown at start: that of the From list's first item.
 std::u16string_view initial_hint();
 

@@ -1,3 +1,5 @@
+#include <initguid.h>  // the GUIDs of oleacc.h, defined here
+
 #include "converter_dialog.hpp"
 
 #include <algorithm>
@@ -11,6 +13,18 @@
 namespace form = tessarin::form;
 
 namespace {
+int control_id(form::Control control) {
+  switch (control) {
+    case form::Control::hint: return IDC_HINT;
+    case form::Control::from_list: return IDC_FROM;
+    case form::Control::input: return IDC_INPUT;
+    case form::Control::to_list: return IDC_TO;
+    case form::Control::result: return IDC_OUTPUT;
+    case form::Control::description: return IDC_DESCRIPTION;
+  }
+  return 0;
+}
+
 HICON load_program_icon(int width, int height) {
   return static_cast<HICON>(LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME),
                                        IMAGE_ICON, width, height, LR_DEFAULTCOLOR | LR_SHARED));
@@ -93,6 +107,27 @@ CConverterDialog::CConverterDialog(CDialog* parent)
 
 CConverterDialog::~CConverterDialog() = default;
 
+void NameControls(HWND dialog, IAccPropServices& services) {
+  for (const form::ControlName& named : form::control_names) {
+    const std::wstring name = as_wide(named.name);
+    services.SetHwndPropStr(GetDlgItem(dialog, control_id(named.control)), static_cast<DWORD>(OBJID_CLIENT),
+                            CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
+  }
+}
+
+void CConverterDialog::OnDestroy() {
+  if (m_accessibility != nullptr) {
+    for (const form::ControlName& named : form::control_names) {
+      m_accessibility->ClearHwndProps(GetDlgItem(m_hWnd, control_id(named.control)),
+                                      static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &PROPID_ACC_NAME, 1);
+    }
+    m_accessibility->Release();
+    m_accessibility = nullptr;
+  }
+  if (m_comStarted) CoUninitialize();
+  m_comStarted = false;
+}
+
 const MessageMap* CConverterDialog::GetMessageMap() const {
   static const MessageMapEntry entries[] = {
       on_sys_command<&CConverterDialog::OnSysCommand>(),
@@ -103,6 +138,7 @@ const MessageMap* CConverterDialog::GetMessageMap() const {
       on_command<&CConverterDialog::OnSelchangeFrom>(CBN_SELCHANGE, IDC_FROM),
       on_command<&CConverterDialog::OnSelchangeTo>(CBN_SELCHANGE, IDC_TO),
       on_message<&CConverterDialog::OnHelp>(WM_HELP),
+      on_message<&CConverterDialog::OnDestroy>(WM_DESTROY),
   };
   static const MessageMap map{entries, std::size(entries)};
   return &map;
@@ -149,6 +185,14 @@ BOOL CConverterDialog::OnInitDialog() {
       AppendMenuW(system_menu, MF_SEPARATOR, 0, nullptr);
       AppendMenuW(system_menu, MF_STRING, IDM_ABOUTBOX, about.c_str());
     }
+  }
+
+  // The controls' names for screen readers; without COM or oleacc's
+  // service the dialog works as ever, unnamed.
+  m_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                 reinterpret_cast<void**>(&m_accessibility)))) {
+    NameControls(m_hWnd, *m_accessibility);
   }
 
   SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));

@@ -5,9 +5,17 @@
 // "Calculate" converts the input into the notation of the To list.
 #pragma once
 
+#include <oleacc.h>
+
 #include <string>
 
 #include "framework.hpp"
+
+// Gives each control of the converter dialog its name for screen readers
+// (the form's control_names) through services. Windows would otherwise name
+// a control after the static text just before it in the template, which
+// there is the next control's label, or none.
+void NameControls(HWND dialog, IAccPropServices& services);
 
 class CConverterDialog : public CDialog {
  public:
@@ -31,6 +39,8 @@ class CConverterDialog : public CDialog {
   void OnSelchangeTo();
   // F1: the program has no help of its own, so the About box stands in.
   void OnHelp();
+  // The window goes: its controls' names with it.
+  void OnDestroy();
 
  protected:
   const MessageMap* GetMessageMap() const override;
@@ -49,4 +59,6 @@ class CConverterDialog : public CDialog {
   std::wstring m_description;
   HICON m_icon;
   HICON m_smallIcon;  // the same icon at the size of a title bar's
+  bool m_comStarted = false;  // COM started by OnInitDialog, for the names
+  IAccPropServices* m_accessibility = nullptr;  // the names' keeper, or none
 };

@@ -350,8 +350,8 @@ class DialogTest : public QObject {
     }
     QCOMPARE(QApplication::focusWidget(), fromList());  // and round again
     const std::pair<QWidget*, const char*> names[] = {
-        {fromList(), "From:"}, {toList(), "To:"},      {input(), "Input"},
-        {result(), "Result"},  {hint(), "Expected input format:"}, {description(), "Description"},
+        {fromList(), "From"}, {toList(), "To"},      {input(), "Input"},
+        {result(), "Result"}, {hint(), "Expected input format"}, {description(), "Description"},
     };
     for (const auto& [widget, name] : names) QCOMPARE(widget->accessibleName(), QString::fromLatin1(name));
   }

@@ -46,7 +46,7 @@ if(TESSARIN_BUILD_WIN32_DIALOG AND XVFB_PROGRAM AND OPENBOX_PROGRAM AND XDOTOOL_
     ${PROJECT_SOURCE_DIR}/win32/framework.cpp ${PROJECT_SOURCE_DIR}/resources/windows/tessarin.rc)
   target_include_directories(windows_layout_test PRIVATE ${PROJECT_SOURCE_DIR}/win32
                              ${PROJECT_SOURCE_DIR}/resources/windows)
-  target_link_libraries(windows_layout_test PRIVATE tessarin::form comctl32)
+  target_link_libraries(windows_layout_test PRIVATE tessarin::form comctl32 oleacc ole32 uuid)
   target_link_options(windows_layout_test PRIVATE -municode)
   tessarin_windows_resources(windows_layout_test)
   tessarin_set_warnings(windows_layout_test)

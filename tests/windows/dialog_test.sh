@@ -40,7 +40,7 @@ copy_until() {
 # First the layout: every field's longest text shown whole.
 if [ -n "$layout_test" ]; then
   "$wine_run" "$layout_test" >"$work/layout.log" 2>&1 || { cat "$work/layout.log" >&2; fail "the layout"; }
-  grep "texts checked" "$work/layout.log"
+  grep -E "texts checked|names that|annotation" "$work/layout.log"
 fi
 
 "$wine_run" "$program" >"$work/app.log" 2>&1 &

@@ -1,7 +1,9 @@
 // The converter dialog as Windows lays it out: each of the hint, the
 // description and the result field shows its longest text whole, at the
-// dialog's own font. Run under Wine; prints what it checked.
+// dialog's own font; and each control's name for screen readers. Run under
+// Wine; prints what it checked.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <string>
@@ -47,6 +49,117 @@ bool label_shows_whole(HWND label) {
   return length > 0 && size.cx <= client.right;
 }
 
+// Records what is asked of oleacc's annotation service, and does nothing.
+// A COM interface is released, never deleted: it has no virtual destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class RecordedNames : public IAccPropServices {
+ public:
+  struct Call {
+    HWND window;
+    DWORD object;
+    DWORD child;
+    GUID property;
+    std::wstring text;
+  };
+  std::vector<Call> calls;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND window, DWORD object, DWORD child, MSAAPROPID property,
+                                           LPCWSTR text) override {
+    calls.push_back({window, object, child, property, text});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                          AnnoScope) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                              AnnoScope) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND, DWORD, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                               AnnoScope) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override {
+    return E_NOTIMPL;
+  }
+};
+#pragma GCC diagnostic pop
+
+// Each control's name: the one the dialog gives through oleacc, as a
+// screen reader reads it where the platform answers (Windows does; Wine's
+// service may keep nothing), and the calls that give it, always.
+void check_names(HWND dialog) {
+  const std::pair<int, const wchar_t*> expected[] = {
+      {IDC_FROM, L"From"},     {IDC_INPUT, L"Input"}, {IDC_TO, L"To"},
+      {IDC_OUTPUT, L"Result"}, {IDC_HINT, L"Expected input format"}, {IDC_DESCRIPTION, L"Description"}};
+  int answered = 0;
+  std::wstring heard;
+  for (const auto& [id, name] : expected) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(GetDlgItem(dialog, id), static_cast<DWORD>(OBJID_CLIENT),
+                                          IID_IAccessible, reinterpret_cast<void**>(&accessible)))) {
+      continue;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if (SUCCEEDED(accessible->get_accName(self, &text)) && text != nullptr) {
+      heard += std::wstring(L" '") + text + L"'";
+      if (std::wstring(text) == name) ++answered;
+      SysFreeString(text);
+    }
+    accessible->Release();
+  }
+  std::printf("names that a screen reader hears:%ls\n", heard.c_str());
+  if (answered == 0) std::puts("(the platform keeps no annotation: the calls are checked alone)");
+  else if (answered != static_cast<int>(std::size(expected))) {
+    std::printf("FAIL: %d of %zu controls named as the dialog names them\n", answered, std::size(expected));
+    ++failures;
+  }
+  ++checked;
+
+  RecordedNames recorded;
+  NameControls(dialog, recorded);
+  for (const auto& [id, name] : expected) {
+    ++checked;
+    int found = 0;
+    for (const RecordedNames::Call& call : recorded.calls) {
+      if (call.window == GetDlgItem(dialog, id) && call.object == static_cast<DWORD>(OBJID_CLIENT) &&
+          call.child == CHILDID_SELF && IsEqualGUID(call.property, PROPID_ACC_NAME) && call.text == name) {
+        ++found;
+      }
+    }
+    if (found != 1) {
+      std::printf("FAIL: control %d named '%ls' %d times\n", id, name, found);
+      ++failures;
+    }
+  }
+  if (recorded.calls.size() != std::size(expected)) {
+    std::printf("FAIL: %zu names given for %zu controls\n", recorded.calls.size(), std::size(expected));
+    ++failures;
+  }
+}
+
 void CALLBACK check_layout(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   HWND dialog = FindWindowW(nullptr, L"Tessarin");
@@ -84,6 +197,7 @@ void CALLBACK check_layout(HWND, UINT, UINT_PTR timer, DWORD) {
     std::puts("FAIL: 200 W's shown whole in the hint");
     ++failures;
   }
+  check_names(dialog);
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
