@@ -465,7 +465,8 @@ TEST_F(Conversions, AStaleRangeErrorDoesNotReachTheReaders) {
   EXPECT_EQ(run("2000-01-01", "u"), (Outcome{"U946684800", {}}));
 }
 
-// Texts longer than the dialog's 20 characters are read whole.
+// Texts of any length are read whole: the engine has no limit of its own;
+// the dialogs' 128 characters (form::max_input_characters) are theirs.
 TEST_F(Conversions, InputsOfAnyLength) {
   EXPECT_EQ(run("584554049254-11-07T07:00:15", "u"), (Outcome{"U18446744011573782015", {}}));
   EXPECT_EQ(run("U00000000000000000000000000000000000000000001", "u"), (Outcome{"U1", {}}));
@@ -759,6 +760,55 @@ TEST(MessageHandler, DefaultWritesToStandardError) {
   ::testing::internal::CaptureStderr();
   show_message("Error: test.");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: test.\n");
+}
+
+}  // namespace
+}  // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+// What a text was read as: every text that a row writes, by that row (or,
+// for a row that reads nothing itself, by the row that does); each form of
+// a reader that reads several notations by its notation; a number alone by
+// the count it was read as; nothing for what is no one notation's text.
+TEST(NotationReading, EachTextByTheNotationThatWroteIt) {
+  set_local_time_zone(find_time_zone("Asia/Tokyo"));
+  Instant moment;
+  ASSERT_TRUE(read_input("2026-12-24T04:01:02.345Z", moment));
+  int rows = 0;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (!writes(*row)) continue;
+    char text[longest_text + 1];
+    char* end = row->put(moment, text);
+    ASSERT_NE(end, nullptr) << row->key;
+    *end = '\0';
+    SCOPED_TRACE(std::string(text, end));
+    const Notation* reading = notation_reading(text, static_cast<std::size_t>(end - text), nullptr);
+    ASSERT_NE(reading, nullptr);
+    if (row->read != nullptr) {
+      EXPECT_STREQ(reading->key, row->key);
+    }
+    ++rows;
+  }
+  set_local_time_zone(nullptr);
+  EXPECT_GT(rows, 25);
+  const Notation* ms = count_notation_named("ms");
+  const std::pair<const char*, const char*> cases[] = {
+      {"1766548862345", "ms"},      {"-1766548862345.5", "ms"},     {"U1766548862345ms", "ms"},
+      {"U0x386df348", "x"},         {"U-0x1", "x"},                 {"U946729800", "u"},
+      {"@1766548862.5", "u"},       {"MJD51545", "mjd"},            {"JD2451545", "jd"},
+      {"1999=12=19", "j"},          {"2000*01*01T12:00", "q"},      {"2026-12-24T04:01", "g"},
+      {"2026-12-24T04:01:02Z", "i"}, {"2026-W52-4", "i"},            {"2026-12-24 04:01:02+01:00", "i"},
+      {"\"2026-12-24T04:01:02Z\"", "i"}, {"Thu, 24 Dec 2026 04:01:02 GMT", "http"},
+  };
+  for (const auto& [text, key] : cases) {
+    const Notation* reading = notation_reading(text, std::strlen(text), ms);
+    EXPECT_STREQ(reading != nullptr ? reading->key : "none", key) << text;
+  }
+  for (const char* text : {"", "now", "now + 90d", "nonsense", "2000-02-30", "1766548862345"}) {
+    EXPECT_EQ(notation_reading(text, std::strlen(text), nullptr), nullptr) << text;
+  }
 }
 
 }  // namespace

@@ -203,6 +203,30 @@ TESSARIN_EXPORT(numbers_buffer) char16_t* numbers_buffer(std::size_t units) {
   return numbers_key.room(units);
 }
 
+// What the input's first input_units code units were read as (take_input
+// for numbers_units): 1 with "KEY\tNAME" as the answer, the notation's key
+// and its item in the lists ("RFC 3339 / ISO 8601"), or "" for a text of no
+// one notation (now, an expression); 0 with the engine's message for a text
+// that is not read.
+TESSARIN_EXPORT(read_as) int read_as(std::size_t input_units, std::size_t numbers_units) {
+  std::string text;
+  const tessarin::Notation* numbers;
+  if (!take_input(input_units, numbers_units, text, numbers)) return 0;
+  tessarin::Instant instant;
+  const char* message = nullptr;
+  if (!tessarin::read_input(text.c_str(), text.size(), instant, message, numbers)) {
+    answer = message;
+    return 0;
+  }
+  const tessarin::Notation* row = tessarin::notation_reading(text.c_str(), text.size(), numbers);
+  answer.clear();
+  if (row != nullptr) {
+    answer = std::string(row->key) + '\t' +
+             (row->from_item != nullptr ? row->from_item : row->to_item != nullptr ? row->to_item : row->key);
+  }
+  return 1;
+}
+
 // Converts the input's first input_units code units into the notation of
 // the key's first key_units, a number alone read as the count that
 // numbers_units name (take_input). Answers 1 with the result as the answer,

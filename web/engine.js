@@ -38,6 +38,7 @@ function decodeBase64(text) {
  * @property {() => number} form  1: the answer is the dialog's form as JSON
  * @property {() => number} unit_note  1: the answer says which unit a number's size chose
  * @property {(inputUnits: number, keyUnits: number, numbersUnits: number) => number} scan
+ * @property {(inputUnits: number, numbersUnits: number) => number} read_as  1: "KEY\tNAME" or ""
  *   1: the answer is a record a timestamp found; 0: it is the engine's message
  * @property {() => number} answer  where the last answer's bytes are
  * @property {() => number} answer_length  how many bytes it has
@@ -267,6 +268,21 @@ function convertNow(input, key, options) {
   const text = answer();
   // Which unit a number's size chose, for the user to see beside the result.
   return exports_.unit_note() ? { ok: true, text, note: answer() } : { ok: true, text };
+}
+
+// What a text is read as: { ok: true, key, name } for a text of one
+// notation (its key and its item in the lists), { ok: true } for now or an
+// expression, or the engine's message.
+export function readAs(input, options = {}) {
+  return withNow(options, () => {
+    if (!chooseZone(options.zone)) return { ok: false, message: answer() };
+    const inputUnits = putText(exports_.input_buffer, asText(input, options.from));
+    if (!exports_.read_as(inputUnits, putNumbers(options.from))) return { ok: false, message: answer() };
+    const read = answer();
+    if (read === "") return { ok: true };
+    const [key, name] = read.split("\t");
+    return { ok: true, key, name };
+  });
 }
 
 export function difference(a, b, options = {}) {

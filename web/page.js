@@ -1,46 +1,65 @@
 // The page's own code. The converter form behaves as the dialog does: the
 // From list shows the expected format and a description (and a machine
 // count's item says what a number alone counts), Enter or
-// "Calculate" converts, and a failure shows the engine's message in place and
-// empties the result.
-// Under it, the same moment in every notation follows the typing, and an
-// empty input ticks with the clock. Local time is in the chosen zone, the
-// browser's own at first. The input, the To choice, a count chosen in From
-// and the zone live in the address, so a link or a reload shows the same
-// conversion. "Between" shows the span from the input's moment to a second
-// one as it is typed, exact and on the zone's calendar, and while the
-// second lies ahead, the time left to it, ticking.
+// "Calculate" converts, and a failure shows the engine's message by the
+// input and empties the result. The result and the message always describe
+// the text in the field with the choices made: a change of the text takes
+// them away (the result then says to calculate), a change of a choice
+// converts again. Under the input, what its text is read as.
+// Under it, the same moment in every notation of the To list follows the
+// typing, and says why when the text is read as none; an empty input ticks
+// with the clock. Local time is in the chosen zone, the browser's own at
+// first, found by any part of its name. The input, the To choice, a count
+// chosen in From and the zone live in the address, so a link or a reload
+// shows the same conversion. "Between" shows the span from the input's
+// moment to a second one as it is typed, exact and on the zone's calendar,
+// and while the second lies ahead, the time left to it, ticking.
 import {
-  canonicalZone, convert, convertAll, dialogForm, difference, ownZone, scan, zoneNames,
+  canonicalZone, convert, convertAll, dialogForm, difference, ownZone, readAs, scan, zoneNames,
 } from "./engine.js";
 
 const form = dialogForm();
 const $ = (id) => document.getElementById(id);
 const fields = {
   form: $("converter"), hint: $("hint"), from: $("from"), input: $("input"), to: $("to"),
-  result: $("result"), description: $("description"), message: $("message"),
-  rows: $("all-rows"), status: $("all-status"), zone: $("zone"),
+  result: $("result"), description: $("description"), message: $("message"), readAs: $("read-as"),
+  rows: $("all-rows"), status: $("all-status"), reason: $("all-reason"),
+  zone: $("zone"), zoneNames: $("zone-names"), zoneMessage: $("zone-message"),
   scanInput: $("scan-input"), scanOutput: $("scan-output"),
   between: $("between-input"), span: $("between-span"), countdown: $("between-countdown"),
 };
 
-// The table's rows: convertAll's texts that the To list has, in convertAll's
-// order, named as the To list names them.
-const notations = form.allKeys
-  .map((key) => ({ key, row: form.to.find((row) => row.key === key || row.key === `${key}4`) }))
-  .filter(({ row }) => row)
-  .map(({ key, row }) => ({ key, name: row.item }));
-
-// Every zone of the packed database by its current name, and UTC; the
-// browser's own chosen.
+// Every zone of the packed database by its current name, and UTC, offered
+// as the zone field is typed; the browser's own chosen.
 const zones = new Set(zoneNames());
-for (const zone of zones) fields.zone.add(new Option(zone));
-fields.zone.value = ownZone;
+for (const name of zones) fields.zoneNames.append(new Option(name));
+let zone = ownZone;  // the zone of local time: the field's last text that named one
+fields.zone.value = zone;
 // The item chosen in a list: each option's value is its index in the form's list.
 const chosen = (select, rows) => rows[Number(select.value)];
-const options = () => ({ zone: fields.zone.value, from: chosen(fields.from, form.from)?.numbers });
-// "local time (Europe/Berlin)", as the dialogs name it.
-const withZone = (key, name) => (/^l\d*$/.test(key) ? `${name} (${fields.zone.value})` : name);
+const options = () => ({ zone, from: chosen(fields.from, form.from)?.numbers });
+// "local time (Europe/Berlin)", as the dialogs name it, with or without digits.
+const withZone = (key, name) => (/^l\d*$/.test(key) ? `${name} (${zone})` : name);
+
+// The zone that a text names: a name of the database in any case, an old
+// one (Asia/Calcutta), or the one zone whose place is the text ("tokyo",
+// "New York") or whose name holds it; null for none or several.
+function zoneNamed(text) {
+  const typed = text.trim();
+  if (typed === "") return null;
+  const canonical = canonicalZone(typed);
+  if (canonical && zones.has(canonical)) return canonical;
+  const wanted = typed.toLowerCase().replaceAll(" ", "_");
+  const all = [...zones];
+  for (const matches of [(name) => name.toLowerCase() === wanted,
+                         (name) => name.toLowerCase().split("/").pop() === wanted,
+                         (name) => name.toLowerCase().includes(wanted)]) {
+    const found = all.filter(matches);
+    if (found.length === 1) return found[0];
+    if (found.length > 1) return null;
+  }
+  return null;
+}
 
 // Each heading of the form's list begins a group of the items after it.
 function fillList(select, rows) {
@@ -77,12 +96,22 @@ function showInputFormat() {
 // The selected item's format and description from the start.
 showInputFormat();
 
+// The table: every item of the To list in its order, under the list's
+// headings.
 const cells = new Map();
-for (const { key, name } of notations) {
+const tableKeys = [];
+for (const { item, key, heading } of form.to) {
   const row = fields.rows.insertRow();
   const header = document.createElement("th");
+  if (heading) {
+    row.className = "group";
+    header.scope = "colgroup";
+    header.colSpan = 3;
+    header.textContent = item;
+    row.append(header);
+    continue;
+  }
   header.scope = "row";
-  header.textContent = withZone(key, name);
   row.append(header);
   const text = row.insertCell();
   text.className = "text";
@@ -92,11 +121,18 @@ for (const { key, name } of notations) {
   copy.type = "button";
   copy.className = "copy";
   copy.textContent = "Copy";
-  copy.setAttribute("aria-label", `Copy ${withZone(key, name)}`);
   copy.addEventListener("click", () => copyText(text.textContent, copy));
   copyCell.append(copy);
-  cells.set(key, { text, copy, header, name });
+  cells.set(key, { text, copy, header, name: item });
+  tableKeys.push(key);
 }
+function nameTableRows() {
+  for (const [key, { header, copy, name }] of cells) {
+    header.textContent = withZone(key, name);
+    copy.setAttribute("aria-label", `Copy ${withZone(key, name)}`);
+  }
+}
+nameTableRows();
 
 async function copyText(text, button) {
   if (!text) return;
@@ -120,15 +156,39 @@ async function copyText(text, button) {
 }
 
 function showAll() {
-  const all = tooLong() ? { ok: false } : convertAll(fields.input.value, options());
+  const all = tooLong() ? { ok: false, message: form.tooManyCharacters }
+                        : convertAll(fields.input.value, { ...options(), keys: tableKeys });
+  // A moment that some notation cannot hold (an ObjectId's before 1970):
+  // each row by itself, the engine's message in the place of a text.
+  const each = !all.ok && !tooLong() && readAs(fields.input.value, options()).ok;
   for (const [key, { text, copy }] of cells) {
-    text.textContent = all.ok ? all.texts[key] : "";
-    copy.disabled = !all.ok;
+    const one = each ? convert(fields.input.value, key, options()) : null;
+    // Only what changed is touched: assistive technology follows each change.
+    const shown = all.ok ? all.texts[key] : one?.ok ? one.text : one?.message ?? "";
+    if (text.textContent !== shown) text.textContent = shown;
+    const beyond = one !== null && !one.ok;
+    if (text.classList.contains("beyond") !== beyond) text.classList.toggle("beyond", beyond);
+    const disabled = !(all.ok || one?.ok);
+    if (copy.disabled !== disabled) copy.disabled = disabled;
   }
+  // Why the table is empty: the engine's message of the text as it is typed.
+  fields.reason.textContent = all.ok || each ? "" : all.message;
   // The table follows the typing silently: a message is shown once, where
   // a conversion puts it.
   fields.status.textContent = all.ok && fields.input.value === "" ? "Now, ticking every second." : "";
 }
+
+// What the text in the field is read as, as it is typed.
+function showReadAs() {
+  const read = tooLong() ? { ok: false } : readAs(fields.input.value, options());
+  fields.readAs.textContent = read.ok && read.name ? `Read as: ${read.name}` : "";
+}
+
+// The state that the result and the message on screen were calculated
+// for, or null when none is shown.
+let shownFor = null;
+const stateNow = () =>
+  JSON.stringify([fields.input.value, options().from ?? "", chosen(fields.to, form.to)?.key ?? "", zone]);
 
 function calculate() {
   const key = chosen(fields.to, form.to)?.key ?? "";
@@ -138,10 +198,27 @@ function calculate() {
   fields.message.textContent = outcome.ok ? "" : outcome.message;
   // Which unit a number's size chose, beside the result.
   fields.status.textContent = outcome.note ?? "";
+  shownFor = stateNow();
+  showFormState();
   saveAddress();
 }
-// A result or message on screen is of the input and To choice now shown.
-const showing = () => fields.result.value !== "" || fields.message.textContent !== "";
+// A result or message on screen is of the input and the choices now shown.
+const showing = () => shownFor !== null;
+
+// After a change: a result or message of another text is taken away, and
+// the empty result says what gives one; the input is marked while the
+// message of its text stands.
+function showFormState() {
+  if (shownFor !== null && shownFor !== stateNow()) {
+    shownFor = null;
+    fields.result.value = "";
+    fields.message.textContent = "";
+    fields.status.textContent = "";
+  }
+  fields.result.placeholder = shownFor === null ? "Press Enter to calculate" : "";
+  if (fields.message.textContent !== "") fields.input.setAttribute("aria-invalid", "true");
+  else fields.input.removeAttribute("aria-invalid");
+}
 
 // ---------------------------------------------------------------- the address
 function saveAddress() {
@@ -151,7 +228,7 @@ function saveAddress() {
   if (key && fields.to.selectedIndex !== 0) state.set("to", key);
   const numbers = chosen(fields.from, form.from)?.numbers;
   if (numbers) state.set("from", numbers);
-  if (fields.zone.value !== ownZone) state.set("zone", fields.zone.value);
+  if (zone !== ownZone) state.set("zone", zone);
   if (fields.between.value !== "") state.set("between", fields.between.value);
   const hash = state.toString();
   const address = location.href.split("#")[0] + (hash ? `#${hash}` : "");
@@ -169,12 +246,20 @@ function loadAddress() {
   else if (chosen(fields.from, form.from)?.numbers) fields.from.selectedIndex = 0;
   showInputFormat();
   // An old name of a zone (Asia/Calcutta) chooses the zone it stands for.
-  const zone = canonicalZone(state.get("zone") ?? "");
-  fields.zone.value = zone && zones.has(zone) ? zone : ownZone;
+  const named = canonicalZone(state.get("zone") ?? "");
+  zone = named && zones.has(named) ? named : ownZone;
+  fields.zone.value = zone;
+  fields.zoneMessage.textContent = "";
+  fields.zone.removeAttribute("aria-invalid");
   fields.between.value = state.get("between") ?? "";
+  shownFor = null;
+  fields.result.value = "";
+  fields.message.textContent = "";
   showZone();
+  showReadAs();
   showBetween();
   if (state.has("in") || state.has("to") || state.has("zone")) calculate();
+  else showFormState();
 }
 
 // ---------------------------------------------------------------- a text
@@ -234,7 +319,7 @@ function showBetween() {
   }
   const counted = difference(fields.input.value, second, { ...now, calendar: true });
   fields.span.textContent = counted.ok && counted.text !== exact.text
-    ? `${exact.text}, ${counted.text} in ${fields.zone.value}` : exact.text;
+    ? `${exact.text}, ${counted.text} in ${zone}` : exact.text;
   showCountdown();
 }
 
@@ -248,12 +333,15 @@ function showCountdown() {
 }
 
 // ---------------------------------------------------------------- events
-// A new From item shows its format, as in the dialog; the table below, which
-// follows the typing, follows what a number alone counts too.
+// A new From item shows its format, as in the dialog, and converts again
+// what was converted: what a number alone counts may have changed. The
+// table below, which follows the typing, follows it too.
 fields.from.addEventListener("change", () => {
   showInputFormat();
   showAll();
-  saveAddress();
+  showReadAs();
+  if (showing()) calculate();
+  else saveAddress();
 });
 fields.form.addEventListener("submit", (event) => {
   event.preventDefault();
@@ -263,9 +351,11 @@ fields.form.addEventListener("submit", (event) => {
 // that rewrites it on every keystroke.
 let addressTimer = 0;
 fields.input.addEventListener("input", () => {
-  // The message was of the text before; the table follows the new one.
-  fields.message.textContent = "";
+  // The result and the message were of the text before; the table and what
+  // the text is read as follow the new one.
+  showFormState();
   showAll();
+  showReadAs();
   showBetween();
   clearTimeout(addressTimer);
   addressTimer = setTimeout(saveAddress, 400);
@@ -284,18 +374,54 @@ fields.between.addEventListener("input", () => {
 // A new zone renames local time and converts again.
 function showZone() {
   nameZoneItems();
-  for (const [key, { header, copy, name }] of cells) {
-    header.textContent = withZone(key, name);
-    copy.setAttribute("aria-label", `Copy ${withZone(key, name)}`);
-  }
+  nameTableRows();
   showAll();
 }
-fields.zone.addEventListener("change", () => {
+function pickZone(name) {
+  zone = name;
+  fields.zone.value = name;
+  fields.zoneMessage.textContent = "";
+  fields.zone.removeAttribute("aria-invalid");
   showZone();
   showScanned();
   showBetween();
   if (showing()) calculate();
   else saveAddress();
+}
+// A zone's whole name, typed or picked from the offers, chooses it at once;
+// any other text when it is left or Enter is pressed: the one zone it
+// names, else the engine's message and the zone as it was.
+fields.zone.addEventListener("input", () => {
+  const typed = fields.zone.value;
+  if (zones.has(typed) && typed !== zone) pickZone(typed);
+});
+fields.zone.addEventListener("change", () => {
+  const named = zoneNamed(fields.zone.value);
+  if (named !== null) {
+    pickZone(named);
+    return;
+  }
+  const typed = fields.zone.value.trim();
+  if (typed === "") {
+    fields.zone.value = zone;
+    return;
+  }
+  // The engine's word for a zone that it does not know; local time stays
+  // in the zone before, which the list's items name.
+  const refused = convert("", "u", { zone: typed });
+  if (refused.ok) {
+    pickZone(typed);
+    return;
+  }
+  fields.zoneMessage.textContent = refused.message;
+  fields.zone.setAttribute("aria-invalid", "true");
+});
+fields.zone.addEventListener("keydown", (event) => {
+  // Enter in the zone field chooses the zone, and converts nothing else.
+  if (event.key === "Enter") {
+    event.preventDefault();
+    fields.zone.dispatchEvent(new Event("change"));
+  }
 });
 window.addEventListener("hashchange", loadAddress);
 

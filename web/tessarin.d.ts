@@ -80,10 +80,6 @@ export function zoneNames(): string[];
  * ("Asia/Calcutta": "Asia/Kolkata"), or null for no zone. */
 export function canonicalZone(name: string): string | null;
 
-/** Converts input, a text of any length in any notation (recognised from the
- * text; the empty text is the current UTC time), into the notation of key.
- * Characters beyond Latin-1 are read as one character that no notation
- * accepts. */
 /** A moment: a text in any notation, a Date (its exact moment, to the
  * millisecond), a number of Unix milliseconds as JavaScript counts them
  * (Date.now(), new Date(n); fractions kept), or a bigint of Unix seconds.
@@ -91,9 +87,11 @@ export function canonicalZone(name: string): string | null;
  * value is read as its text, which no notation accepts. */
 export type Moment = string | Date | bigint | number;
 
-/** Converts input into the notation of key. With { from: "auto" }, the
- * result's note says which unit a number's size chose ("read as Unix
- * milliseconds (12 to 14 digits)"). */
+/** Converts input, a text of any length in any notation (recognised from the
+ * text; the empty text is the current UTC time), into the notation of key.
+ * Characters beyond Latin-1 are read as one character that no notation
+ * accepts. With { from: "auto" }, the result's note says which unit a
+ * number's size chose ("read as Unix milliseconds (12 to 14 digits)"). */
 export function convert(input: Moment, key: OutputKey | OutputKeyName, options?: Options): Conversion;
 
 /** A timestamp that scan found: where it stands in the text (offset and
@@ -102,6 +100,15 @@ export function convert(input: Moment, key: OutputKey | OutputKeyName, options?:
 export type FoundTimestamp =
   | { offset: number; length: number; text: string; ok: true; result: string }
   | { offset: number; length: number; text: string; ok: false; message: string };
+
+/** What input is read as: the key of its notation and that notation's item
+ * in the lists ({ ok: true, key: "i", name: "RFC 3339 / ISO 8601" }; a number
+ * alone with { from } is that count's), { ok: true } with neither for a text
+ * of no one notation (empty: now; an expression such as "now + 90d"), or the
+ * engine's message for a text that is not read. */
+export function readAs(input: Moment, options?: Options):
+  | { ok: true; key?: OutputKey; name?: string }
+  | { ok: false; message: string };
 
 /** The timestamps in text (a log, a line of CSV), each one written in the
  * notation of key in its place, every other character as it was, as

@@ -3,6 +3,7 @@
 // written by the writer that an output key chooses.
 #include "tessarin/driver.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -234,6 +235,64 @@ int walk_readers(const char* input, Instant& instant) {
     }
   }
   return result;
+}
+
+namespace {
+
+// Of the notations that one reader reads, the one whose form text has: a
+// calendar's own (the separator of its date, digits, "T" and ":" alone) or
+// RFC 3339 and ISO 8601 (anything more); the Modified Julian Day; Unix time
+// in hexadecimal.
+const Notation* notation_of_form(const Notation& row, const char* text, std::size_t length) {
+  int digit = 0;
+  const std::string_view form(text, length);
+  const std::string_view key(row.key);
+  if (key == "g") {  // every dated text
+    const std::size_t date_end = form.find_first_not_of("+-0123456789", 1);
+    const char separator = date_end == std::string_view::npos ? '-' : form[date_end];
+    if (form.find_first_not_of("0123456789T:-=*", 1) != std::string_view::npos) {
+      return notation_named("i", digit);
+    }
+    return notation_named(separator == '=' ? "j" : separator == '*' ? "q" : "g", digit);
+  }
+  if (key == "jd" && form.starts_with("MJD")) return notation_named("mjd", digit);
+  const std::string_view count = form.substr(std::min<std::size_t>(form.size(), form.starts_with("U-") ? 2 : 1));
+  if (key == "u" && form.starts_with("U") && count.starts_with("0x")) return notation_named("x", digit);
+  return &row;
+}
+
+}  // namespace
+
+const Notation* notation_reading(const char* input, std::size_t length, const Notation* numbers) {
+  Instant instant;
+  const char* message = nullptr;
+  if (length == 0 || !read_input(input, length, instant, message, numbers)) return nullptr;
+  // read_input took it: the first row of the walk that answers is the one.
+  const auto row_of = [&instant](const char* text, std::size_t size) -> const Notation* {
+    for (std::size_t step = 0; step < 2 * notation_count; ++step) {
+      const Notation& row = notations[step % notation_count];
+      if ((row.shape_lengths != 0) != (step < notation_count)) continue;
+      clear_range_error();
+      if (row.read != nullptr && row.read(text, size, instant) != read_not_mine) return &row;
+    }
+    return nullptr;
+  };
+  const MessageKeeper keeper(message);
+  // Digits alone are the count's before any row's, as the driver asks.
+  const bool counted = numbers != nullptr && numbers->read_count != nullptr;
+  if (counted && std::all_of(input, input + length, [](char c) { return is_decimal_digit(c); })) {
+    return numbers;
+  }
+  const Notation* row = row_of(input, length);
+  if (row == nullptr && is_enclosed(input, length)) {
+    const std::string inside(input + 1, length - 2);
+    row = row_of(inside.c_str(), inside.size());
+  }
+  if (row == nullptr && counted && is_number_alone(input, length)) {
+    row = numbers;
+  }
+  clear_range_error();
+  return row == nullptr ? nullptr : notation_of_form(*row, input, length);
 }
 
 bool is_number_alone(const char* text, std::size_t length) {

@@ -10,7 +10,7 @@ import { spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
 
 const module = await import(pathToFileURL(process.env.TESSARIN_MODULE).href);
-const { convert, convertAll, difference, scan, stardatePrecision } = module;
+const { convert, convertAll, difference, readAs, scan, stardatePrecision } = module;
 const keys = ["s", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "g", "q", "j", "u", "x",
               "i", "i3", "i9", "l", "l9", "jd", "mjd"];
 // Local time in a zone with daylight time and far history, in both engines.
@@ -185,6 +185,23 @@ test("several keys of one reading", () => {
   // The empty text is one moment for every key.
   const now = convertAll("", { keys: ["u", "g"] }).texts;
   assert.equal(convert(`U${now.u.slice(1)}`, "g").text, now.g);
+});
+
+test("what a text is read as", () => {
+  assert.deepEqual(readAs("2026-12-24T04:01:02+01:00"), { ok: true, key: "i", name: "RFC 3339 / ISO 8601" });
+  assert.deepEqual(readAs(" 1766548862345 ", { from: "unix-ms" }),
+                   { ok: true, key: "ms", name: "Unix time in milliseconds" });
+  assert.equal(readAs("01JFYV09G00000000000000000").name, "ULID");
+  assert.deepEqual(readAs(""), { ok: true });
+  assert.deepEqual(readAs("now + 90d"), { ok: true });
+  assert.deepEqual(readAs("2000-02-30"), { ok: false, message: "Error: day is out of range." });
+  assert.deepEqual(readAs("1", { from: "nonsense" }), convert("1", "u", { from: "nonsense" }));
+  // Every text that a key writes is read as a notation.
+  for (const key of ["s", "g", "q", "j", "u", "x", "i3", "l", "jd", "mjd", "http", "ms", "filetime",
+                     "excel", "uuid7", "uuid1", "ulid", "objectid", "ksuid"]) {
+    const { text } = convert("2026-12-24T04:01:02.345Z", key, { zone: "Asia/Tokyo" });
+    assert.equal(typeof readAs(text).name, "string", `${key}: ${text}`);
+  }
 });
 
 test("blanks around a text are dropped", () => {

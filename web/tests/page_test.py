@@ -33,6 +33,19 @@ URL = "file://" + PAGE
 # The controls that carry a name.
 NAMED = "input, select, button, output, [role]"
 
+# The controls that may carry a name: its text is in their label, their
+# aria-label or aria-labelledby, their own text or their value.
+CANDIDATES = """
+const [css, name] = arguments;  // a function body: Selenium's script, the bridge's too
+return [...document.querySelectorAll(css)].filter((control) => {
+  const texts = [control.getAttribute("aria-label"), control.textContent, control.value,
+                 ...[...(control.labels ?? [])].map((label) => label.textContent),
+                 ...(control.getAttribute("aria-labelledby") ?? "").split(" ").filter(Boolean)
+                   .map((id) => document.getElementById(id)?.textContent)];
+  return texts.some((text) => typeof text === "string" && text.includes(name));
+});
+"""
+
 # Collects what the page throws, in every engine; set after each load.
 CATCH_ERRORS = """
 window.tessarinErrors = [];
@@ -84,7 +97,11 @@ class SeleniumBrowser:
         self.driver.refresh()
 
     def named(self, name):
-        return [e for e in self.driver.find_elements(By.CSS_SELECTOR, NAMED) if e.accessible_name == name]
+        # The controls whose label, text or value holds the name, then the
+        # one that the engine names so: one question of the accessibility
+        # tree per candidate, not per control.
+        candidates = self.driver.execute_script(CANDIDATES, NAMED, name)
+        return [e for e in candidates if e.accessible_name == name]
 
     def all(self, selector):
         return self.driver.find_elements(By.CSS_SELECTOR, selector)
@@ -156,7 +173,7 @@ class BridgedBrowser:
     def open(self, url): self.call("open", url)
     def url(self): return self.call("url")
     def reload(self): self.call("reload")
-    def named(self, name): return self.call("named", name, NAMED)
+    def named(self, name): return self.call("named", name, NAMED, CANDIDATES)
     def all(self, selector): return self.call("all", selector)
     def js(self, body, *elements): return self.call("js", body, *({"element": e} for e in elements))
     def type(self, element, text): self.call("type", element, text)
@@ -242,8 +259,24 @@ class Page(unittest.TestCase):
     def choose(self, name, item):
         self.browser.select(self.named(name), item)
 
+    def pick_zone(self, text):
+        """Types text into the zone field and leaves it, as a user does."""
+        self.browser.js(f"const field = arguments[0]; field.value = {json.dumps(text)};"
+                        "field.dispatchEvent(new Event('input')); field.dispatchEvent(new Event('change'));",
+                        self.named("Time zone:"))
+
+    def zones_offered(self):
+        return self.browser.js(
+            "return [...document.getElementById('zone-names').options].map((option) => option.value)")
+
+    def table(self):
+        """The table's rows, each its name and its text."""
+        return self.browser.js(
+            "return [...document.querySelectorAll('table tr:not(.group)')]"
+            ".map((row) => [row.querySelector('th').textContent, row.querySelector('td.text').textContent])")
+
     def enter(self, text):
-        field = self.named("Input")
+        field = self.named("Input:")
         self.browser.clear(field)
         self.browser.type(field, text)
         return field
@@ -256,7 +289,7 @@ class Page(unittest.TestCase):
             self.browser.send(field, "Enter")
         else:
             self.browser.click(self.named("Calculate"))
-        return self.value("Result"), self.message()
+        return self.value("Result:"), self.message()
 
     def test_conversions_of_every_notation_and_bad_inputs(self):
         rows = [
@@ -280,7 +313,7 @@ class Page(unittest.TestCase):
     def test_a_change_of_to_converts_again_and_one_message_stands(self):
         self.calculate("U0", "the Gregorian calendar")
         self.choose("To:", "the Julian calendar")
-        self.assertEqual(self.value("Result"), "1969=12=19T00:00:00")
+        self.assertEqual(self.value("Result:"), "1969=12=19T00:00:00")
         self.assertIn("to=j", self.browser.url())
         # A message is of its input: typing another clears it, and the table
         # below says nothing of its own.
@@ -291,9 +324,10 @@ class Page(unittest.TestCase):
         self.browser.type(field, "x")
         self.assertEqual(self.message(), "")
         self.assertEqual(self.browser.js("return document.getElementById('all-status').textContent"), "")
-        # The input is described by its expected format; the description
-        # stands from the start.
-        self.assertEqual(self.browser.js("return arguments[0].getAttribute('aria-describedby')", field), "hint")
+        # The input is described by its expected format, what it is read as
+        # and its message; the description stands from the start.
+        self.assertEqual(self.browser.js("return arguments[0].getAttribute('aria-describedby')", field),
+                         "hint read-as message")
         self.open(self.browser.url().split("#")[0])
         self.assertEqual(self.value("Description"), " commonly used in 20. century")
 
@@ -304,7 +338,7 @@ class Page(unittest.TestCase):
                 with self.subTest(width=width):
                     self.browser.resize(width, 900)
                     self.calculate(text, "the Gregorian calendar")
-                    for name in ("Input", "Result"):
+                    for name in ("Input:", "Result:"):
                         field = self.named(name)
                         self.assertEqual(self.value(name), text)
                         fits = self.browser.js(
@@ -363,23 +397,37 @@ class Page(unittest.TestCase):
         # The address keeps the count: a reload reads the number alike.
         self.calculate("1766548862345", "Windows FILETIME")
         self.open()
-        self.assertEqual(self.value("Result"), "filetime:134110224623450000")
+        self.assertEqual(self.value("Result:"), "filetime:134110224623450000")
 
     def test_the_table_follows_the_typing_and_the_clock(self):
         self.assertEqual(self.browser.js("return document.querySelector('table caption').textContent"),
                          "The same moment in every notation")
-        cells = lambda: self.browser.js(
-            "return [...document.querySelectorAll('table td.text')].map((cell) => cell.textContent)")
-        first = cells()
-        self.assertEqual(len(first), 10)
-        self.assertTrue(first[4].startswith("U"))
+        unix = lambda: dict(self.table())["traditional Unix time"]
+        first = unix()
+        self.assertTrue(first.startswith("U"))
         time.sleep(1.2)
-        self.assertNotEqual(cells()[4], first[4], "the empty input's moment ticks")
-        self.choose("Time zone:", "Europe/Berlin")
-        self.browser.type(self.named("Input"), "U0")
-        self.assertEqual(cells(), ["[-36]9350.0000", "1970-01-01T00:00:00", "1970*01*01T14:27:01",
-                                   "1969=12=19T00:00:00", "U0", "U0x0", "1970-01-01T00:00:00Z",
-                                   "1970-01-01T01:00:00+01:00", "JD2440587.500000", "MJD40587.000000"])
+        self.assertNotEqual(unix(), first, "the empty input's moment ticks")
+        self.pick_zone("Europe/Berlin")
+        self.browser.type(self.named("Input:"), "U0")
+        # Every To item, in the list's order, under the list's headings.
+        to_items = self.browser.js(
+            "return [...arguments[0].options].map((option) => option.text)", self.named("To:"))
+        rows = self.table()
+        self.assertEqual([name for name, _ in rows], to_items)
+        self.assertEqual(self.browser.js(
+            "return [...document.querySelectorAll('table tr.group th')].map((th) => th.textContent)"),
+            ["Other programs", "Machine counts", "Inside identifiers"])
+        shown = dict(rows)
+        for name, text in [("Stardate", "[-36]9350.0000"), ("the Gregorian calendar", "1970-01-01T00:00:00"),
+                           ("the Quadcent calendar", "1970*01*01T14:27:01"),
+                           ("the Julian calendar", "1969=12=19T00:00:00"), ("traditional Unix time", "U0"),
+                           ("traditional Unix time (hex)", "U0x0"), ("RFC 3339 (UTC)", "1970-01-01T00:00:00Z"),
+                           ("RFC 3339 with milliseconds (UTC)", "1970-01-01T00:00:00.000Z"),
+                           ("local time (Europe/Berlin)", "1970-01-01T01:00:00+01:00"),
+                           ("Julian Day", "JD2440587.500000"), ("Modified Julian Day", "MJD40587.000000"),
+                           ("Windows FILETIME", "filetime:116444736000000000"),
+                           ("UUID version 7 (smallest)", "00000000-0000-7000-8000-000000000000")]:
+            self.assertEqual(shown.get(name), text, name)
         for name in ("Copy Stardate", "Copy the Gregorian calendar"):
             self.assertTrue(self.browser.js("return arguments[0].matches('table button')", self.named(name)))
 
@@ -387,20 +435,20 @@ class Page(unittest.TestCase):
         self.calculate("[21]00000", "the Quadcent calendar")
         self.assertIn("#", self.browser.url())
         self.open()
-        self.assertEqual(self.value("Input"), "[21]00000")
+        self.assertEqual(self.value("Input:"), "[21]00000")
         self.assertEqual(self.browser.js("const list = arguments[0]; return list.options[list.selectedIndex].text",
                                          self.named("To:")), "the Quadcent calendar")
-        self.assertEqual(self.value("Result"), "2323*01*01T00:00:00")
+        self.assertEqual(self.value("Result:"), "2323*01*01T00:00:00")
 
     def test_a_longer_input_is_refused_not_cut(self):
         self.assertEqual(self.calculate("U" + "0" * 126 + "1", "traditional Unix time"), ("U1", ""))
         longer = "U" + "0" * 127 + "1"
         self.assertEqual(self.calculate(longer, "traditional Unix time"),
                          ("", "Enter no more than 128 characters."))
-        self.assertEqual(self.value("Input"), longer)
+        self.assertEqual(self.value("Input:"), longer)
 
     def test_a_timestamp_in_a_zone(self):
-        self.choose("Time zone:", "America/New_York")
+        self.pick_zone("America/New_York")
         result, _ = self.calculate("2026-12-24T04:01:02.345Z", "local time (America/New_York)")
         self.assertEqual(result, "2026-12-23T23:01:02-05:00")
         self.assertIn("zone=America%2FNew_York", self.browser.url())
@@ -408,14 +456,13 @@ class Page(unittest.TestCase):
     def test_the_zones_are_the_databases(self):
         # The list holds the database's current names, whatever the engine's
         # Intl calls them; an old name in the address chooses its zone.
-        listed = self.browser.js("return [...arguments[0].options].map((option) => option.value)",
-                                 self.named("Time zone:"))
+        listed = self.zones_offered()
         for zone in ("Europe/Kyiv", "Asia/Kolkata", "UTC"):
             self.assertIn(zone, listed)
         self.assertNotIn("Asia/Calcutta", listed)
         self.open(URL + "#in=2026-06-01T06%3A30Z&to=l&zone=Asia%2FCalcutta")
         self.assertEqual(self.value("Time zone:"), "Asia/Kolkata")
-        self.assertEqual(self.value("Result"), "2026-06-01T12:00:00+05:30")
+        self.assertEqual(self.value("Result:"), "2026-06-01T12:00:00+05:30")
         footer = self.browser.js("return document.querySelector('footer').textContent")
         self.assertRegex(footer, r"tz database 20\d\d[a-z]")
 
@@ -426,39 +473,40 @@ class Page(unittest.TestCase):
         convert = os.environ.get("TESSARIN_CONVERT")
         if not convert:
             self.skipTest("no tessarin-convert to compare with")
-        zones = self.browser.js("return [...arguments[0].options].map((option) => option.value)",
-                                self.named("Time zone:"))[::20]
+        zones = self.zones_offered()[::20]
         moments = [-4_000_000_000, -2_208_988_801, -1, 0, 972_788_400, 1_700_000_000,
                    1_774_746_000, 2_000_000_000, 4_200_000_000, 14_348_042_396]
         compared = 0
         for zone in zones:
             expected = subprocess.run([convert, "-z", zone, "-t", "l"], capture_output=True, text=True,
                                       input="".join(f"U{t}\n" for t in moments), check=True).stdout.split("\n")
-            # The table's local time (its eighth row) follows the typing.
+            # The table's local time follows the typing.
             shown = self.browser.js(
                 "const [select, input] = arguments;"
                 f"select.value = {json.dumps(zone)}; select.dispatchEvent(new Event('change'));"
-                "const cell = document.querySelectorAll('table td.text')[7];"
+                "const cell = [...document.querySelectorAll('table tr:not(.group)')]"
+                "  .find((row) => row.querySelector('th').textContent.startsWith('local time ('))"
+                "  .querySelector('td.text');"
                 f"return {json.dumps(moments)}.map((t) => {{"
                 "  input.value = 'U' + t; input.dispatchEvent(new Event('input'));"
                 "  return cell.textContent; });",
-                self.named("Time zone:"), self.named("Input"))
+                self.named("Time zone:"), self.named("Input:"))
             self.assertEqual(shown, expected[:len(moments)], zone)
             compared += len(moments)
         self.assertGreater(compared, 150)
 
     def test_keyboard_alone(self):
-        self.browser.type(self.named("Input"), "U0")
+        self.browser.type(self.named("Input:"), "U0")
         focused = lambda name: self.browser.js("return document.activeElement === arguments[0]", self.named(name))
         self.browser.press("Tab")
         self.assertTrue(focused("To:"))
         self.browser.press("ArrowDown")
         self.browser.press("Tab")
-        self.assertTrue(focused("Result"))
+        self.assertTrue(focused("Result:"))
         self.browser.press("Tab")
         self.assertTrue(focused("Calculate"))
         self.browser.press("Enter")
-        self.assertEqual(self.value("Result"), "1970-01-01T00:00:00")
+        self.assertEqual(self.value("Result:"), "1970-01-01T00:00:00")
 
     def test_without_the_newest_features(self):
         # Engines differ in what they have: the page must not need
@@ -500,7 +548,7 @@ class Page(unittest.TestCase):
                         ".startsWith('U1798084862 vm')")
 
     def test_the_span_between_two_moments_and_the_time_left(self):
-        self.choose("Time zone:", "Europe/Berlin")
+        self.pick_zone("Europe/Berlin")
         self.enter("2026-01-01T00:00[Europe/Berlin]")
         between = self.named("Between the input and:")
         self.browser.type(between, "2026-12-24T00:00[Europe/Berlin]")
@@ -526,6 +574,82 @@ class Page(unittest.TestCase):
         self.browser.type(between, "nonsense")
         self.wait_until("return document.getElementById('between-span').textContent"
                         " === 'Error: date format unrecognised.'")
+
+    def test_one_state_at_a_time(self):
+        # The message of a number alone goes once From says what it counts:
+        # the choice converts again.
+        self.assertEqual(self.calculate("1766548862345", "RFC 3339 (UTC)"), ("", NUMBER_ALONE))
+        field = self.named("Input:")
+        self.assertEqual(self.browser.js("return arguments[0].getAttribute('aria-invalid')", field), "true")
+        self.choose("From:", "Unix time in milliseconds")
+        self.assertEqual((self.value("Result:"), self.message()), ("2025-12-24T04:01:02Z", ""))
+        self.assertIsNone(self.browser.js("return arguments[0].getAttribute('aria-invalid')", field))
+        # A text edited without Enter: no result of the text before, and the
+        # result field says what gives one.
+        self.browser.type(field, "6")
+        self.assertEqual(self.value("Result:"), "")
+        self.assertEqual(self.browser.js("return arguments[0].placeholder", self.named("Result:")),
+                         "Press Enter to calculate")
+        self.assertEqual(dict(self.table())["RFC 3339 (UTC)"], "2529-10-18T16:10:23Z")
+        # A notation that cannot hold the moment says so in its row alone.
+        self.assertTrue(dict(self.table())["MongoDB ObjectId (smallest)"].startswith("Error: "))
+        # A text that is read as none: the table says why, and nothing
+        # else speaks until Enter.
+        self.browser.type(field, "x")
+        self.assertEqual(dict(self.table())["RFC 3339 (UTC)"], "")
+        self.assertEqual(self.browser.js("return document.getElementById('all-reason').textContent"),
+                         "Error: date format unrecognised.")
+        self.assertEqual((self.value("Result:"), self.message()), ("", ""))
+        self.browser.send(field, "Enter")
+        self.assertEqual((self.value("Result:"), self.message()), ("", "Error: date format unrecognised."))
+        self.assertEqual(self.browser.js("return arguments[0].placeholder", self.named("Result:")), "")
+
+    def test_the_message_stands_by_the_labelled_input(self):
+        field = self.named("Input:")
+        self.assertEqual(self.browser.js(
+            "return document.querySelector('label[for=input]').textContent"), "Input:")
+        self.calculate("2000-02-30", "traditional Unix time")
+        # Just under the input, above the next control, in the input's column.
+        place = self.browser.js(
+            "const input = arguments[0].getBoundingClientRect();"
+            "const message = document.getElementById('message').getBoundingClientRect();"
+            "const to = document.getElementById('to').getBoundingClientRect();"
+            "return [message.top - input.bottom, to.top - message.bottom, message.left - input.left];", field)
+        self.assertTrue(0 <= place[0] < 40 and place[1] >= 0 and abs(place[2]) < 2, place)
+        self.assertEqual(self.browser.js("return arguments[0].getAttribute('aria-invalid')", field), "true")
+
+    def test_the_zone_is_found_by_any_part_of_its_name(self):
+        self.calculate("2026-12-24T04:01:02Z", "local time (%s)" % self.value("Time zone:"))
+        self.pick_zone("Tokyo")
+        self.assertEqual(self.value("Time zone:"), "Asia/Tokyo")
+        self.assertEqual(self.value("Result:"), "2026-12-24T13:01:02+09:00")
+        self.assertIn("zone=Asia%2FTokyo", self.browser.url())
+        self.pick_zone("new york")
+        self.assertEqual(self.value("Time zone:"), "America/New_York")
+        # A text that names no one zone: the engine's message, and the zone
+        # as it was.
+        self.pick_zone("Atlantis")
+        self.assertEqual(self.browser.js("return document.getElementById('zone-message').textContent"),
+                         "Error: unknown time zone.")
+        self.assertEqual(self.browser.js("return arguments[0].getAttribute('aria-invalid')",
+                                         self.named("Time zone:")), "true")
+        self.assertEqual(self.value("Result:"), "2026-12-23T23:01:02-05:00")
+        self.pick_zone("Asia/Kolkata")
+        self.assertEqual(self.browser.js("return document.getElementById('zone-message').textContent"), "")
+
+    def test_what_the_input_is_read_as(self):
+        read_as = "return document.getElementById('read-as').textContent"
+        for text, expected in [("01JFYV09G00000000000000000", "Read as: ULID"),
+                               ("0193f5d0-0000-7000-8000-000000000000", "Read as: UUID (versions 7, 1 and 6)"),
+                               ("2026-12-24T04:01:02+01:00", "Read as: RFC 3339 / ISO 8601"),
+                               ("U0x10", "Read as: traditional Unix time (hex)"), ("now + 90d", ""),
+                               ("nonsense", "")]:
+            with self.subTest(text=text):
+                self.enter(text)
+                self.assertEqual(self.browser.js(read_as), expected)
+        self.choose("From:", "Unix time in milliseconds")
+        self.enter("1766548862345")
+        self.assertEqual(self.browser.js(read_as), "Read as: Unix time in milliseconds")
 
     def test_zz_no_other_request_and_no_error(self):
         # Runs last: the driver's log then holds everything the other tests did.

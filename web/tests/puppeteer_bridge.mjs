@@ -59,12 +59,21 @@ const operations = {
     elements.length = 0;
     await page.reload();
   },
-  // The elements matching selector whose accessible name is name.
-  async named(name, selector) {
+  // The elements matching selector whose accessible name is name: those
+  // that the page's candidates script (page_test.py's) keeps, each asked
+  // by an accessibility query rooted at itself, which Firefox answers in a
+  // tenth of the time of one over the whole page.
+  async named(name, selector, candidates) {
     const quoted = JSON.stringify(name);
+    const kept = await page.evaluate((source, css, wanted) => new Function(source).call(null, css, wanted)
+      .map((node) => [...document.querySelectorAll(css)].indexOf(node)), candidates, selector, name);
+    const all = await page.$$(selector);
     const found = [];
-    for (const handle of await page.$$(`::-p-aria(${quoted})`)) {
-      if (await handle.evaluate((node, css) => node.matches(css), selector)) found.push(handle);
+    for (const index of kept) {
+      const handle = all[index];
+      for (const match of await handle.$$(`::-p-aria(${quoted})`)) {
+        if (await match.evaluate((node, self) => node === self, handle)) found.push(handle);
+      }
     }
     return remember(found);
   },

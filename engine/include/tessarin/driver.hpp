@@ -198,6 +198,13 @@ bool read_input(const char* input, std::size_t length, Instant& instant, const c
 bool read_timestamp_text(const char* input, std::size_t length, Instant& instant,
                          const char*& message, const Notation* numbers);
 
+// The row whose reader reads input as read_input reads it (the count's row
+// numbers for a number alone that it counts), for a front end to say what a
+// text was read as; nullptr for an empty input (now), an expression (now +
+// 90d) or a text that read_input refuses. The inside of quotes or brackets
+// is read by its own row.
+const Notation* notation_reading(const char* input, std::size_t length, const Notation* numbers);
+
 // The reader walk itself: each row's reader in table order (the identifiers'
 // first, as they claim texts by shape), the range error
 // cleared before each, until one answers anything but read_not_mine; that

@@ -83,10 +83,13 @@ const char* write_in_buffer(char* buffer, TextWriter put, const Instant& instant
 // ---------------------------------------------------------------- messages
 
 // Every message is a text of static storage that begins "Error: ". The
-// driver has two forms: those that show a failure's one message through
-// show_message (read_input, convert, convert_into), for the dialogs, and
-// those that give it back as a value and show nothing (the overloads with a
-// message parameter), for callers that report it their own way.
+// driver has two forms: those that give a failure's one message back as a
+// value and show nothing (the overloads with a message parameter), which
+// every front end calls and reports as it shows things (the dialogs' form
+// hands it to show_message, tessarin-convert writes it after the line's
+// origin, the module returns it), and those that show it themselves
+// through show_message (read_input, convert, convert_into without it), for
+// a caller content with the installed function.
 
 // The front end's way to show one message to the user and wait until it is
 // dismissed. The engine tells the user about errors through nothing else.
