@@ -620,19 +620,29 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
   same_names(matches(between(between(types, "export type AllNotations =", "| { ok: false"), "texts: {", "}"),
                      R"(([a-z0-9]+):)"),
              all_texts, "the module's AllNotations");
-  // The package's README names the keys, "s0`–`s6" for the digits between.
-  std::string package_keys = between(read_file(source + "/web/package-readme.md"), "Keys: ", "and their");
-  package_keys = std::regex_replace(package_keys, std::regex(R"(`([a-z])0`–`[a-z]([0-9])`)"), "`$010-$2`");
-  std::set<std::string> in_package;
-  for (const std::string& key : matches(package_keys, R"(`([a-z0-9-]+)`)")) {
-    const std::size_t dash = key.find('-');
-    if (dash == std::string::npos || key.size() != 4) {
-      in_package.insert(key);
-      continue;
+  // The READMEs name the keys, "s0`–`s6" for the digits between: the
+  // package's in a sentence, the project's in its table's last column.
+  const auto backticked_keys = [&matches](std::string text) {
+    text = std::regex_replace(text, std::regex(R"(`([a-z])0`–`[a-z]([0-9])`)"), "`$010-$2`");
+    std::set<std::string> found;
+    for (const std::string& key : matches(text, R"(`([a-z0-9-]+)`)")) {
+      if (key.size() != 4 || key[2] != '-') {
+        found.insert(key);
+        continue;
+      }
+      for (char digit = '0'; digit <= key[3]; ++digit) found.insert(key.substr(0, 1) + digit);
     }
-    for (char digit = '0'; digit <= key[3]; ++digit) in_package.insert(key.substr(0, 1) + digit);
+    return found;
+  };
+  same_names(backticked_keys(between(read_file(source + "/web/package-readme.md"), "Keys: ", "and their")),
+             keys, "web/package-readme.md's keys");
+  std::string key_column;
+  std::istringstream table(between(read_file(source + "/README.md"), "| notation | read, for example | key |",
+                                   "\n\n"));
+  for (std::string line; std::getline(table, line);) {
+    if (line.rfind("| ", 0) == 0) key_column += line.substr(line.rfind("| ")) + "\n";
   }
-  same_names(in_package, keys, "web/package-readme.md's keys");
+  same_names(backticked_keys(key_column), keys, "the README's table");
 
   // What --from takes: each count's key and long name, a row's that only
   // reads ("auto") too.

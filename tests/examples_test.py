@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Every example that the documentation shows is run: each "$ tessarin-convert"
-line of the README's console blocks and of the manual page's EXAMPLES, whose
+line of the console blocks of the README and of docs/*.md and of the manual page's EXAMPLES, whose
 printed lines must be those shown (standard output and standard error
 together; blanks compared as one), and each input of the help's list of
 notations, which must convert, the inputs of one row to one moment.
@@ -43,11 +43,14 @@ def check(where, command, shown):
         failures.append("%s: $ %s\n  shows   %r\n  prints  %r" % (where, command, shown, printed))
 
 
-# The README's console blocks.
-readme = open(os.path.join(source, "README.md"), encoding="utf-8").read()
-for block in re.findall(r"```console\n(.*?)```", readme, re.S):
-    for command, shown in examples(block.rstrip("\n").split("\n")):
-        check("README.md", command, shown)
+# The console blocks of the README and of the pages of docs/.
+pages = ["README.md"] + sorted(os.path.join("docs", name) for name in os.listdir(os.path.join(source, "docs"))
+                               if name.endswith(".md"))
+for page in pages:
+    text = open(os.path.join(source, page), encoding="utf-8").read()
+    for block in re.findall(r"```console\n(.*?)```", text, re.S):
+        for command, shown in examples(block.rstrip("\n").split("\n")):
+            check(page, command, shown)
 
 # The manual page's EXAMPLES, its escapes undone.
 manual = open(os.path.join(source, "resources/man/tessarin-convert.1.in"), encoding="utf-8").read()
