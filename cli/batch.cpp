@@ -10,6 +10,7 @@
 #include "pipeline.hpp"
 #include "platform.hpp"
 #include "producers.hpp"
+#include "quoting.hpp"
 #include "tessarin/text.hpp"
 
 namespace tessarin::cli {
@@ -60,12 +61,12 @@ void Batch::convert_lines(const char* name) {
   if (!standard) {
     fd = platform::open_for_reading(name);
     if (fd < 0) {
-      s.writer.report(std::string(name) + ": " + std::strerror(errno));
+      s.writer.report(shown_file_name(name) + ": " + std::strerror(errno));
       return;
     }
     if (platform::is_directory(fd)) {
       platform::close_file(fd);
-      s.writer.report(std::string(name) + ": " + std::strerror(EISDIR));
+      s.writer.report(shown_file_name(name) + ": " + std::strerror(EISDIR));
       return;
     }
   }
@@ -81,6 +82,8 @@ void Batch::convert_lines(const char* name) {
   }
   if (!standard) platform::close_file(fd);
 }
+
+bool Batch::output_failed() const { return !state_->writer.output_ok(); }
 
 int Batch::finish() {
   State& s = *state_;

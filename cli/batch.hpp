@@ -45,6 +45,10 @@ class Batch {
   // diagnostic naming it, and the batch goes on.
   void convert_lines(const char* name);
 
+  // A write of the output has failed: the inputs after it are left
+  // unread, since nothing could deliver their answers.
+  bool output_failed() const;
+
   // Writes what is pending; the exit status: 0 when every input converted,
   // 1 when any failed, a file could not be read or a write failed.
   int finish();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -175,6 +176,16 @@ std::string help_text() {
       "N of standard input, or FILE:N. Exit status: 0 if every input converted, 1\n"
       "if any failed or a FILE could not be read, 2 for a usage error.\n";
   return help;
+}
+
+// The end of what --help and --version write: any write that failed, the
+// last flush included, is a write error as the conversions report it. The
+// C library may drop its buffer after a failed write, so that the final
+// flush succeeds: its error flag tells.
+int finish_standard_output() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return exit_converted;
+  std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(errno != 0 ? errno : EIO));
+  return exit_failed;
 }
 
 int usage_error(const std::string& message) {
@@ -401,13 +412,13 @@ int run(int argc, char** argv, char** shown) {
       }
       case 'h':
         std::fputs(help_text().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? exit_converted : exit_failed;
+        return finish_standard_output();
       case 'V':
         std::printf("%s %s\n", program, TESSARIN_VERSION);
         if (const std::string tz = tessarin::time_zone_database_version(); !tz.empty()) {
           std::printf("tz database %s\n", tz.c_str());
         }
-        return std::fflush(stdout) == 0 ? exit_converted : exit_failed;
+        return finish_standard_output();
       default: {
         // The option getopt stopped at: argv[optind - 1], or argv[index]
         // where a short option's letters are taken one by one.
@@ -466,12 +477,13 @@ int run(int argc, char** argv, char** shown) {
   if (settings.diff && first_text < argc) {
     // Two moments a difference.
     if ((argc - first_text) % 2 != 0) return usage_error("--diff takes moments two by two");
-    for (int i = first_text; i + 1 < argc; i += 2) {
+    for (int i = first_text; i + 1 < argc && !batch.output_failed(); i += 2) {
       const std::string shown_pair = std::string(shown[i]) + "' '" + shown[i + 1];
       batch.convert_pair(argv[i], argv[i + 1], shown_pair.c_str());
     }
   } else if (first_text < argc) {
-    for (int i = first_text; i < argc; ++i) batch.convert_argument(argv[i], shown[i]);
+    // After a failed write no answer can be delivered: the rest is left.
+    for (int i = first_text; i < argc && !batch.output_failed(); ++i) batch.convert_argument(argv[i], shown[i]);
   } else if (files.empty()) {
     // A user at a terminal is told what the silence means.
     if (tessarin::cli::platform::is_terminal(tessarin::cli::platform::standard_input)) {
@@ -481,7 +493,10 @@ int run(int argc, char** argv, char** shown) {
     }
     batch.convert_lines(nullptr);
   } else {
-    for (const char* file : files) batch.convert_lines(file);
+    for (const char* file : files) {
+      if (batch.output_failed()) break;
+      batch.convert_lines(file);
+    }
   }
   const int failures = batch.finish();
   // Each unit that --from=auto chose, said once, after the output.

@@ -62,7 +62,7 @@ void OrderedWriter::write_diagnostic(std::uint64_t line, std::string_view messag
   if (origin_.argument != nullptr) {
     text.append(": ").append(quoted(origin_.argument));
   } else if (origin_.file != nullptr) {
-    text.append(": ").append(origin_.file).append(":").append(std::to_string(line));
+    text.append(": ").append(shown_file_name(origin_.file)).append(":").append(std::to_string(line));
   } else {
     text.append(": line ").append(std::to_string(line));
   }
@@ -71,6 +71,9 @@ void OrderedWriter::write_diagnostic(std::uint64_t line, std::string_view messag
 }
 
 void OrderedWriter::write_result(const BlockResult& result) {
+  // After a failed write the answers of blocks still in flight reach no
+  // one: their lines' diagnostics would only follow the write error.
+  if (!out_.ok()) return;
   std::size_t written = 0;
   for (const Failure& failure : result.failures) {
     out_.write(result.output.data() + written, failure.output_end - written);
@@ -78,6 +81,7 @@ void OrderedWriter::write_result(const BlockResult& result) {
     failed_ = true;
     // Keep the two streams in order when they go to the same place.
     if (streams_shared_) out_.flush();
+    if (!out_.ok()) return;
     write_diagnostic(origin_.lines_before + failure.line, failure.message);
   }
   out_.write(result.output.data() + written, result.output.size() - written);

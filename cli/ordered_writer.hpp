@@ -64,6 +64,8 @@ class OrderedWriter {
 
   // Writes what is pending now: the input has nothing more waiting.
   void flush() { out_.flush(); }
+  // No write of the output has failed yet.
+  bool output_ok() const { return out_.ok(); }
 
   // Writes what is pending; 0 when every input converted and every write
   // succeeded, else 1.

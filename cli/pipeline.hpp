@@ -91,6 +91,9 @@ class Pipeline {
   // Hands the block in the slot from next_slot to the threads, or converts
   // and writes it at once.
   void submit(Slot& slot);
+  // A write of the output has failed: what is read after it is converted
+  // for no one, so the producers stop.
+  bool output_failed() const { return !writer_.output_ok(); }
 
   // Writes every block in flight.
   void drain();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quoting.hpp"
 #include "tessarin/text.hpp"
 
 namespace tessarin::cli {
@@ -42,7 +43,8 @@ void produce_mapped_blocks(const platform::Mapping& file, std::size_t block_byte
   // A byte-order mark at the start is no part of the first line.
   std::size_t position =
       std::string_view(base, size).starts_with(utf8_byte_order_mark) ? utf8_byte_order_mark.size() : 0;
-  while (position < size) {
+  // Once a write has failed nothing later can be delivered: stop reading.
+  while (position < size && !pipeline.output_failed()) {
     std::size_t target = std::min(position + block_bytes, size);
     std::size_t block_end = size;  // after the block's last line
     std::size_t resume = 0;        // > 0: a refused line runs from block_end to here
@@ -87,7 +89,7 @@ void produce_stream_blocks(int fd, const char* name, std::size_t block_bytes, Pi
   bool at_eof = false;
   bool skipping = false;  // inside a refused line, waiting for its LF
   bool at_start = true;   // the source's first bytes are still to be seen
-  while (!at_eof || !carry.empty()) {
+  while ((!at_eof || !carry.empty()) && !pipeline.output_failed()) {
     Slot& slot = pipeline.next_slot();
     char* const bytes = slot.reserve(capacity + 1);
     std::size_t used = carry.size();
@@ -115,7 +117,7 @@ void produce_stream_blocks(int fd, const char* name, std::size_t block_bytes, Pi
         if (errno == EINTR) continue;
         // What was read before stands before the message, as on one thread.
         pipeline.drain();
-        writer.report((name != nullptr ? std::string(name) : std::string("read error")) + ": " +
+        writer.report((name != nullptr ? shown_file_name(name) : std::string("read error")) + ": " +
                       std::strerror(errno));
         return;
       }

@@ -84,6 +84,8 @@ struct Streams {
   // in place of the input file, so that each arrives in a read of its own.
   const std::vector<std::string>* paced_pieces = nullptr;
   const char* input_path = nullptr;  // standard input from this path instead
+  const char* output_path = nullptr;  // standard output to this path instead (POSIX)
+  bool output_closed = false;         // standard output closed, as ">&-" (POSIX)
 };
 
 std::string read_file(const std::string& path) {
@@ -212,8 +214,14 @@ Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder,
     const std::string input = streams.input_path != nullptr ? streams.input_path : folder.file("in");
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   }
-  posix_spawn_file_actions_addopen(&actions, 1, folder.file("out").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (streams.output_closed) {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1,
+                                     streams.output_path != nullptr ? streams.output_path
+                                                                    : folder.file("out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   if (streams.shared_output) {
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   } else {
@@ -289,6 +297,63 @@ TEST(Arguments, EachTextGivesOneLine) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "1970-01-01T00:00:00\n1969-12-31T23:59:59\n1970-01-01T00:00:00\n");
   EXPECT_EQ(result.err, "");
+}
+
+#ifndef _WIN32
+// Output that cannot be written: the help and the version say so, and a
+// batch stops at its first failed write, so that no later line is read or
+// converted (its diagnostic would follow for an answer no one gets).
+TEST(Arguments, AFailedWriteIsReportedAndEndsTheRun) {
+  Streams full;
+  full.output_path = "/dev/full";
+  const std::string no_space = std::string("tessarin-convert: write error: ") + std::strerror(ENOSPC) + "\n";
+  for (const char* option : {"--help", "--version"}) {
+    const Finished shown = run({option}, "", full);
+    EXPECT_EQ(shown.status, 1) << option;
+    EXPECT_EQ(shown.err, no_space) << option;
+  }
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) lines += "U0\n";
+  lines += "nonsense\n";
+  for (const char* jobs : {"1", "4"}) {
+    const Finished batch = run({"-j", jobs, "-t", "g"}, lines, full);
+    EXPECT_EQ(batch.status, 1) << jobs;
+    EXPECT_EQ(batch.err, no_space) << jobs;
+  }
+  Streams closed;
+  closed.output_closed = true;
+  const Finished unwritten = run({"-t", "g"}, lines, closed);
+  EXPECT_EQ(unwritten.status, 1);
+  EXPECT_EQ(unwritten.err, std::string("tessarin-convert: write error: ") + std::strerror(EBADF) + "\n");
+}
+#endif
+
+// A user's text in a diagnostic can neither act on the terminal nor run
+// on: a file's name has its control bytes written out (and stays one line
+// before ":N:"), a refused argument is cut after 64 bytes with its length.
+TEST(Arguments, NamesAndTextsInDiagnosticsAreShownSafely) {
+  const std::string hostile = "x\x1b[2J\x1b]0;pwned\x07\nline.txt";
+  const Finished missing = run({"-f", hostile});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
+  EXPECT_EQ(count_lines(missing.err), 1u) << missing.err;
+  EXPECT_EQ(missing.err.rfind("tessarin-convert: x\\x1b[2J\\x1b]0;pwned\\x07\\x0aline.txt: ", 0), 0u)
+      << missing.err;
+#ifndef _WIN32  // no tab nor backslash in a Windows file name
+  TemporaryFolder folder;
+  const std::string named = folder.file("a\tb\\c.txt");
+  { std::ofstream(named, std::ios::binary) << "nonsense\n"; }
+  const Finished read = run({"-f", named});
+  EXPECT_NE(read.err.find("a\\x09b\\\\c.txt:1: Error: date format unrecognised."), std::string::npos)
+      << read.err;
+#endif
+  const std::string long_text(100000, 'U');
+  const Finished refused = run({long_text});
+  EXPECT_EQ(refused.err, "tessarin-convert: '" + long_text.substr(0, 64) +
+                             "\u2026' (100000 bytes): Error: malformed Unix date.\n");
+  // Up to 64 bytes a text is shown whole.
+  const std::string sixty_four(64, 'U');
+  EXPECT_EQ(run({sixty_four}).err, "tessarin-convert: '" + sixty_four + "': Error: malformed Unix date.\n");
 }
 
 TEST(Arguments, FailuresKeepTheLinesAligned) {
