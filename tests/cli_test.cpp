@@ -86,6 +86,7 @@ struct Streams {
   const char* input_path = nullptr;  // standard input from this path instead
   const char* output_path = nullptr;  // standard output to this path instead (POSIX)
   bool output_closed = false;         // standard output closed, as ">&-" (POSIX)
+  const char* descriptor_3 = nullptr;  // opened for reading as descriptor 3, as "3< path" (POSIX)
 };
 
 std::string read_file(const std::string& path) {
@@ -227,6 +228,9 @@ Finished spawn(std::vector<std::string> args, const TemporaryFolder& folder,
   } else {
     posix_spawn_file_actions_addopen(&actions, 2, folder.file("err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  if (streams.descriptor_3 != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, 3, streams.descriptor_3, O_RDONLY, 0);
   }
   args.insert(args.begin(), TESSARIN_CONVERT);
   std::vector<char*> argv;
@@ -1248,6 +1252,26 @@ TEST(Environment, OnlyRegularZoneFilesAreRead) {
     Streams from_a_zone_file;
     from_a_zone_file.input_path = "/usr/share/zoneinfo/Asia/Tokyo";
     EXPECT_EQ(run({"-t", "l", "U0"}, "", from_a_zone_file).out, "1970-01-01T00:00:00+00:00\n");
+  }
+  {
+    // A zone file open as another descriptor, by any name that leads to
+    // the descriptor: no zone either, whatever the descriptor holds.
+    const std::string link = folder.file("descriptor-link");
+    ASSERT_EQ(symlink("/proc/self/fd/3", link.c_str()), 0);
+    Streams zone_on_3;
+    zone_on_3.descriptor_3 = "/usr/share/zoneinfo/Asia/Tokyo";
+    for (const std::string& tz : {std::string("/dev/fd/3"), std::string("/proc/self/fd/3"),
+                                  std::string("/proc/thread-self/fd/3"), std::string("/proc/self/task/../fd/3"),
+                                  std::string(":/dev/fd/3"), link}) {
+      SCOPED_TRACE(tz);
+      const ScopedEnvironment environment("TZ", tz);
+      const Finished result = run({"-t", "l", "U0"}, "", zone_on_3);
+      EXPECT_EQ(result.out, "1970-01-01T00:00:00+00:00\n");
+      EXPECT_NE(result.err.find("names no zone, rule or file"), std::string::npos) << result.err;
+    }
+    // The file by its own name is a zone.
+    const ScopedEnvironment environment("TZ", "/usr/share/zoneinfo/Asia/Tokyo");
+    EXPECT_EQ(run({"-t", "l", "U0"}, "", zone_on_3).out, "1970-01-01T09:00:00+09:00\n");
   }
   const ScopedEnvironment database("TZDIR", "/proc/self/fd");
   const Finished result = run({"-t", "u"}, "2026-12-24T18:00[0]\n2026-12-24T18:00[1]\nU5\n");

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <string_view>
 
 #if !defined(_WIN32) && !defined(__wasi__)
 #include <fcntl.h>
@@ -48,13 +50,46 @@ bool is_a_standard_stream(const struct stat& file) {
   return false;
 }
 
+// Whether folder, its links followed, is a process's table of open files:
+// /proc/PID/fd, /proc/PID/task/TID/fd (/dev/fd and /proc/self/fd lead there).
+bool is_descriptor_folder(const std::string& folder) {
+  char resolved[PATH_MAX];
+  if (realpath(folder.empty() ? "/" : folder.c_str(), resolved) == nullptr) return false;
+  const std::string_view real(resolved);
+  if (!real.starts_with("/proc/") || !real.ends_with("/fd")) return false;
+  // "/proc/" PID "/fd" or "/proc/" PID "/task/" TID "/fd"
+  const std::string_view middle = real.substr(6, real.size() - 9);
+  const std::size_t slash = middle.find('/');
+  return slash == std::string_view::npos || middle.substr(slash).starts_with("/task/");
+}
+
+// Whether path, or a link on the way from it to its file, names an open
+// file by its descriptor (/dev/fd/3, /proc/self/fd/3, a link to one):
+// whatever that descriptor is, it is no zone of the database or the user's.
+bool names_a_descriptor(std::string path) {
+  for (int link = 0; link < 40; ++link) {  // as many links as the kernel follows
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    if (is_descriptor_folder(folder)) return true;
+    struct stat entry {};
+    if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return false;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    if (length <= 0) return false;
+    const std::string next(target, static_cast<std::size_t>(length));
+    path = next[0] == '/' ? next : folder + "/" + next;
+  }
+  return true;  // a loop of links: nothing to read
+}
+
 // The bytes of the regular file at path, or false when it cannot be read,
 // is no regular file (a FIFO, a terminal, a directory, a device: it is
 // opened without blocking and judged on the opened descriptor, so that
-// nothing can swap it in between), is a standard stream's, or has more
-// than limit bytes.
+// nothing can swap it in between), is a standard stream's, is named by a
+// descriptor (names_a_descriptor), or has more than limit bytes.
 bool read_file(const std::string& path, std::vector<unsigned char>& bytes,
                std::size_t limit = 1u << 20) {  // no zone file is this large
+  if (names_a_descriptor(path)) return false;
   const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return false;
   struct stat file {};
