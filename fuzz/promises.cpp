@@ -277,6 +277,10 @@ bool read_tzif_on_its_own(const std::uint8_t* data, std::size_t size, TzifReadin
   const auto offset_of = [types](std::uint64_t type) {
     return static_cast<std::int32_t>(big_endian_32(types + 6 * type));
   };
+  // RFC 8536: isdst 0 or 1, a designation that starts within charcnt.
+  for (std::uint64_t type = 0; type < counts.type; ++type) {
+    if (types[6 * type + 4] > 1 || types[6 * type + 5] >= counts.chars) return false;
+  }
   reading.first_offset = offset_of(0);
   for (std::uint64_t i = 0; i < counts.time; ++i) {
     const std::uint8_t* p = data + at + i * time_size;
@@ -343,7 +347,19 @@ const char* check_tzif(const std::uint8_t* data, std::size_t size) {
       return "a zone's offset at a transition is not the file's";
     }
   }
-  // Any moment's local time, read back in the zone, is that moment again.
+  // Any moment's local time, read back in the zone, is that moment again:
+  // the hours about each of the first transitions, where local times
+  // repeat, and moments that the bytes name.
+  for (std::size_t i = 0; i < reading.times.size() && i < 16; ++i) {
+    for (std::int64_t hours = -30; hours <= 30; hours += 2) {
+      U64 seconds;
+      if (reading.times[i] > std::numeric_limits<std::int64_t>::min() / 2 &&
+          reading.times[i] < std::numeric_limits<std::int64_t>::max() / 2 &&
+          moment_of_unix(reading.times[i] + hours * 3600, seconds)) {
+        if (const char* broken = check_local_time(*zone, seconds)) return broken;
+      }
+    }
+  }
   for (std::size_t i = 0; i + 8 <= size && i < 64; i += 8) {
     U64 seconds;
     std::memcpy(&seconds, data + i, 8);

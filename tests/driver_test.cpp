@@ -355,6 +355,11 @@ TEST(TimeZones, MalformedFilesAreNoZone) {
   };
   using File = testing::TzifFile;
   using Bytes = std::vector<std::uint8_t>;
+  // Where byte which (4 isdst, 5 desigidx) of type's record lies in the
+  // 64-bit block.
+  const auto type_byte = [](const File& file, std::size_t type, std::size_t which) {
+    return File::second_header + 44 + file.times.size() * 9 + 6 * type + which;
+  };
   // Count i of the header at header set to 2^32 - 1.
   const auto most = [](File& file, Bytes& bytes, std::size_t header, std::size_t count) {
     bytes = file.bytes();
@@ -392,6 +397,29 @@ TEST(TimeZones, MalformedFilesAreNoZone) {
        false},
       {"the first block's timecnt 2^32 - 1", with([&](File& f, Bytes& b) { most(f, b, 0, 3); }),
        false},
+      {"isdst 2", with([&](File& f, Bytes& b) { b = f.bytes(), b[type_byte(f, 1, 4)] = 2; }), false},
+      {"isdst 255", with([&](File& f, Bytes& b) { b = f.bytes(), b[type_byte(f, 0, 4)] = 255; }), false},
+      {"a designation at charcnt",
+       with([&](File& f, Bytes& b) { b = f.bytes(), b[type_byte(f, 1, 5)] = 4; }), false},
+      {"a designation at its NUL, the last byte",
+       with([&](File& f, Bytes& b) { b = f.bytes(), b[type_byte(f, 1, 5)] = 3; }), true},
+      {"designations without a NUL", with([](File& f, Bytes&) { f.designations = "AAAA"; }), false},
+      {"no designations", with([](File& f, Bytes&) { f.designations.clear(); }), false},
+      // From +12:00 back to -06:00, then two hours on back to -12:00: the
+      // local times from the second change's on occur three times.
+      {"a local time three times",
+       with([](File& f, Bytes&) {
+         f.times = {0, 7200}, f.indices = {1, 2}, f.footer.clear();
+         f.types = {{43200, false}, {-21600, false}, {-43200, false}};
+       }),
+       false},
+      // The same changes a day apart: each local time at most twice.
+      {"two changes back, a day apart",
+       with([](File& f, Bytes&) {
+         f.times = {0, 86400 + 7200}, f.indices = {1, 2}, f.footer.clear();
+         f.types = {{43200, false}, {-21600, false}, {-43200, false}};
+       }),
+       true},
       {"the magic alone", Bytes{'T', 'Z', 'i', 'f'}, false},
       {"no bytes", Bytes{}, false},
   };

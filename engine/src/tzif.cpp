@@ -1,7 +1,10 @@
 // The TZif reader (RFC 8536): a zone's transitions, local time types and
 // footer rule from the bytes of its compiled file.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "tessarin/count.hpp"
 #include "tessarin/time_zone.hpp"
 #include "zone_internal.hpp"
 
@@ -47,6 +50,33 @@ struct TzifHeader {
   }
 };
 
+// Whether no local time occurs more than twice: each period between two
+// changes covers the local times [change + its offset, next change + its
+// offset), and at most two of these may overlap anywhere (a repeated hour
+// has an earlier and a later moment, never a third).
+bool local_times_at_most_twice(std::int32_t first_offset, const std::vector<std::int64_t>& changes,
+                               const std::vector<std::int32_t>& offsets) {
+  if (changes.size() < 2) return true;
+  // Each period's local start (+1) and end (-1); an end before a start at
+  // the same local time, as the periods are half open. 128 bits: a change
+  // near 2^63 plus its offset.
+  std::vector<std::pair<I128, int>> edges;
+  edges.reserve(2 * changes.size());
+  edges.emplace_back(I128{changes[0]} + first_offset, -1);  // the first period runs from the start
+  for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
+    edges.emplace_back(I128{changes[i]} + offsets[i], +1);
+    edges.emplace_back(I128{changes[i + 1]} + offsets[i], -1);
+  }
+  edges.emplace_back(I128{changes.back()} + offsets.back(), +1);  // the last runs to the end
+  std::sort(edges.begin(), edges.end());
+  int covering = 1;  // the first period, from the start of time
+  for (const auto& [local, change] : edges) {
+    covering += change;
+    if (covering > 2) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned char* data,
@@ -76,10 +106,23 @@ std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned c
   const unsigned char* times = block;
   const unsigned char* indices = times + std::size_t{header.timecnt} * time_size;
   const unsigned char* types = indices + header.timecnt;
+  // What RFC 8536 requires of the block: indicators for every type or for
+  // none, designations, and of each type an isdst of 0 or 1 and a
+  // designation that begins, and ends with its NUL, within them.
+  if ((header.isutcnt != 0 && header.isutcnt != header.typecnt) ||
+      (header.isstdcnt != 0 && header.isstdcnt != header.typecnt) || header.charcnt == 0) {
+    return nullptr;
+  }
+  const unsigned char* designations = types + std::size_t{header.typecnt} * 6;
   std::vector<std::int32_t> type_offsets(header.typecnt);
   for (std::uint32_t i = 0; i < header.typecnt; ++i) {
     const auto offset = static_cast<std::int32_t>(big_endian_32(types + 6 * i));  // utoff
-    if (!is_usable_offset(offset)) return nullptr;
+    const unsigned char is_dst = types[6 * i + 4];
+    const unsigned char designation = types[6 * i + 5];  // desigidx
+    if (!is_usable_offset(offset) || is_dst > 1 || designation >= header.charcnt ||
+        std::memchr(designations + designation, '\0', header.charcnt - designation) == nullptr) {
+      return nullptr;
+    }
     type_offsets[i] = offset;
   }
   zone->first_offset_ = type_offsets[0];
@@ -107,6 +150,9 @@ std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned c
     }
   }
   zone->unroll_rule();
+  // Changes back that overlap make a local time occur three times or more,
+  // which no reading of a local text can tell apart: no zone of this world.
+  if (!local_times_at_most_twice(zone->first_offset_, zone->transitions_, zone->offsets_)) return nullptr;
   return zone;
 }
 
