@@ -252,7 +252,10 @@ class DialogTest : public QObject {
   // heading stand further in than the six.
   void theListsHeadingsAreReadableAndTheirItemsIndented() {
     const auto luminance = [](QColor color) {
-      const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+      const auto channel = [](float value) {  // Qt's channels are floats
+        const double c = static_cast<double>(value);
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      };
       return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
              0.0722 * channel(color.blueF());
     };
