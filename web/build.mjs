@@ -5,6 +5,7 @@
 // The tz database goes in too (packZones), the same files as the native
 // builds read, so that the module answers as tessarin-convert does.
 // Usage: node build.mjs WASM OUTPUT_DIR VERSION SOURCE_DIR ZONEINFO_DIR
+import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync, mkdirSync, copyFileSync, existsSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -138,11 +139,18 @@ writeFileSync(join(packageDir, "package.json"), read(join(web, "package.json.in"
 // icon is inlined too, so that it asks for nothing.
 const icon = readFileSync(join(sourceDir, "resources", "icons", "tessarin-32.png")).toString("base64");
 const script = (banner + inlineModules(join(web, "page.js"))).replaceAll("</script", "<\\/script");
-const page = read(join(web, "page.html"))
+const pageSource = read(join(web, "page.html"));
+const scriptElement = pageSource.slice(pageSource.indexOf('<script type="module">') + '<script type="module">'.length,
+                                       pageSource.indexOf("</script>", pageSource.indexOf('<script type="module">')));
+const scriptHash = `sha256-${createHash("sha256").update(scriptElement.replace("/*@SCRIPT@*/", () => script)).digest("base64")}`;
+const page = pageSource
   .replaceAll("@ICON@", `data:image/png;base64,${icon}`)
   .replace("@VERSION@", version)
   .replace("@TZ_VERSION@", packedZones.tzVersion)
-  .replace("/*@SCRIPT@*/", () => script);
+  .replace("/*@SCRIPT@*/", () => script)
+  // The policy lets this one script run, by the hash of its text as the
+  // page holds it between its tags, and nothing else.
+  .replace("@SCRIPT_HASH@", () => scriptHash);
 // The page's budget: one file of at most 400 KiB, zones and all.
 const pageBudget = 400 * 1024;
 if (Buffer.byteLength(page) > pageBudget) {

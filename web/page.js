@@ -222,6 +222,9 @@ function showFormState() {
 
 // ---------------------------------------------------------------- the address
 function saveAddress() {
+  // A refused input (longer than the form takes) leaves the address as it
+  // was: a pasted megabyte is no link.
+  if (tooLong()) return;
   const state = new URLSearchParams();
   if (fields.input.value !== "") state.set("in", fields.input.value);
   const key = chosen(fields.to, form.to)?.key;

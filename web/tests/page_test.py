@@ -214,6 +214,7 @@ NUMBER_ALONE = ("Error: a number alone names no notation; write U1766548862 for 
 
 class Page(unittest.TestCase):
     opened = {URL}  # every page a test opened: the only requests allowed
+    blocked_on_purpose = False  # a test put a script into a page that the policy blocked
 
     @classmethod
     def setUpClass(cls):
@@ -446,6 +447,10 @@ class Page(unittest.TestCase):
         self.assertEqual(self.calculate(longer, "traditional Unix time"),
                          ("", "Enter no more than 128 characters."))
         self.assertEqual(self.value("Input:"), longer)
+        # The address keeps the last input that the form took.
+        time.sleep(0.5)  # past the pause after typing that writes it
+        self.assertIn("in=U" + "0" * 126 + "1", self.browser.url())
+        self.assertNotIn("0" * 127, self.browser.url())
 
     def test_a_timestamp_in_a_zone(self):
         self.pick_zone("America/New_York")
@@ -523,6 +528,31 @@ class Page(unittest.TestCase):
                 out.write(html.replace("<head>", "<head>" + withdraw, 1))
             self.open("file://" + older)
             self.assertEqual(self.calculate("U0", "the Gregorian calendar"), ("1970-01-01T00:00:00", ""))
+        finally:
+            shutil.rmtree(folder)
+
+    def test_the_policy_lets_only_the_pages_own_script_run(self):
+        policy = self.browser.js(
+            "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+        self.assertIn("default-src 'none'", policy)
+        self.assertRegex(policy, r"script-src 'sha256-[A-Za-z0-9+/]+=*' 'wasm-unsafe-eval';")
+        # A script put into the page after the policy does not run; the
+        # page's own still does.
+        with open(PAGE, encoding="utf-8") as page:
+            html = page.read()
+        injected = ("<script>window.injected = true;</script>"
+                    "<button id=injected-button onclick='window.injected = true'>x</button>")
+        folder = tempfile.mkdtemp(prefix="tessarin-page-")
+        try:
+            tampered = os.path.join(folder, "tampered.html")
+            with open(tampered, "w", encoding="utf-8") as out:
+                out.write(html.replace("</main>", injected + "</main>", 1))
+            self.open("file://" + tampered)
+            self.assertEqual(self.calculate("U0", "the Gregorian calendar"), ("1970-01-01T00:00:00", ""))
+            # The browser's word of what it blocks is this test's doing.
+            Page.blocked_on_purpose = True
+            self.browser.js("document.getElementById('injected-button').click()")
+            self.assertIsNone(self.browser.js("return window.injected ?? null"))
         finally:
             shutil.rmtree(folder)
 
@@ -664,6 +694,10 @@ class Page(unittest.TestCase):
                      if not url.startswith(("data:", "chrome:", "chrome-untrusted:", "about:"))}
             self.assertEqual(pages - Page.opened, set(), "requests beyond the page")
         if errors is not None:
+            if Page.blocked_on_purpose:
+                errors = [error for error in errors
+                          if not any(word in error for word in ("Content-Security-Policy",
+                                                                "Content Security Policy"))]
             self.assertEqual(errors, [])
 
 
