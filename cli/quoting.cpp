@@ -6,15 +6,15 @@
 namespace tessarin::cli {
 
 namespace {
-// Each byte of text, those a terminal could act on as \xhh and a
-// backslash as \\; a quote too as \' where quote is set.
+// Each byte of text, those a terminal could act on as \xhh; where quoting,
+// a backslash as \\ and a quote as \' too.
 void append_escaped(std::string& result, std::string_view text, bool quote) {
   static constexpr char hex[] = "0123456789abcdef";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte >= 0x7F) {
       result.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
-    } else if (c == '\\' || (quote && c == '\'')) {
+    } else if (quote && (c == '\\' || c == '\'')) {
       result.append(1, '\\').append(1, c);
     } else {
       result += c;

@@ -18,8 +18,8 @@ inline constexpr std::size_t longest_quoted = 64;
 
 // A file's name in a diagnostic, as it stands before ":N:" (FILE:N): the
 // name itself, with the bytes that quoted writes out written out the same
-// way and a backslash as \\, so that no name can act on the terminal or
-// break the line into two.
+// way, so that no name can act on the terminal or break the line into two.
+// A backslash stays one: it parts a Windows path.
 std::string shown_file_name(std::string_view name);
 
 }  // namespace tessarin::cli

@@ -348,13 +348,13 @@ TEST(Arguments, NamesAndTextsInDiagnosticsAreShownSafely) {
   const std::string named = folder.file("a\tb\\c.txt");
   { std::ofstream(named, std::ios::binary) << "nonsense\n"; }
   const Finished read = run({"-f", named});
-  EXPECT_NE(read.err.find("a\\x09b\\\\c.txt:1: Error: date format unrecognised."), std::string::npos)
+  EXPECT_NE(read.err.find("a\\x09b\\c.txt:1: Error: date format unrecognised."), std::string::npos)
       << read.err;
 #endif
-  const std::string long_text(100000, 'U');
+  const std::string long_text(30000, 'U');  // within a Windows command line's 32767
   const Finished refused = run({long_text});
   EXPECT_EQ(refused.err, "tessarin-convert: '" + long_text.substr(0, 64) +
-                             "\u2026' (100000 bytes): Error: malformed Unix date.\n");
+                             "\u2026' (30000 bytes): Error: malformed Unix date.\n");
   // Up to 64 bytes a text is shown whole.
   const std::string sixty_four(64, 'U');
   EXPECT_EQ(run({sixty_four}).err, "tessarin-convert: '" + sixty_four + "': Error: malformed Unix date.\n");

@@ -523,8 +523,14 @@ void nearest_nanoseconds(const Span& span, U64& seconds, U64& nanoseconds) {
   nanoseconds = (U64{span.fraction} * billion + (U64{1} << 31)) >> 32;  // [0, 10^9]
   seconds = span.seconds;
   if (nanoseconds == billion) {
+    // The whole range is a span of 2^64 - 1 seconds and a part: its last
+    // billionth stays, as no 65-bit count of seconds is written.
+    if (seconds == ~U64{0}) {
+      nanoseconds = billion - 1;
+      return;
+    }
     nanoseconds = 0;
-    ++seconds;  // at most 2^64 - 2 seconds before: spans are below 2^64 s
+    ++seconds;
   }
 }
 
