@@ -32,6 +32,21 @@ class PageRelease {
   const char* released_;  // pages before it have been given back
 };
 
+// Where the line that runs on at from ends (after its LF, or size): found
+// a few MiB at a time, each step's pages given back behind it, so that a
+// line of gigabytes (refused) takes no more memory than one of a megabyte.
+std::size_t end_of_refused_line(const char* base, std::size_t from, std::size_t size) {
+  constexpr std::size_t step = 4 << 20;
+  while (from < size) {
+    const std::size_t until = std::min(size, from + step);
+    const void* newline = std::memchr(base + from, '\n', until - from);
+    platform::release_pages(base + from, base + until);
+    if (newline != nullptr) return static_cast<std::size_t>(static_cast<const char*>(newline) - base) + 1;
+    from = until;
+  }
+  return size;
+}
+
 }  // namespace
 
 void produce_mapped_blocks(const platform::Mapping& file, std::size_t block_bytes,
@@ -49,19 +64,22 @@ void produce_mapped_blocks(const platform::Mapping& file, std::size_t block_byte
     std::size_t block_end = size;  // after the block's last line
     std::size_t resume = 0;        // > 0: a refused line runs from block_end to here
     if (target < size) {
-      const char* newline =
-          static_cast<const char*>(std::memchr(base + target - 1, '\n', size - target + 1));
       // The line that the target falls in begins after the last LF before it.
       const char* before = platform::last_newline(base + position, target - 1 - position);
       const std::size_t line_start =
           before != nullptr ? static_cast<std::size_t>(before - base) + 1 : position;
-      const std::size_t line_end =
-          newline != nullptr ? static_cast<std::size_t>(newline - base) : size;
-      if (line_end - line_start > max_line_length + 1) {
-        block_end = line_start;
-        resume = newline != nullptr ? line_end + 1 : size;
+      // Its end, searched no further than a line may reach (with its CR).
+      const std::size_t reach = std::min(size, line_start + max_line_length + 2);
+      const char* newline =
+          target - 1 < reach
+              ? static_cast<const char*>(std::memchr(base + target - 1, '\n', reach - (target - 1)))
+              : nullptr;
+      if (newline != nullptr || reach == size) {
+        block_end = newline != nullptr ? static_cast<std::size_t>(newline - base) + 1 : size;
       } else {
-        block_end = newline != nullptr ? line_end + 1 : size;
+        // A longer line is refused; the next begins after its LF.
+        block_end = line_start;
+        resume = end_of_refused_line(base, std::max(reach, target - 1), size);
       }
     }
     if (block_end > position) {

@@ -1028,6 +1028,52 @@ TEST(StandardInput, OverLongLinesAreRefusedAndReadingGoesOn) {
             "tessarin-convert: line 7: Error: line is longer than 1 MiB.\n");
 }
 
+// A line of 3,000,000 bytes between short ones, through a pipe (and, but
+// on Windows, from a mapped file): one refusal, and every line after it in
+// its place.
+TEST(StandardInput, ALineOfThreeMillionBytesIsOneRefusal) {
+  std::string input;
+  for (int i = 0; i < 1000; ++i) input += "U" + std::to_string(i) + "\n";
+  input += std::string(3000000, '7') + "\n";
+  for (int i = 0; i < 1000; ++i) input += "U" + std::to_string(i) + "\n";
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) expected += "U" + std::to_string(i) + "\n";
+  const std::string around = expected;
+  expected += "\n" + around;
+  std::vector<Streams> ways(1);
+#ifndef _WIN32
+  ways.emplace_back().input_through_pipe = true;
+#endif
+  for (const Streams& way : ways) {
+    SCOPED_TRACE(way.input_through_pipe ? "a pipe" : "a file");
+    const Finished result = run({"-t", "u"}, input, way);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.out == expected) << count_lines(result.out) << " lines";
+    EXPECT_EQ(result.err, "tessarin-convert: line 1001: Error: line is longer than 1 MiB.\n");
+  }
+}
+
+// A mapped file's refused line is passed without holding it: a line of
+// 256 MiB takes a few MiB of memory, not the line's size.
+TEST(Files, AHugeLineOfAMappedFileTakesLittleMemory) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("huge.txt");
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << "U1\n";
+    const std::string block(1 << 20, 'U');
+    for (int i = 0; i < 256; ++i) file << block;
+    file << "\nU2\n";
+  }
+  const Finished result = run({"-t", "u", "-f", path});
+  EXPECT_EQ(result.out, "U1\n\nU2\n");
+  EXPECT_NE(result.err.find(":2: Error: line is longer than 1 MiB.\n"), std::string::npos) << result.err;
+  if (!built_with_sanitizer && result.peak_kib != unmeasured) {
+    EXPECT_LT(result.peak_kib, 48 * 1024);
+  }
+  std::printf("a line of 256 MiB; peak memory %ld KiB\n", result.peak_kib);
+}
+
 TEST(StandardInput, ManyLinesStayAligned) {
   std::string input;
   std::string expected;
