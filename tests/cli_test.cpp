@@ -1028,6 +1028,30 @@ TEST(StandardInput, OverLongLinesAreRefusedAndReadingGoesOn) {
             "tessarin-convert: line 7: Error: line is longer than 1 MiB.\n");
 }
 
+// Lines that one key cannot write (the first or the last moment of the
+// range, beyond every count's and identifier's bits): each an empty line and
+// the row's own message, the batch going on, for every row with a range.
+TEST(StandardInput, LinesBeyondTheKeysRangeEachGetItsMessage) {
+  int rows = 0;
+  for (const tessarin::Notation* row = tessarin::notations; row->key != nullptr; ++row) {
+    if (row->beyond == nullptr || row->put == nullptr) continue;
+    SCOPED_TRACE(row->key);
+    // The first moment of the range, or the last where the row holds that.
+    std::string text = "U-62135769600";
+    tessarin::Instant first;
+    ASSERT_TRUE(tessarin::read_input(text.c_str(), first));
+    char written[tessarin::longest_text];
+    if (row->put(first, written) != nullptr) text = "U18446744011573782015";
+    const Finished result = run({"-t", row->key}, text + "\n" + text + "\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "\n\n");
+    EXPECT_EQ(result.err, std::string("tessarin-convert: line 1: ") + row->beyond + "\ntessarin-convert: line 2: " +
+                              row->beyond + "\n");
+    ++rows;
+  }
+  EXPECT_GE(rows, 12);
+}
+
 // A line of 3,000,000 bytes between short ones, through a pipe (and, but
 // on Windows, from a mapped file): one refusal, and every line after it in
 // its place.
