@@ -355,6 +355,8 @@ TEST(Arguments, NamesAndTextsInDiagnosticsAreShownSafely) {
   const Finished refused = run({long_text});
   EXPECT_EQ(refused.err, "tessarin-convert: '" + long_text.substr(0, 64) +
                              "\u2026' (30000 bytes): Error: malformed Unix date.\n");
+  // Every control byte written out, the unit separator 0x1F the last.
+  EXPECT_EQ(run({"U\x1f"}).err, "tessarin-convert: 'U\\x1f': Error: malformed Unix date.\n");
   // Up to 64 bytes a text is shown whole.
   const std::string sixty_four(64, 'U');
   EXPECT_EQ(run({sixty_four}).err, "tessarin-convert: '" + sixty_four + "': Error: malformed Unix date.\n");
@@ -945,6 +947,13 @@ TEST(Usage, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("Usage: tessarin-convert", 0), 0u);
     EXPECT_EQ(result.err, "");
+    // Every line within a terminal's 80 columns (characters, not bytes).
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+      const auto columns = std::count_if(line.begin(), line.end(),
+                                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+      EXPECT_LE(columns, 80) << line;
+    }
   }
   for (const char* option : {"-V", "--version"}) {
     const Finished result = run({option});
@@ -1079,7 +1088,7 @@ TEST(StandardInput, ALineOfThreeMillionBytesIsOneRefusal) {
 
 // A mapped file's refused line is passed without holding it: a line of
 // 256 MiB takes a few MiB of memory, not the line's size.
-TEST(Files, AHugeLineOfAMappedFileTakesLittleMemory) {
+TEST(LongLines, AHugeLineOfAMappedFileTakesLittleMemory) {
   TemporaryFolder folder;
   const std::string path = folder.file("huge.txt");
   {

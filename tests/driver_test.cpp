@@ -14,6 +14,8 @@
 #include "tessarin/driver.hpp"
 #include "tessarin/clock.hpp"
 #include "tessarin/expression.hpp"
+#include "tessarin/julian_day.hpp"
+#include "tessarin/quadcent.hpp"
 #include "tessarin/span.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
@@ -837,6 +839,42 @@ TEST(NotationReading, EachTextByTheNotationThatWroteIt) {
   for (const char* text : {"", "now", "now + 90d", "nonsense", "2000-02-30", "1766548862345"}) {
     EXPECT_EQ(notation_reading(text, std::strlen(text), nullptr), nullptr) << text;
   }
+}
+
+}  // namespace
+}  // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+// The public steps that callers other than the driver use, each as its
+// contract says: now without a message, put_by_key as write_by_key, the
+// readers of one notation on their own.
+TEST(PublicSteps, EachAsItsContractSays) {
+  Instant now;
+  const char* message = "unset";
+  EXPECT_TRUE(read_now(now, message));
+  EXPECT_EQ(message, nullptr);
+  Instant moment;
+  ASSERT_TRUE(read_input("2026-12-24T04:01:02.345Z", moment));
+  for (const char letter : {'s', 'g', 'q', 'j', 'u', 'x'}) {
+    SCOPED_TRACE(letter);
+    const std::string written = write_by_key(moment, letter);
+    char out[longest_text + 1];
+    char* end = put_by_key(moment, letter, out);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(std::string(out, end), written);
+  }
+  Instant julian_day;
+  Instant expected;
+  ASSERT_TRUE(read_input("JD2451545", expected));
+  EXPECT_EQ(read_julian_day("JD2451545", julian_day), read_done);
+  EXPECT_EQ(julian_day.seconds, expected.seconds);
+  EXPECT_EQ(julian_day.fraction, expected.fraction);
+  Instant quadcent;
+  ASSERT_TRUE(read_input("1*01*01", expected));
+  EXPECT_EQ(read_quadcent("1*01*01", quadcent), read_done);  // a one-digit year
+  EXPECT_EQ(quadcent.seconds, expected.seconds);
 }
 
 }  // namespace
