@@ -473,6 +473,8 @@ int run(int argc, char** argv, char** shown) {
     }
   }
 
+  // A signal that ends the program leaves complete lines only.
+  tessarin::cli::platform::catch_ending_signals();
   tessarin::cli::Batch batch(settings);
   if (settings.diff && first_text < argc) {
     // Two moments a difference.

@@ -42,6 +42,9 @@ void Output::write_all(const char* data, std::size_t size) {
     data += written;
     size -= static_cast<std::size_t>(written);
   }
+  // What is written ends at a line end: a signal that came meanwhile may
+  // end the program now, leaving no line cut.
+  platform::end_if_signalled();
 }
 
 namespace {

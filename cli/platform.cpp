@@ -11,6 +11,7 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #endif
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -69,6 +71,10 @@ const char* last_newline(const char* data, std::size_t size) {
 }
 
 unsigned processors() { return std::max(std::thread::hardware_concurrency(), 1u); }
+
+
+void catch_ending_signals() {}
+void end_if_signalled() {}
 
 #else
 
@@ -134,6 +140,34 @@ unsigned processors() {
                              ? static_cast<unsigned>(CPU_COUNT(&set))
                              : std::thread::hardware_concurrency();
   return std::max(count, 1u);
+}
+
+
+namespace {
+volatile std::sig_atomic_t ending_signal = 0;  // the signal that came, or 0
+extern "C" void remember_ending_signal(int signal_number) { ending_signal = signal_number; }
+}  // namespace
+
+void catch_ending_signals() {
+  struct sigaction action {};
+  action.sa_handler = remember_ending_signal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read that waits for input ends with EINTR, so that the
+  // program ends at once; a write that is cut short is written on.
+  action.sa_flags = 0;
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    // A signal ignored when the program started (nohup's SIGHUP) stays ignored.
+    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void end_if_signalled() {
+  const int signal_number = ending_signal;
+  if (signal_number == 0) return;
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
 }
 
 #endif

@@ -49,6 +49,14 @@ void unmap(const Mapping& mapping);
 // converted, and the file's pages would otherwise stay resident.
 void release_pages(const char* begin, const char* end);
 
+// SIGINT, SIGTERM and SIGHUP caught from now on, so that a write under way
+// is finished up to its line end before the program ends by the signal
+// (end_if_signalled); nothing on Windows, whose console ends it at once.
+void catch_ending_signals();
+// After a write of whole lines: when one of those signals came, the
+// program ends by it, as it would have at once (the status says so).
+void end_if_signalled();
+
 // True when more input can be read at once, without waiting; always false
 // on Windows, where tells_readable says that the answer means nothing.
 bool readable_now(int fd);

@@ -132,7 +132,14 @@ void produce_stream_blocks(int fd, const char* name, std::size_t block_bytes, Pi
       }
       const long got = platform::read_some(fd, bytes + used, goal - used);
       if (got < 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR) {
+          // An ending signal while waiting for input: what was converted
+          // is written, then the program ends by the signal.
+          pipeline.drain();
+          writer.flush();
+          platform::end_if_signalled();
+          continue;
+        }
         // What was read before stands before the message, as on one thread.
         pipeline.drain();
         writer.report((name != nullptr ? shown_file_name(name) : std::string("read error")) + ": " +

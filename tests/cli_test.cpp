@@ -332,6 +332,64 @@ TEST(Arguments, AFailedWriteIsReportedAndEndsTheRun) {
 }
 #endif
 
+#ifndef _WIN32
+// SIGINT, SIGTERM or SIGHUP while a large write to a slow pipe is under
+// way: the write is finished up to its line end, then the program ends by
+// the signal, so that its reader gets complete lines only.
+TEST(Arguments, AnEndingSignalLeavesCompleteLines) {
+  TemporaryFolder folder;
+  const std::string input = folder.file("in");
+  {
+    std::ofstream file(input, std::ios::binary);
+    for (int i = 0; i < 2000000; ++i) file << 'U' << i << '\n';
+  }
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    posix_spawn_file_actions_addclose(&actions, ends[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {TESSARIN_CONVERT, "-t", "g", "-f", input};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, TESSARIN_CONVERT, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    // A little of the output, then none for a while: the program's writes
+    // wait on the full pipe when the signal comes.
+    std::string out(100000, '\0');
+    std::size_t got = 0;
+    while (got < out.size()) {
+      const ssize_t n = read(ends[0], out.data() + got, out.size() - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    usleep(200000);
+    kill(pid, signal_number);
+    char chunk[4096];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) {
+      out.append(chunk, static_cast<std::size_t>(n));
+      usleep(200);  // a slow reader
+    }
+    close(ends[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n') << out.size() << " bytes";
+    EXPECT_LT(out.size(), std::size_t{40000000});  // ended, not run to the end
+  }
+}
+
+#endif
+
 // A user's text in a diagnostic can neither act on the terminal nor run
 // on: a file's name has its control bytes written out (and stays one line
 // before ":N:"), a refused argument is cut after 64 bytes with its length.
