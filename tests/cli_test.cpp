@@ -1551,6 +1551,26 @@ TEST(Threads, EveryThreadCountAndBlockSizeWritesTheSame) {
   }
 }
 
+// Many threads that meet zones for the first time at once, each zone named
+// in several blocks: every answer as one thread gives it (under the thread
+// sanitizer, the registry's lock is what keeps this from a race).
+TEST(Threads, ZonesFirstLookedUpByManyThreadsAtOnce) {
+  std::string input;
+  const std::vector<std::string> zones = tessarin::time_zone_names();
+  ASSERT_GT(zones.size(), 300u);
+  for (int round = 0; round < 4; ++round) {
+    for (const std::string& zone : zones) input += "2026-12-24T12:00[" + zone + "]\n";
+  }
+  const ScopedEnvironment size("TESSARIN_CONVERT_BLOCK_BYTES", "2000");
+  const Finished one = run({"-j", "1", "-t", "l3", "-z", "Asia/Tokyo"}, input);
+  const Finished many = run({"-j", "8", "-t", "l3", "-z", "Asia/Tokyo"}, input);
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(many.status, 0);
+  EXPECT_EQ(count_lines(many.out), 4 * zones.size());
+  EXPECT_TRUE(many.out == one.out);
+  EXPECT_EQ(many.err, one.err);
+}
+
 TEST(Threads, AllSixNotationsInParallel) {
   const std::string input = hostile_input(3000);
   const ScopedEnvironment size("TESSARIN_CONVERT_BLOCK_BYTES", "500");
