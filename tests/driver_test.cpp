@@ -287,6 +287,25 @@ TEST(TimeZones, AWindowsZonesOwnRule) {
   custom.bias = 83;
   EXPECT_EQ(posix_rule_of_windows_zone(custom), "<STD>1:23");
   EXPECT_EQ(TimeZone::from_posix_rule("Custom", "<STD>1:23")->offset_at(unix_epoch), -83 * 60);
+  // Minutes and seconds below ten with their zero, none where there are none;
+  // each rule written reads back to its bias.
+  const struct {
+    int bias;
+    const char* rule;
+  } biases[] = {{10, "<STD>0:10"}, {-10, "<STD>-0:10"}, {600, "<STD>10"}, {-330, "<STD>-5:30"},
+                {-345, "<STD>-5:45"}, {61, "<STD>1:01"}, {0, "<STD>0"}};
+  for (const auto& [bias, rule] : biases) {
+    WindowsZoneRule plain;
+    plain.bias = bias;
+    EXPECT_EQ(posix_rule_of_windows_zone(plain), rule) << bias;
+    const auto zone = TimeZone::from_posix_rule("Plain", rule);
+    ASSERT_NE(zone, nullptr) << rule;
+    EXPECT_EQ(zone->offset_at(unix_epoch), -bias * 60) << rule;
+  }
+  WindowsZoneRule seconds = europe;
+  seconds.to_daylight.minute = 5;
+  seconds.to_daylight.second = 9;
+  EXPECT_EQ(posix_rule_of_windows_zone(seconds), "<STD>-1<DST>-2,M3.5.0/2:05:09,M10.5.0/3");
 }
 
 // A file whose one transition lies near 2^63 s: the offsets before and
