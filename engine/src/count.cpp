@@ -98,6 +98,9 @@ bool units_of_count(const CountText& count, const CountScale& scale, U128& units
 I128 ticks_at(I128 units, const CountScale& scale, unsigned decimals) {
   // |units| < 2^96, times at most 10^9 (or 10^6): below 2^127.
   const I128 numerator = units * static_cast<I128>(power_of_ten(decimals)) * scale.per_second;
+  // Ticks of whole seconds' parts (ms, FILETIME, ...): the division by 2^32
+  // is a shift, which floors towards the past as the division below does.
+  if (scale.tick_seconds == 1) return numerator >> 32;
   const I128 denominator = static_cast<I128>(U128{scale.tick_seconds} << 32);
   I128 quotient = numerator / denominator;
   if (numerator % denominator != 0 && numerator < 0) --quotient;  // towards the past
@@ -109,10 +112,18 @@ char* put_count(char* out, I128 ticks, unsigned decimals) {
   U128 magnitude = ticks < 0 ? static_cast<U128>(-ticks) : static_cast<U128>(ticks);
   char digits[40];  // 2^127 has 39 digits
   std::size_t count = 0;
-  do {
+  // The digits above 64 bits by 128-bit division, the rest (every count of
+  // today's moments) by 64-bit division, a multiplication where 128 bits
+  // take several.
+  while (magnitude > ~U64{0}) {
     digits[count++] = static_cast<char>('0' + static_cast<unsigned>(magnitude % 10));
     magnitude /= 10;
-  } while (magnitude != 0 || count <= decimals);
+  }
+  U64 low = static_cast<U64>(magnitude);
+  do {
+    digits[count++] = static_cast<char>('0' + static_cast<unsigned>(low % 10));
+    low /= 10;
+  } while (low != 0 || count <= decimals);
   while (count > 0) {
     *out++ = digits[--count];
     if (count == decimals && decimals != 0) *out++ = '.';

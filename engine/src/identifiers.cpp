@@ -1,5 +1,6 @@
 #include "tessarin/identifiers.hpp"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -133,14 +134,21 @@ char* put_uuid_text(char* out, U64 high) {
 // Crockford's base 32, its digits as ULIDs write them.
 constexpr char crockford_digits[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
-// The value of a character in either case, or 32.
-constexpr unsigned crockford_value(char c) {
-  const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  for (unsigned i = 0; i < 32; ++i) {
-    if (crockford_digits[i] == upper) return i;
+// Each byte's value as a digit of either case, or 32 for none: one look-up
+// a character, where a search of the alphabet took up to 32 comparisons.
+constexpr std::array<unsigned char, 256> crockford_values = [] {
+  std::array<unsigned char, 256> values{};
+  values.fill(32);
+  for (unsigned char i = 0; i < 32; ++i) {
+    const auto digit = static_cast<unsigned char>(crockford_digits[i]);
+    values[digit] = i;
+    if (digit >= 'A' && digit <= 'Z') values[digit + 32] = i;  // its small letter
   }
-  return 32;
-}
+  return values;
+}();
+
+// The value of a character in either case, or 32.
+constexpr unsigned crockford_value(char c) { return crockford_values[static_cast<unsigned char>(c)]; }
 
 // Whether the count characters at text spell lower, in any case.
 bool spells_in_any_case(const char* text, std::size_t count, const char* lower) {
