@@ -272,9 +272,13 @@ int read_objectid(const char* text, std::size_t length, Instant& instant) {
     length -= before.size() + after.size();
     return true;
   };
-  if (wrapped("ObjectId(\"", "\")") || wrapped("ObjectId('", "')") ||
-      wrapped("new ObjectId(\"", "\")") || wrapped("new ObjectId('", "')") ||
-      wrapped("{\"$oid\":\"", "\"}") || wrapped("{\"$oid\": \"", "\"}")) {
+  // Each wrapping by its first character: other texts of these lengths
+  // ("filetime:" and 18 digits) are not compared with all six.
+  const bool may_be_wrapped = text[0] == 'O' || text[0] == 'n' || text[0] == '{';
+  if (may_be_wrapped &&
+      (wrapped("ObjectId(\"", "\")") || wrapped("ObjectId('", "')") ||
+       wrapped("new ObjectId(\"", "\")") || wrapped("new ObjectId('", "')") ||
+       wrapped("{\"$oid\":\"", "\"}") || wrapped("{\"$oid\": \"", "\"}"))) {
     // the inside, judged below
   } else if (length != 24 || !hex_value(text, 8, seconds) ||
              !all_letters_and_digits(text + 8, 16)) {
