@@ -34,7 +34,7 @@ LineConverter::LineConverter(const Settings& settings)
                ? nullptr
                : tessarin::apply_output_key(settings.output_key.c_str())),
       output_key_(settings.output_key),
-      output_keys_(settings.output_keys),
+      output_keys_(tessarin::resolve_output_keys(settings.output_keys)),
       numbers_(settings.numbers),
       all_(settings.all),
       scan_(settings.scan),
@@ -82,7 +82,7 @@ void LineConverter::convert(const char* text, std::size_t length, BlockResult& r
         text, length, result.output.room(tessarin::longest_all_notations_text + 1), message,
         numbers_);
   } else if (!output_keys_.empty()) [[unlikely]] {
-    end = tessarin::convert_keys_into(
+    end = tessarin::convert_resolved_keys_into(
         text, length, output_keys_,
         result.output.room(output_keys_.size() * (tessarin::longest_text + 1) + 1), message,
         numbers_);

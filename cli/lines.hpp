@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "settings.hpp"
+#include "tessarin/driver.hpp"
 
 namespace tessarin::cli {
 
@@ -133,7 +134,7 @@ class LineConverter {
   // with all or several keys.
   const Notation* row_;
   std::string output_key_;
-  std::vector<std::string> output_keys_;
+  std::vector<tessarin::ResolvedKey> output_keys_;  // looked up once, not on every line
   const Notation* numbers_;
   bool all_;
   bool scan_;

@@ -115,16 +115,22 @@ constexpr char no_row_text[] = "blad!";
 // What apply_output_key does; answers the row that writes for the key: its
 // own, or by the first rule of all its first letter, where that is a key of
 // one letter; nullptr for none.
-[[gnu::always_inline]] inline const Notation* apply_key(const char* output_key) {
-  int digit;
-  const Notation* row = row_of_output_key(output_key, digit);
-  if (row == nullptr) return row_keyed_by(output_key[0]);
-  if (row->last_digit == '\0') return row;  // a key without digits
+// What a key with digits sets before its row writes: the stardate's
+// precision (kept for the keys after it), or the digits of a second.
+[[gnu::always_inline]] inline void apply_digit(const Notation* row, int digit) {
+  if (row->last_digit == '\0') return;  // a key without digits
   if (row->letter == 's') {
     if (digit >= 0) set_stardate_precision(digit);
   } else {  // i and l: digits of a second
     set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
   }
+}
+
+[[gnu::always_inline]] inline const Notation* apply_key(const char* output_key) {
+  int digit;
+  const Notation* row = row_of_output_key(output_key, digit);
+  if (row == nullptr) return row_keyed_by(output_key[0]);
+  apply_digit(row, digit);
   return row;
 }
 
@@ -434,13 +440,33 @@ char* convert_all_into(const char* input, std::size_t length, char* out, const c
 char* convert_keys_into(const char* input, std::size_t length,
                         const std::vector<std::string>& output_keys, char* out,
                         const char*& message, const Notation* numbers) {
+  return convert_resolved_keys_into(input, length, resolve_output_keys(output_keys), out, message,
+                                    numbers);
+}
+
+std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& output_keys) {
+  std::vector<ResolvedKey> keys;
+  keys.reserve(output_keys.size());
+  for (const std::string& key : output_keys) {
+    ResolvedKey resolved;
+    resolved.row = row_of_output_key(key.c_str(), resolved.digit);
+    resolved.sets_digits = resolved.row != nullptr;
+    if (resolved.row == nullptr) resolved.row = row_keyed_by(key[0]);
+    keys.push_back(resolved);
+  }
+  return keys;
+}
+
+char* convert_resolved_keys_into(const char* input, std::size_t length,
+                                 const std::vector<ResolvedKey>& keys, char* out,
+                                 const char*& message, const Notation* numbers) {
   Instant instant;
-  for (std::size_t i = 0; i < output_keys.size(); ++i) {
-    // Each key as convert_into takes it: its digits set before it writes.
-    const Notation* row = apply_key(output_keys[i].c_str());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    // Each key's digits set before it writes, as convert_keys_into sets them.
+    if (keys[i].sets_digits) apply_digit(keys[i].row, keys[i].digit);
     if (i == 0 && !read_sized_input(input, length, instant, message, numbers)) return nullptr;
     if (i != 0) *out++ = '\t';
-    if ((out = put_by_row(row, instant, out, message)) == nullptr) return nullptr;
+    if ((out = put_by_row(keys[i].row, instant, out, message)) == nullptr) return nullptr;
   }
   return out;
 }

@@ -257,4 +257,18 @@ char* convert_keys_into(const char* input, std::size_t length,
                         const std::vector<std::string>& output_keys, char* out,
                         const char*& message, const Notation* numbers = nullptr);
 
+// An output key looked up once, for a batch that writes every line in the
+// same keys: its row and its digit (-1: none; as "s" and "i" have none).
+struct ResolvedKey {
+  const Notation* row = nullptr;
+  int digit = -1;
+  bool sets_digits = false;  // a key of its row (not one taken by its first letter)
+};
+// The output keys as convert_keys_into reads them (each is_output_key).
+std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& output_keys);
+// As convert_keys_into, with the keys looked up before: the same text.
+char* convert_resolved_keys_into(const char* input, std::size_t length,
+                                 const std::vector<ResolvedKey>& keys, char* out,
+                                 const char*& message, const Notation* numbers = nullptr);
+
 }  // namespace tessarin
