@@ -167,13 +167,32 @@ async function instantiate(bytes) {
 exports_ = (await instantiate(await gunzip(decodeBase64(wasmBase64)))).exports;
 exports_._initialize();
 
+// Views of the engine's memory, made again only when it has grown (its
+// buffer is then another): a call makes none of its own.
+let memoryBuffer = null;
+let memoryBytes = null;
+let memoryUnits = null;
+function memoryViews() {
+  if (exports_.memory.buffer !== memoryBuffer) {
+    memoryBuffer = exports_.memory.buffer;
+    memoryBytes = new Uint8Array(memoryBuffer);
+    memoryUnits = new Uint16Array(memoryBuffer);
+  }
+}
+
 // The engine's 8-bit answer as a string, byte by byte.
 function answer() {
   const length = exports_.answer_length();
-  const bytes = new Uint8Array(exports_.memory.buffer, exports_.answer(), length);
+  const at = exports_.answer();
+  memoryViews();
   let text = "";
+  // A result's few bytes one by one; a long text (a scan's) in chunks.
+  if (length <= 64) {
+    for (let i = at; i < at + length; i++) text += String.fromCharCode(memoryBytes[i]);
+    return text;
+  }
   for (let i = 0; i < length; i += 8192) {
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    text += String.fromCharCode.apply(null, memoryBytes.subarray(at + i, at + Math.min(length, i + 8192)));
   }
   return text;
 }
@@ -183,9 +202,10 @@ function answer() {
 // Answers the text's length in code units.
 function putText(room, value) {
   const text = String(value);
-  const pointer = room(text.length);  // may grow the memory: its buffer after
-  const units = new Uint16Array(exports_.memory.buffer, pointer, text.length);
-  for (let i = 0; i < text.length; i++) units[i] = text.charCodeAt(i);
+  const pointer = room(text.length);  // may grow the memory: the views after
+  memoryViews();
+  const first = pointer >>> 1;  // a char16_t buffer: aligned to two bytes
+  for (let i = 0; i < text.length; i++) memoryUnits[first + i] = text.charCodeAt(i);
   return text.length;
 }
 
