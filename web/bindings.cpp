@@ -198,9 +198,54 @@ bool take_input(std::size_t input_units, std::size_t numbers_units, std::string&
 
 }  // namespace
 
+// Room for the lengths of count texts of convert_many, in UTF-16 code units.
+std::vector<std::uint32_t> text_lengths;
+TESSARIN_EXPORT(lengths_buffer) std::uint32_t* lengths_buffer(std::size_t count) {
+  text_lengths.resize(count == 0 ? 1 : count);
+  return text_lengths.data();
+}
+
 // Room for the key of what a number alone counts, of units UTF-16 code units.
 TESSARIN_EXPORT(numbers_buffer) char16_t* numbers_buffer(std::size_t units) {
   return numbers_key.room(units);
+}
+
+// Converts count texts at once: the input buffer holds them one after the
+// other, the lengths buffer their lengths; each is read as convert reads
+// one (blanks around it dropped, the Latin-1 rule, a number alone as the
+// count that numbers_units name) and written in the notation of the key.
+// Answers 1 with a line a text, "+" and its result or "-" and the engine's
+// message; 0 with the message of a key or count that is none.
+TESSARIN_EXPORT(convert_many)
+int convert_many(std::size_t count, std::size_t key_units, std::size_t numbers_units) {
+  std::string unused;
+  const tessarin::Notation* numbers;
+  if (!take_input(0, numbers_units, unused, numbers)) return 0;
+  const std::string output_key =
+      tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
+  if (output_key.empty()) return take_answer(nullptr, tessarin::unknown_output_key_message());
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += text_lengths[i];
+  const std::u16string_view all = input.text(total);
+  std::string lines;
+  lines.reserve(count * 32);
+  char out[tessarin::longest_text];
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string text(
+        tessarin::without_surrounding_blanks(tessarin::to_engine_text(all.substr(at, text_lengths[i]))));
+    at += text_lengths[i];
+    const char* message = nullptr;
+    const char* end = tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(), out, message, numbers);
+    if (end != nullptr) {
+      lines.append(1, '+').append(out, static_cast<std::size_t>(end - out));
+    } else {
+      lines.append(1, '-').append(message);
+    }
+    lines += '\n';
+  }
+  answer = std::move(lines);
+  return 1;
 }
 
 // What the input's first input_units code units were read as (take_input

@@ -39,6 +39,8 @@ function decodeBase64(text) {
  * @property {() => number} unit_note  1: the answer says which unit a number's size chose
  * @property {(inputUnits: number, keyUnits: number, numbersUnits: number) => number} scan
  * @property {(inputUnits: number, numbersUnits: number) => number} read_as  1: "KEY\tNAME" or ""
+ * @property {(count: number) => number} lengths_buffer
+ * @property {(count: number, keyUnits: number, numbersUnits: number) => number} convert_many
  *   1: the answer is a record a timestamp found; 0: it is the engine's message
  * @property {() => number} answer  where the last answer's bytes are
  * @property {() => number} answer_length  how many bytes it has
@@ -172,11 +174,13 @@ exports_._initialize();
 let memoryBuffer = null;
 let memoryBytes = null;
 let memoryUnits = null;
+let memoryWords = null;
 function memoryViews() {
   if (exports_.memory.buffer !== memoryBuffer) {
     memoryBuffer = exports_.memory.buffer;
     memoryBytes = new Uint8Array(memoryBuffer);
     memoryUnits = new Uint16Array(memoryBuffer);
+    memoryWords = new Uint32Array(memoryBuffer);
   }
 }
 
@@ -302,6 +306,29 @@ export function readAs(input, options = {}) {
     if (read === "") return { ok: true };
     const [key, name] = read.split("\t");
     return { ok: true, key, name };
+  });
+}
+
+// Many texts in one call to the engine: an array of what convert gives
+// for each (without the note of { from: "auto" }). A key, count or zone
+// that is none fails every text with its message.
+export function convertMany(inputs, key, options = {}) {
+  return withNow(options, () => {
+    const texts = Array.from(inputs, (input) => asText(input, options.from));
+    const refuse = () => {
+      const message = answer();
+      return texts.map(() => ({ ok: false, message }));
+    };
+    if (!chooseZone(options.zone)) return refuse();
+    putText(exports_.input_buffer, texts.join(""));
+    const lengths = exports_.lengths_buffer(texts.length);  // may grow the memory too
+    memoryViews();
+    texts.forEach((text, i) => { memoryWords[(lengths >>> 2) + i] = text.length; });
+    const keyUnits = putText(exports_.key_buffer, key);
+    if (!exports_.convert_many(texts.length, keyUnits, putNumbers(options.from))) return refuse();
+    const lines = answer().split("\n");
+    return texts.map((_, i) => (lines[i][0] === "+" ? { ok: true, text: lines[i].slice(1) }
+                                                      : { ok: false, message: lines[i].slice(1) }));
   });
 }
 

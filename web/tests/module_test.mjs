@@ -10,7 +10,7 @@ import { spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
 
 const module = await import(pathToFileURL(process.env.TESSARIN_MODULE).href);
-const { convert, convertAll, difference, readAs, scan, stardatePrecision } = module;
+const { convert, convertAll, convertMany, difference, readAs, scan, stardatePrecision } = module;
 const keys = ["s", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "g", "q", "j", "u", "x",
               "i", "i3", "i9", "l", "l9", "jd", "mjd"];
 // Local time in a zone with daylight time and far history, in both engines.
@@ -185,6 +185,31 @@ test("several keys of one reading", () => {
   // The empty text is one moment for every key.
   const now = convertAll("", { keys: ["u", "g"] }).texts;
   assert.equal(convert(`U${now.u.slice(1)}`, "g").text, now.g);
+});
+
+test("many texts in one call, each as convert gives it", () => {
+  const rows = [...caseRows("conversions.tsv"), ...caseRows("iso8601.tsv"), ...caseRows("http.tsv")];
+  const inputs = rows.map(([, [input]]) => input);
+  for (const key of ["g", "i3", "u", "ms", "l"]) {
+    const one = inputs.map((input) => {
+      const { note, ...conversion } = convert(input, key, { zone: "Europe/Berlin" });
+      return conversion;
+    });
+    assert.deepEqual(convertMany(inputs, key, { zone: "Europe/Berlin" }), one, key);
+  }
+  // Numbers alone with { from }, a Date and a bigint, blanks around, beyond Latin-1.
+  const mixed = ["1766548862345", " 0 ", new Date(0), 86400n, "U1\u{1F600}", ""];
+  assert.deepEqual(convertMany(mixed, "i3", { from: "ms", now: "U5" }),
+                   mixed.map((input) => convert(input, "i3", { from: "ms", now: "U5" })));
+  assert.deepEqual(convertMany([], "g"), []);
+  const refused = convertMany(["U0", "U1"], "nonsense");
+  assert.equal(refused.length, 2);
+  assert.ok(refused.every((conversion) => !conversion.ok && conversion.message.startsWith("Error: unknown output key")));
+  assert.equal(convertMany(["U0"], "g", { zone: "Mars/Olympus" })[0].message, "Error: unknown time zone.");
+  // A large batch: the memory grows under it.
+  const many = Array.from({ length: 50000 }, (_, i) => `U${i * 86400}`);
+  const written = convertMany(many, "g");
+  assert.equal(written[49999].text, convert(many[49999], "g").text);
 });
 
 test("what a text is read as", () => {
