@@ -184,16 +184,29 @@ namespace {
 // alone in it counts: none for numbers_units 0, else the first
 // numbers_units - 1 code units of numbers_key name it. false with the
 // engine's message as the answer for a name that is no count's.
-bool take_input(std::size_t input_units, std::size_t numbers_units, std::string& text,
-                const tessarin::Notation*& numbers, bool trimmed = true) {
-  text = tessarin::to_engine_text(input.text(input_units));
-  if (trimmed) text = tessarin::without_surrounding_blanks(text);
+// The notation that a number alone counts, as take_input takes it.
+bool take_numbers(std::size_t numbers_units, const tessarin::Notation*& numbers) {
   numbers = nullptr;
   if (numbers_units == 0) return true;
   const std::string name = tessarin::to_engine_text(numbers_key.text(numbers_units - 1));
   numbers = tessarin::count_notation_named(name);
   if (numbers == nullptr) take_answer(nullptr, tessarin::unknown_count_key_message());
   return numbers != nullptr;
+}
+
+bool take_input(std::size_t input_units, std::size_t numbers_units, std::string& text,
+                const tessarin::Notation*& numbers, bool trimmed = true) {
+  text = tessarin::to_engine_text(input.text(input_units));
+  if (trimmed) text = tessarin::without_surrounding_blanks(text);
+  return take_numbers(numbers_units, numbers);
+}
+
+// The key buffer's first key_units as an output key, by its name or a long
+// name; false with the message that names the keys for any other.
+bool take_output_key(std::size_t key_units, std::string& output_key) {
+  output_key = tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
+  if (output_key.empty()) take_answer(nullptr, tessarin::unknown_output_key_message());
+  return !output_key.empty();
 }
 
 }  // namespace
@@ -218,12 +231,10 @@ TESSARIN_EXPORT(numbers_buffer) char16_t* numbers_buffer(std::size_t units) {
 // message; 0 with the message of a key or count that is none.
 TESSARIN_EXPORT(convert_many)
 int convert_many(std::size_t count, std::size_t key_units, std::size_t numbers_units) {
-  std::string unused;
   const tessarin::Notation* numbers;
-  if (!take_input(0, numbers_units, unused, numbers)) return 0;
-  const std::string output_key =
-      tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
-  if (output_key.empty()) return take_answer(nullptr, tessarin::unknown_output_key_message());
+  std::string output_key;
+  if (!take_numbers(numbers_units, numbers) || !take_output_key(key_units, output_key)) return 0;
+  const std::vector<tessarin::ResolvedKey> keys = tessarin::resolve_output_keys({output_key});  // once
   std::size_t total = 0;
   for (std::size_t i = 0; i < count; ++i) total += text_lengths[i];
   const std::u16string_view all = input.text(total);
@@ -236,7 +247,7 @@ int convert_many(std::size_t count, std::size_t key_units, std::size_t numbers_u
         tessarin::without_surrounding_blanks(tessarin::to_engine_text(all.substr(at, text_lengths[i]))));
     at += text_lengths[i];
     const char* message = nullptr;
-    const char* end = tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(), out, message, numbers);
+    const char* end = tessarin::convert_resolved_keys_into(text.c_str(), text.size(), keys, out, message, numbers);
     if (end != nullptr) {
       lines.append(1, '+').append(out, static_cast<std::size_t>(end - out));
     } else {
@@ -281,10 +292,8 @@ int convert(std::size_t input_units, std::size_t key_units, std::size_t numbers_
   std::string text;
   const tessarin::Notation* numbers;
   if (!take_input(input_units, numbers_units, text, numbers)) return 0;
-  // A key by its name or a long name; any other is refused by name.
-  const std::string output_key =
-      tessarin::output_key_named(tessarin::to_engine_text(key.text(key_units)));
-  if (output_key.empty()) return take_answer(nullptr, tessarin::unknown_output_key_message());
+  std::string output_key;
+  if (!take_output_key(key_units, output_key)) return 0;
   const char* message = nullptr;
   answer.resize(tessarin::longest_text);
   tessarin::forget_unit_chosen_by_size();

@@ -196,15 +196,20 @@ char* put_all_notations(const Instant& instant, char* out) {
 
 namespace {
 
-// Each row's reader in table order, the identifiers' first.
-int walk_rows(const char* input, std::size_t length, Instant& instant) {
+// Each row's reader in table order, the identifiers' first; the row that
+// answered into answered, where given.
+int walk_rows(const char* input, std::size_t length, Instant& instant,
+              const Notation** answered = nullptr) {
   int result = read_not_mine;
   for (std::size_t step = 0; step < 2 * notation_count; ++step) {
     const Notation& row = notations[step % notation_count];
     if ((row.shape_lengths != 0) != (step < notation_count)) continue;
     // A range error raised by a reader that then declined must not reach the next.
     clear_range_error();
-    if (row.read != nullptr && (result = row.read(input, length, instant)) != read_not_mine) break;
+    if (row.read != nullptr && (result = row.read(input, length, instant)) != read_not_mine) {
+      if (answered != nullptr) *answered = &row;
+      break;
+    }
   }
   return result;
 }
@@ -214,13 +219,14 @@ int walk_rows(const char* input, std::size_t length, Instant& instant) {
 namespace {
 
 // The walk over the rows, and the inside of quotes or brackets once.
-int walk_text(const char* input, std::size_t length, Instant& instant) {
-  const int result = walk_rows(input, length, instant);
+int walk_text(const char* input, std::size_t length, Instant& instant,
+              const Notation** answered = nullptr) {
+  const int result = walk_rows(input, length, instant, answered);
   if (result != read_not_mine || !is_enclosed(input, length)) return result;
   const char quote = input[0] == '"' ? '"' : ']';
   const std::string inside(input + 1, length - 2);
   if (inside.find(quote) != std::string::npos) return read_not_mine;
-  return walk_rows(inside.c_str(), inside.size(), instant);
+  return walk_rows(inside.c_str(), inside.size(), instant, answered);
 }
 
 }  // namespace
@@ -273,27 +279,15 @@ const Notation* notation_reading(const char* input, std::size_t length, const No
   Instant instant;
   const char* message = nullptr;
   if (length == 0 || !read_input(input, length, instant, message, numbers)) return nullptr;
-  // read_input took it: the first row of the walk that answers is the one.
-  const auto row_of = [&instant](const char* text, std::size_t size) -> const Notation* {
-    for (std::size_t step = 0; step < 2 * notation_count; ++step) {
-      const Notation& row = notations[step % notation_count];
-      if ((row.shape_lengths != 0) != (step < notation_count)) continue;
-      clear_range_error();
-      if (row.read != nullptr && row.read(text, size, instant) != read_not_mine) return &row;
-    }
-    return nullptr;
-  };
+  // read_input took it: the row of the walk that answers is the one.
   const MessageKeeper keeper(message);
   // Digits alone are the count's before any row's, as the driver asks.
   const bool counted = numbers != nullptr && numbers->read_count != nullptr;
   if (counted && std::all_of(input, input + length, [](char c) { return is_decimal_digit(c); })) {
     return numbers;
   }
-  const Notation* row = row_of(input, length);
-  if (row == nullptr && is_enclosed(input, length)) {
-    const std::string inside(input + 1, length - 2);
-    row = row_of(inside.c_str(), inside.size());
-  }
+  const Notation* row = nullptr;  // stays so where no row answers
+  walk_text(input, length, instant, &row);
   if (row == nullptr && counted && is_number_alone(input, length)) {
     row = numbers;
   }
