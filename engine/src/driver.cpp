@@ -47,19 +47,31 @@ namespace {
   return ask_readers(identifiers.row[key], text, length, instant);
 }
 
+// Whether an identifier's reader of the lists' character claims texts of
+// this length.
+constexpr bool claims_length(const U64* lengths, unsigned char key, std::size_t length) {
+  return length < 64 && ((lengths[key] >> length) & 1) != 0;
+}
+
+// What is asked of a text that begins with a letter before the readers of
+// that letter: the row whose key and ':' begin the text ("filetime:..."),
+// which no other reads, else the identifiers that claim its length.
+[[gnu::noinline]] int ask_before_readers_of_first(unsigned char first, const char* text,
+                                                  std::size_t length, Instant& instant) {
+  if (const Notation* row = row_of_prefix(text, length)) return row->read(text, length, instant);
+  if (!claims_length(identifiers_of_first.lengths, first, length)) return read_not_mine;
+  return ask_readers(identifiers_of_first.row[first], text, length, instant);
+}
+
 // What the readers that may claim text answer. Digits alone are the count
 // of numbers where it is given (a row with read_count): a number that has an
 // ObjectId's or a ULID's length is then that count all the same.
 [[gnu::always_inline]] inline int read_by_readers_of(const char* text, std::size_t length,
                                                      Instant& instant, const Notation* numbers) {
-  // Whether an identifier's reader of the character claims texts of this length.
-  const auto claims_length = [length](const ReaderLists& lists, unsigned char key) {
-    return length < 64 && ((lists.lengths[key] >> length) & 1) != 0;
-  };
   const auto first = static_cast<unsigned char>(text[0]);
   if (!is_decimal_digit(text[0])) {
-    if (claims_length(identifiers_of_first, first)) [[unlikely]] {
-      const int result = ask_identifiers(identifiers_of_first, first, text, length, instant);
+    if (claims_length(asked_before_readers_of_first.lengths, first, length)) [[unlikely]] {
+      const int result = ask_before_readers_of_first(first, text, length, instant);
       if (result != read_not_mine) return result;
     }
     return ask_readers(readers_of_first.row[first], text, length, instant);
@@ -70,7 +82,7 @@ namespace {
   if (key == 0 && numbers != nullptr && numbers->read_count != nullptr) [[unlikely]] {
     return numbers->read_count(text, length, instant);
   }
-  if (claims_length(identifiers_after_digits, key)) [[unlikely]] {
+  if (claims_length(identifiers_after_digits.lengths, key, length)) [[unlikely]] {
     const int result = ask_identifiers(identifiers_after_digits, key, text, length, instant);
     if (result != read_not_mine) return result;
   }

@@ -101,7 +101,7 @@ constexpr bool is_excel_1900(const CountRules& count) { return &count == &excel;
 bool begins_with_name(const char* text, std::size_t length, const char* name, std::size_t& after) {
   std::size_t i = 0;
   for (; name[i] != '\0'; ++i) {
-    if (i >= length || (text[i] | 0x20) != name[i]) return false;
+    if (i >= length || ascii_lower(text[i]) != name[i]) return false;
   }
   if (i >= length || text[i] != ':') return false;
   after = i + 1;

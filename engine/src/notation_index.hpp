@@ -55,6 +55,42 @@ extern const ReaderLists readers_after_digits;
 extern const ReaderLists identifiers_of_first;
 extern const ReaderLists identifiers_after_digits;
 
+// The rows whose texts begin with their key and ':' (key_prefixed), by the
+// key's first letter in either case, with the key's length; each list ended
+// by a nullptr row.
+inline constexpr std::size_t max_prefixed_of_a_character = 2;
+struct PrefixedRow {
+  const Notation* row;
+  std::size_t key_length;
+};
+struct PrefixedRows {
+  PrefixedRow row[256][max_prefixed_of_a_character + 1];
+};
+extern const PrefixedRows prefixed_rows_of_first;
+
+// The row of prefixed_rows_of_first whose key and ':' begin the text (of
+// length at least 1), the key in any case; nullptr for none.
+[[gnu::always_inline]] inline const Notation* row_of_prefix(const char* text, std::size_t length) {
+  for (const PrefixedRow* entry = prefixed_rows_of_first.row[static_cast<unsigned char>(text[0])];
+       entry->row != nullptr; ++entry) {
+    const std::size_t key_length = entry->key_length;
+    if (length <= key_length || text[key_length] != ':') continue;
+    const char* key = entry->row->key;
+    std::size_t i = 1;
+    while (i < key_length && ascii_lower(text[i]) == key[i]) ++i;
+    if (i == key_length) return entry->row;
+  }
+  return nullptr;
+}
+
+// Of each first character, bit n set where something is asked before its
+// readers for a text of length n: an identifier's reader that claims the
+// length, or a row whose key and ':' begin texts of that length.
+struct LengthsAskedFirst {
+  U64 lengths[256];
+};
+extern const LengthsAskedFirst asked_before_readers_of_first;
+
 // What each character is to a search for texts: one that some notation's
 // text may begin with (a digit, or one that has readers in readers_of_first
 // or identifiers_of_first), and an ASCII letter or digit (no text begins

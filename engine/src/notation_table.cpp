@@ -282,6 +282,7 @@ constexpr Notation notations[] = {
      .group = machine_counts,
      .begins = "Ff",
      .read = read_named_count<MachineCount::filetime>,
+     .key_prefixed = true,
      .read_count = read_count_alone<MachineCount::filetime>,
      .put = put_named_count<MachineCount::filetime>,
      .beyond = machine_count_range_message(MachineCount::filetime),
@@ -300,6 +301,7 @@ constexpr Notation notations[] = {
      .group = machine_counts,
      .begins = "Tt",
      .read = read_named_count<MachineCount::dotnet_ticks>,
+     .key_prefixed = true,
      .read_count = read_count_alone<MachineCount::dotnet_ticks>,
      .put = put_named_count<MachineCount::dotnet_ticks>,
      .beyond = machine_count_range_message(MachineCount::dotnet_ticks),
@@ -316,6 +318,7 @@ constexpr Notation notations[] = {
      .group = machine_counts,
      .begins = "Ee",
      .read = read_named_count<MachineCount::excel>,
+     .key_prefixed = true,
      .read_count = read_count_alone<MachineCount::excel>,
      .put = put_named_count<MachineCount::excel>,
      .beyond = machine_count_range_message(MachineCount::excel),
@@ -334,6 +337,7 @@ constexpr Notation notations[] = {
      .group = machine_counts,
      .begins = "Ee",
      .read = read_named_count<MachineCount::excel1904>,
+     .key_prefixed = true,
      .read_count = read_count_alone<MachineCount::excel1904>,
      .put = put_named_count<MachineCount::excel1904>,
      .beyond = machine_count_range_message(MachineCount::excel1904),
@@ -350,6 +354,7 @@ constexpr Notation notations[] = {
      .group = machine_counts,
      .begins = "Cc",
      .read = read_named_count<MachineCount::cocoa>,
+     .key_prefixed = true,
      .read_count = read_count_alone<MachineCount::cocoa>,
      .put = put_named_count<MachineCount::cocoa>,
      .from_place = 17,
@@ -365,6 +370,7 @@ constexpr Notation notations[] = {
      .group = machine_counts,
      .begins = "Ww",
      .read = read_named_count<MachineCount::webkit>,
+     .key_prefixed = true,
      .read_count = read_count_alone<MachineCount::webkit>,
      .put = put_named_count<MachineCount::webkit>,
      .beyond = machine_count_range_message(MachineCount::webkit),
@@ -381,6 +387,7 @@ constexpr Notation notations[] = {
      .group = machine_counts,
      .begins = "Nn",
      .read = read_named_count<MachineCount::ntp>,
+     .key_prefixed = true,
      .read_count = read_count_alone<MachineCount::ntp>,
      .put = put_named_count<MachineCount::ntp>,
      .beyond = machine_count_range_message(MachineCount::ntp),
@@ -559,10 +566,41 @@ constexpr ReaderLists readers_by_character() {
 
 }  // namespace
 
+constexpr PrefixedRows prefixed_rows_of_first = [] {
+  PrefixedRows rows{};
+  for (std::size_t index = 0; index < row_count; ++index) {
+    const Notation& notation = notations[index];
+    if (!notation.key_prefixed) continue;
+    for (const char c : {notation.key[0], static_cast<char>(notation.key[0] & ~0x20)}) {
+      PrefixedRow* list = rows.row[static_cast<unsigned char>(c)];
+      std::size_t at = 0;
+      while (list[at].row != nullptr) ++at;
+      // A lower-case key, and no more such rows of a letter than a list holds.
+      if (at == max_prefixed_of_a_character || !is_ascii_letter(notation.key[0]) ||
+          (notation.key[0] & 0x20) == 0) {
+        std::abort();  // not a constant: the table does not compile
+      }
+      std::size_t key_length = 0;
+      while (notation.key[key_length] != '\0') ++key_length;
+      list[at] = {&notation, key_length};
+    }
+  }
+  return rows;
+}();
 constexpr ReaderLists readers_of_first = readers_by_character<false, false>();
 constexpr ReaderLists readers_after_digits = readers_by_character<true, false>();
 constexpr ReaderLists identifiers_of_first = readers_by_character<false, true>();
 constexpr ReaderLists identifiers_after_digits = readers_by_character<true, true>();
+constexpr LengthsAskedFirst asked_before_readers_of_first = [] {
+  LengthsAskedFirst asked{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    asked.lengths[c] = identifiers_of_first.lengths[c];
+    // The key, ':' and at least one character more.
+    for (const PrefixedRow* entry = prefixed_rows_of_first.row[c]; entry->row != nullptr; ++entry)
+      asked.lengths[c] |= ~U64{0} << (entry->key_length + 2);
+  }
+  return asked;
+}();
 constexpr CharacterClasses character_classes = [] {
   CharacterClasses classes{};
   for (std::size_t c = 0; c < 256; ++c) {

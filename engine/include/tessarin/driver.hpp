@@ -46,6 +46,10 @@ struct Notation {
   // ULID of such a moment): its reader is asked for those of its lengths too.
   bool all_digits = false;
   SizedReader read = nullptr;  // nullptr when another row reads its texts
+  // Its texts are its key, ':' and what follows, the key in any case
+  // ("filetime:0x1", "NTP:..."): such a text goes to its reader before any
+  // other, which none of them would read.
+  bool key_prefixed = false;
   // Reads a number alone as its count (--from); nullptr: it is no count.
   SizedReader read_count = nullptr;
   // ---- writing

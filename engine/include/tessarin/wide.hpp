@@ -109,6 +109,11 @@ constexpr bool is_ascii_letter(char c) {
 }
 
 // ASCII letter or digit; locale-independent.
+// An ASCII letter in lower case; every other byte as it is.
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
+}
+
 constexpr bool is_ascii_alnum(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
@@ -304,7 +309,7 @@ inline bool read_eight_digits(const char* text, std::uint32_t& value) {
 // cannot overflow. From 8 to 16 digits, two loads of eight: the last eight,
 // and the first eight with the bytes that the last eight also hold turned
 // into leading '0's. Fewer digits are taken one by one, more by eights.
-inline bool read_decimal_run(const char* first, const char* end, U64& value) {
+[[gnu::always_inline]] inline bool read_decimal_run(const char* first, const char* end, U64& value) {
   const auto count = static_cast<std::size_t>(end - first);  // [1, 19]
   if (count >= 8 && count <= 16) {
     const U64 last = less_zeros(load_eight(end - 8));
