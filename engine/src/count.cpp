@@ -20,40 +20,95 @@ constexpr U64 powers_of_ten[] = {1,      10,      100,      1000,      10000,
                                  100000, 1000000, 10000000, 100000000, 1000000000};
 }  // namespace
 
+namespace {
+// The decimal digits from p on, as a number, up to exact_end (at most 19
+// digits, so below 10^19): eight bytes at a time, the digits among them
+// told at once; the last bytes before exact_end by a load that ends there,
+// where the text from begin holds eight bytes before it. p is left after
+// the digits.
+[[gnu::always_inline]] inline U64 read_exact_decimal(const char* begin, const char*& p,
+                                                     const char* exact_end) {
+  U64 value = 0;
+  while (p != exact_end) {
+    const std::ptrdiff_t left = exact_end - p;
+    U64 values;  // digit values, the first in the lowest byte
+    U64 beyond = 0;  // the top bit of the first byte past exact_end, where it lies in values
+    if (left >= 8) {
+      values = detail::less_zeros(detail::load_eight(p));
+    } else if (exact_end - begin >= 8) {
+      // The bytes before p shifted out and '0's put in at the top, before
+      // the subtraction, whose borrows run upwards from the lowest byte.
+      const unsigned shift = 8 * static_cast<unsigned>(8 - left);  // [8, 56]
+      values = detail::less_zeros((detail::load_eight(exact_end - 8) >> shift) |
+                                  (U64{0x3030303030303030} << (64 - shift)));
+      beyond = U64{0x80} << (8 * left);
+    } else {
+      break;  // a short text, below
+    }
+    const U64 others = detail::non_digit_values(values) | beyond;
+    const unsigned digits = others == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+    if (digits == 8) {
+      value = value * 100000000 + detail::eight_digit_values_number(values);
+      p += 8;
+      continue;
+    }
+    // The digits' values with zeros below them: leading zeros of the number.
+    if (digits != 0) {
+      value = value * powers_of_ten[digits] +
+              detail::eight_digit_values_number(values << (64 - 8 * digits));
+      p += digits;
+    }
+    return value;
+  }
+  for (; p != exact_end && is_decimal_digit(*p); ++p) value = value * 10 + unsigned(*p - '0');
+  return value;
+}
+
+// The digits of base from p on, as a number: the first 19 decimal or 16
+// hexadecimal digits in 64 bits (below 10^19 or 2^64); any more (a count
+// beyond every range but the widest, or a long fraction) in 128 bits,
+// saturating at whole_limit. p is left after the digits, whose number is
+// in count; begin is where the text starts, for reading the last digits.
+template <unsigned base>
+[[gnu::always_inline]] inline U128 read_digits(const char* begin, const char*& p, const char* end,
+                                               std::size_t& count) {
+  constexpr std::ptrdiff_t exact_digits = base == 10 ? 19 : 16;
+  const char* const first = p;
+  const char* const exact_end = end - p > exact_digits ? p + exact_digits : end;
+  U64 value = 0;
+  if constexpr (base == 10) {
+    value = read_exact_decimal(begin, p, exact_end);
+  } else {
+    for (unsigned digit; p != exact_end && (digit = digit_value(*p)) < base; ++p) {
+      value = value * base + digit;
+    }
+  }
+  U128 number = value;
+  if (p == exact_end) {
+    for (unsigned digit; p != end && (digit = digit_value(*p)) < base; ++p) {
+      number = number * base + digit;
+      if (number > whole_limit) number = whole_limit;
+    }
+  }
+  count = static_cast<std::size_t>(p - first);
+  return number;
+}
+}  // namespace
+
 bool parse_count(const char* p, const char* end, unsigned syntax, CountText& count) {
   count = CountText{};
+  const char* const begin = p;
   if ((syntax & count_signed) != 0 && p != end && *p == '-') {
     count.negative = true;
     ++p;
   }
-  unsigned base = 10;
   if ((syntax & count_hex) != 0 && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    base = 16;
     count.hex = true;
     p += 2;
   }
-  const char* const first = p;
-  if (base == 10) {
-    // Decimal digits: up to 19 by 64-bit arithmetic, eight at a time,
-    // more (a count beyond every range but the widest) one by one.
-    while (end - p >= 8 && detail::all_eight_digits(detail::load_eight(p))) p += 8;
-    while (p != end && is_decimal_digit(*p)) ++p;
-    if (p == first) return false;
-    if (U64 value; p - first <= 19 && detail::read_decimal_run(first, p, value)) {
-      count.whole = value;
-    } else {
-      for (const char* q = first; q != p; ++q) {
-        count.whole = count.whole * 10 + digit_value(*q);
-        if (count.whole > whole_limit) count.whole = whole_limit;
-      }
-    }
-  } else {
-    for (; p != end && digit_value(*p) < base; ++p) {
-      count.whole = count.whole * base + digit_value(*p);
-      if (count.whole > whole_limit) count.whole = whole_limit;
-    }
-    if (p == first) return false;
-  }
+  std::size_t digits;
+  count.whole = count.hex ? read_digits<16>(begin, p, end, digits) : read_digits<10>(begin, p, end, digits);
+  if (digits == 0) return false;
   // A decimal comma as many locales write it ("1798084862,5"); a
   // hexadecimal fraction takes the point alone.
   if (p != end && (*p == '.' || (*p == ',' && !count.hex))) {
@@ -61,13 +116,10 @@ bool parse_count(const char* p, const char* end, unsigned syntax, CountText& cou
         count.hex ? (syntax & count_hex_fraction) != 0 : (syntax & count_decimals) != 0;
     if (!allowed) return false;
     count.fraction = ++p;
-    if (count.hex) {
-      while (p != end && digit_value(*p) < 16) ++p;
-    } else {
-      while (p != end && is_decimal_digit(*p)) ++p;
-    }
-    count.fraction_digits = static_cast<std::size_t>(p - count.fraction);
+    const U128 fraction = count.hex ? read_digits<16>(begin, p, end, count.fraction_digits)
+                                    : read_digits<10>(begin, p, end, count.fraction_digits);
     if (count.fraction_digits == 0 || (count.hex && count.fraction_digits > 8)) return false;
+    count.fraction_value = static_cast<U64>(fraction);  // exact up to 19 (or 16) digits
   }
   return p == end;
 }
@@ -82,17 +134,13 @@ bool units_of_count(const CountText& count, const CountScale& scale, U128& units
   if (count.fraction != nullptr) {
     if (count.hex) {
       // Up to 8 hexadecimal digits of a second: exact in 2^-32 s.
-      U64 value = 0;
-      for (std::size_t i = 0; i < count.fraction_digits; ++i)
-        value = value * 16 + digit_value(count.fraction[i]);
-      part = U128{value} << (32 - 4 * count.fraction_digits);
-    } else if (U64 digits; count.fraction_digits <= 9 &&
-               detail::read_decimal_run(count.fraction, count.fraction + count.fraction_digits,
-                                        digits)) {
-      // digits / 10^n of a tick, in 64 bits: digits * tick_seconds < 10^9 *
-      // 86400 < 2^47; the rest below 10^n, shifted, below 2^62.
+      part = U128{count.fraction_value} << (32 - 4 * count.fraction_digits);
+    } else if (count.fraction_digits <= 9) {
+      // The fraction's n digits / 10^n of a tick, in 64 bits: the digits
+      // times tick_seconds < 10^9 * 86400 < 2^47; the rest below 10^n,
+      // shifted, below 2^62.
       const U64 ten_to_n = powers_of_ten[count.fraction_digits];
-      const U64 scaled = digits * scale.tick_seconds;
+      const U64 scaled = count.fraction_value * scale.tick_seconds;
       const U64 rest = (scaled % ten_to_n) << 32;
       part = (U128{scaled / ten_to_n} << 32) + rest / ten_to_n;
       exact = rest % ten_to_n == 0;
@@ -167,6 +215,15 @@ I128 ticks_at(I128 units, const CountScale& scale, unsigned decimals) {
 char* put_count(char* out, I128 ticks, unsigned decimals) {
   if (ticks < 0) *out++ = '-';
   U128 magnitude = ticks < 0 ? static_cast<U128>(-ticks) : static_cast<U128>(ticks);
+  // Every count of today's moments: below 2^64, with up to eight decimals.
+  if (magnitude <= ~U64{0} && decimals <= 8) {
+    const auto low = static_cast<U64>(magnitude);
+    if (decimals == 0) return put_decimal(out, low);
+    const U64 scale = powers_of_ten[decimals];
+    out = put_decimal(out, low / scale);
+    *out++ = '.';
+    return put_digits_of_width(out, static_cast<std::uint32_t>(low % scale), decimals);
+  }
   char digits[40];  // 2^127 has 39 digits
   std::size_t count = 0;
   // The digits above 64 bits by 128-bit division, the rest (every count of

@@ -1,5 +1,7 @@
 #include "tessarin/machine_counts.hpp"
 
+#include <iterator>
+
 #include "tessarin/count.hpp"
 
 namespace tessarin {
@@ -92,23 +94,29 @@ constexpr CountRules ntp{
 // The counts by their names, in the order of MachineCount.
 constexpr const CountRules* counts[] = {&filetime, &dotnet_ticks, &excel, &excel1904,
                                         &cocoa,    &webkit,       &ntp};
-const CountRules& count_of(MachineCount count) { return *counts[static_cast<std::size_t>(count)]; }
+constexpr const CountRules& count_of(MachineCount count) { return *counts[static_cast<std::size_t>(count)]; }
 
 // Excel's 1900 system: serials below 60 are a day later than true.
 constexpr bool is_excel_1900(const CountRules& count) { return &count == &excel; }
 
-// Whether text begins with name and ":", the name in any case.
-bool begins_with_name(const char* text, std::size_t length, const char* name, std::size_t& after) {
-  std::size_t i = 0;
-  for (; name[i] != '\0'; ++i) {
-    if (i >= length || ascii_lower(text[i]) != name[i]) return false;
+// The counts' names and ':', in the order of counts.
+struct NamesOfCounts {
+  LeadingWord word[std::size(counts)];
+};
+constexpr NamesOfCounts names_of_counts = [] {
+  NamesOfCounts names{};
+  for (std::size_t i = 0; i < std::size(counts); ++i) {
+    char word[16] = {};
+    std::size_t length = 0;
+    for (; counts[i]->name[length] != '\0'; ++length) word[length] = counts[i]->name[length];
+    word[length] = ':';
+    names.word[i] = leading_word(word);
   }
-  if (i >= length || text[i] != ':') return false;
-  after = i + 1;
-  return true;
-}
+  return names;
+}();
 
-int read_count_text(const CountRules& count, const char* text, const char* end, Instant& instant) {
+[[gnu::always_inline]] inline int read_count_text(const CountRules& count, const char* text,
+                                                 const char* end, Instant& instant) {
   CountText parsed;
   if (!parse_count(text, end, count.syntax, parsed)) {
     show_message(count.malformed);
@@ -128,8 +136,10 @@ int read_count_text(const CountRules& count, const char* text, const char* end, 
     return read_done;
   }
   I128 since = static_cast<I128>(units) - static_cast<I128>(U128{count.scale.epoch} << 32);
-  const I128 ticks = ticks_at(since, count.scale, 0);
-  if (ticks < count.lowest || ticks > count.highest) {
+  // A whole count is its own ticks: only a fraction can take them past a
+  // bound (below zero a tick lower, or up to the next tick).
+  if (const I128 ticks = parsed.fraction == nullptr ? whole : ticks_at(since, count.scale, 0);
+      ticks < count.lowest || ticks > count.highest) {
     show_message(count.out_of_range);
     return read_rejected;
   }
@@ -145,13 +155,32 @@ int read_count_text(const CountRules& count, const char* text, const char* end, 
   return read_done;
 }
 
-int read_named(const CountRules& count, const char* text, std::size_t length, Instant& instant) {
-  std::size_t after;
-  if (!begins_with_name(text, length, count.name, after)) return read_not_mine;
-  return read_count_text(count, text + after, text + length, instant);
+// Each count's readers on their own, the rules constants in them.
+template <MachineCount which>
+[[gnu::flatten]] int read_named(const char* text, std::size_t length, Instant& instant) {
+  const LeadingWord& name = names_of_counts.word[static_cast<std::size_t>(which)];
+  if (!begins_with_word(text, length, name)) return read_not_mine;
+  return read_count_text(count_of(which), text + name.length,
+                         text + length, instant);
 }
+template <MachineCount which>
+[[gnu::flatten]] int read_alone(const char* text, std::size_t length, Instant& instant) {
+  return read_count_text(count_of(which), text, text + length, instant);
+}
+using CountReader = int (*)(const char*, std::size_t, Instant&);
+constexpr CountReader named_readers[] = {
+    read_named<MachineCount::filetime>, read_named<MachineCount::dotnet_ticks>,
+    read_named<MachineCount::excel>,    read_named<MachineCount::excel1904>,
+    read_named<MachineCount::cocoa>,    read_named<MachineCount::webkit>,
+    read_named<MachineCount::ntp>};
+constexpr CountReader alone_readers[] = {
+    read_alone<MachineCount::filetime>, read_alone<MachineCount::dotnet_ticks>,
+    read_alone<MachineCount::excel>,    read_alone<MachineCount::excel1904>,
+    read_alone<MachineCount::cocoa>,    read_alone<MachineCount::webkit>,
+    read_alone<MachineCount::ntp>};
 
-char* put_named(const CountRules& count, const Instant& instant, char* out) {
+[[gnu::always_inline]] inline char* put_named(const CountRules& count, const Instant& instant,
+                                             char* out) {
   I128 since = units_since_epoch(instant, count.scale);
   if (is_excel_1900(count) && since < 61 * day_units) since -= day_units;
   const I128 ticks = ticks_at(since, count.scale, 0);
@@ -169,19 +198,29 @@ char* put_named(const CountRules& count, const Instant& instant, char* out) {
   return append_digits(out, static_cast<std::uint32_t>(units), 16, 8);
 }
 
+template <MachineCount which>
+[[gnu::flatten]] char* put_named_of(const Instant& instant, char* out) {
+  return put_named(count_of(which), instant, out);
+}
+constexpr TextWriter named_writers[] = {
+    put_named_of<MachineCount::filetime>, put_named_of<MachineCount::dotnet_ticks>,
+    put_named_of<MachineCount::excel>,    put_named_of<MachineCount::excel1904>,
+    put_named_of<MachineCount::cocoa>,    put_named_of<MachineCount::webkit>,
+    put_named_of<MachineCount::ntp>};
+
 }  // namespace
 
 int read_machine_count(MachineCount count, const char* text, std::size_t length, Instant& instant) {
-  return read_named(count_of(count), text, length, instant);
+  return named_readers[static_cast<std::size_t>(count)](text, length, instant);
 }
 
 int read_machine_count_alone(MachineCount count, const char* text, std::size_t length,
                              Instant& instant) {
-  return read_count_text(count_of(count), text, text + length, instant);
+  return alone_readers[static_cast<std::size_t>(count)](text, length, instant);
 }
 
 char* put_machine_count(MachineCount count, const Instant& instant, char* out) {
-  return put_named(count_of(count), instant, out);
+  return named_writers[static_cast<std::size_t>(count)](instant, out);
 }
 
 }  // namespace tessarin

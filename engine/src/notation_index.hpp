@@ -61,7 +61,7 @@ extern const ReaderLists identifiers_after_digits;
 inline constexpr std::size_t max_prefixed_of_a_character = 2;
 struct PrefixedRow {
   const Notation* row;
-  std::size_t key_length;
+  LeadingWord word;  // the key and ':'
 };
 struct PrefixedRows {
   PrefixedRow row[256][max_prefixed_of_a_character + 1];
@@ -73,12 +73,7 @@ extern const PrefixedRows prefixed_rows_of_first;
 [[gnu::always_inline]] inline const Notation* row_of_prefix(const char* text, std::size_t length) {
   for (const PrefixedRow* entry = prefixed_rows_of_first.row[static_cast<unsigned char>(text[0])];
        entry->row != nullptr; ++entry) {
-    const std::size_t key_length = entry->key_length;
-    if (length <= key_length || text[key_length] != ':') continue;
-    const char* key = entry->row->key;
-    std::size_t i = 1;
-    while (i < key_length && ascii_lower(text[i]) == key[i]) ++i;
-    if (i == key_length) return entry->row;
+    if (begins_with_word(text, length, entry->word)) return entry->row;
   }
   return nullptr;
 }

@@ -580,9 +580,11 @@ constexpr PrefixedRows prefixed_rows_of_first = [] {
           (notation.key[0] & 0x20) == 0) {
         std::abort();  // not a constant: the table does not compile
       }
-      std::size_t key_length = 0;
-      while (notation.key[key_length] != '\0') ++key_length;
-      list[at] = {&notation, key_length};
+      char word[16] = {};
+      std::size_t length = 0;
+      for (; notation.key[length] != '\0'; ++length) word[length] = notation.key[length];
+      word[length] = ':';
+      list[at] = {&notation, leading_word(word)};
     }
   }
   return rows;
@@ -597,7 +599,7 @@ constexpr LengthsAskedFirst asked_before_readers_of_first = [] {
     asked.lengths[c] = identifiers_of_first.lengths[c];
     // The key, ':' and at least one character more.
     for (const PrefixedRow* entry = prefixed_rows_of_first.row[c]; entry->row != nullptr; ++entry)
-      asked.lengths[c] |= ~U64{0} << (entry->key_length + 2);
+      asked.lengths[c] |= ~U64{0} << (entry->word.length + 1);
   }
   return asked;
 }();

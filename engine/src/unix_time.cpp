@@ -58,8 +58,9 @@ bool has_unit_suffix(const char* text, std::size_t length) {
 
 // A count of the scale, read from the text between first and end; the range
 // error for a moment outside the Instant's.
-int read_unix_count_of(const CountScale& scale, unsigned syntax, const char* first, const char* end,
-                       const char* malformed, Instant& instant) {
+[[gnu::always_inline]] inline int read_unix_count_of(const CountScale& scale, unsigned syntax,
+                                                    const char* first, const char* end,
+                                                    const char* malformed, Instant& instant) {
   CountText count;
   if (!parse_count(first, end, syntax, count)) {
     show_message(malformed);
@@ -83,8 +84,9 @@ int read_unix_count_of(const CountScale& scale, unsigned syntax, const char* fir
 
 // A finer Unix count: "U", the signed count with any decimals, and the
 // unit of the scale.
-int read_unit_count(const CountScale& scale, const char* unit, const char* text, std::size_t length,
-                    const char* malformed, Instant& instant) {
+[[gnu::always_inline]] inline int read_unit_count(const CountScale& scale, const char* unit,
+                                                 const char* text, std::size_t length,
+                                                 const char* malformed, Instant& instant) {
   if (text[0] != 'U' && text[0] != 'u') return read_not_mine;
   const std::size_t unit_length = std::strlen(unit);
   if (length < 1 + unit_length ||
@@ -183,12 +185,12 @@ const char* write_unix_hex(const Instant& instant) {
   return write_in_buffer(unix_text, put_unix_hex, instant);
 }
 
-int read_unix_count(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_unix_count(const char* text, std::size_t length, Instant& instant) {
   return read_unix_count_of(unix_seconds, count_signed | count_decimals | count_hex, text,
                             text + length, malformed_unix_date, instant);
 }
 
-int read_unix_ms(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_unix_ms(const char* text, std::size_t length, Instant& instant) {
   // ASP.NET's JSON date, "/Date(1798084862345)/" or with the offset of the
   // local time it came from, "/Date(1798084862345+0100)/": the count is UTC
   // whatever the offset says.
@@ -216,7 +218,7 @@ int read_unix_ms(const char* text, std::size_t length, Instant& instant) {
   }
   return read_unit_count(unix_milliseconds, "ms", text, length, malformed_milliseconds, instant);
 }
-int read_unix_us(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_unix_us(const char* text, std::size_t length, Instant& instant) {
   const int micro =
       read_unit_count(unix_microseconds, "us", text, length, malformed_microseconds, instant);
   if (micro != read_not_mine) return micro;
@@ -227,19 +229,19 @@ int read_unix_us(const char* text, std::size_t length, Instant& instant) {
   return read_unit_count(unix_microseconds, "\xB5s", text, length, malformed_microseconds,
                          instant);
 }
-int read_unix_ns(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_unix_ns(const char* text, std::size_t length, Instant& instant) {
   return read_unit_count(unix_nanoseconds, "ns", text, length, malformed_nanoseconds, instant);
 }
 
-int read_unix_ms_count(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_unix_ms_count(const char* text, std::size_t length, Instant& instant) {
   return read_unix_count_of(unix_milliseconds, count_signed | count_decimals, text, text + length,
                             malformed_milliseconds, instant);
 }
-int read_unix_us_count(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_unix_us_count(const char* text, std::size_t length, Instant& instant) {
   return read_unix_count_of(unix_microseconds, count_signed | count_decimals, text, text + length,
                             malformed_microseconds, instant);
 }
-int read_unix_ns_count(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_unix_ns_count(const char* text, std::size_t length, Instant& instant) {
   return read_unix_count_of(unix_nanoseconds, count_signed | count_decimals, text, text + length,
                             malformed_nanoseconds, instant);
 }

@@ -117,6 +117,10 @@ char* put_decimal(char* out, U64 a) {
   return put_last_digits(out, last_eight, 8);
 }
 
+char* put_digits_of_width(char* out, std::uint32_t value, unsigned width) {
+  return put_last_digits(out, value, width);
+}
+
 char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits) {
   const unsigned digits = digit_count(a, base);
   char* const end = out + (digits > min_digits ? digits : min_digits);

@@ -59,6 +59,7 @@ struct CountText {
   U128 whole = 0;                  // saturates at 2^100: beyond every range
   const char* fraction = nullptr;  // the digits after ".", or nullptr
   std::size_t fraction_digits = 0;
+  U64 fraction_value = 0;  // the fraction's digits as a number, where there are at most 19
   bool hex = false;
 };
 

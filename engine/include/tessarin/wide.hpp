@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace tessarin {
@@ -108,12 +109,12 @@ constexpr bool is_ascii_letter(char c) {
   return lower >= 'a' && lower <= 'z';
 }
 
-// ASCII letter or digit; locale-independent.
 // An ASCII letter in lower case; every other byte as it is.
 constexpr char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
 }
 
+// ASCII letter or digit; locale-independent.
 constexpr bool is_ascii_alnum(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
@@ -164,6 +165,11 @@ char* append_digits(char* out, U64 a, unsigned base, unsigned min_digits);
 // room for 20 characters, the most a U64 has: up to seven past the text's
 // end may be written.
 char* put_decimal(char* out, U64 a);
+
+// The last width [1, 8] decimal digits of value, with leading zeros, at out;
+// the end of them. Stores eight bytes: those after the digits are zeros,
+// for the caller to write over or to leave past the text's end.
+char* put_digits_of_width(char* out, std::uint32_t value, unsigned width);
 
 // ceil(0.d1d2...dn * scale), or floor when round_up is false: the decimal
 // fraction of the count digits at digits (each "0"-"9"), of any length,
@@ -359,6 +365,56 @@ inline U64 digits_to_u64(const char* text, const char** end, unsigned base) {
                                : detail::read_u64<10>(text, end, overflowed);
   if (overflowed) raise_range_error();
   return value;
+}
+
+// A word of lower-case ASCII letters and digits with the ':' after it
+// ("excel1904:"), at most 16 bytes, as two loads of a text's first 16 bytes
+// compare with it: a text begins with it in any case of its letters.
+struct LeadingWord {
+  U64 bytes[2] = {0, 0};  // the word, its first character in the lowest byte; 0 past it
+  U64 mask[2] = {0, 0};   // 0xFF in each byte of the word
+  std::size_t length = 0;  // with the ':'
+};
+constexpr LeadingWord leading_word(const char* word) {
+  LeadingWord leading;
+  for (; word[leading.length] != '\0'; ++leading.length) {
+    const std::size_t at = leading.length;
+    if (at == 16) std::abort();  // longer than two loads: not a constant
+    leading.bytes[at / 8] |= U64{static_cast<unsigned char>(word[at])} << (8 * (at % 8));
+    leading.mask[at / 8] |= U64{0xFF} << (8 * (at % 8));
+  }
+  return leading;
+}
+
+namespace detail {
+// Eight bytes with their ASCII capitals in lower case, every other byte as
+// it is. Of each byte's low seven bits, adding 0x3F sets the top bit from
+// 'A' on and adding 0x25 from '[' on, with no carry out of the byte; a byte
+// with its own top bit set is no capital.
+constexpr U64 lower_case_eight(U64 bytes) {
+  const U64 low_seven = bytes & 0x7F7F7F7F7F7F7F7F;
+  const U64 from_a = low_seven + 0x3F3F3F3F3F3F3F3F;
+  const U64 from_after_z = low_seven + 0x2525252525252525;
+  const U64 capitals = from_a & ~from_after_z & ~bytes & 0x8080808080808080;
+  return bytes | (capitals >> 2);
+}
+}  // namespace detail
+
+// Whether text (of length bytes) begins with word, its letters in any case.
+inline bool begins_with_word(const char* text, std::size_t length, const LeadingWord& word) {
+  if (length < word.length) return false;
+  if (length >= 16) {
+    return ((detail::lower_case_eight(detail::load_eight(text)) & word.mask[0]) == word.bytes[0]) &&
+           ((detail::lower_case_eight(detail::load_eight(text + 8)) & word.mask[1]) ==
+            word.bytes[1]);
+  }
+  for (std::size_t i = 0; i < word.length; ++i) {
+    if (static_cast<unsigned char>(ascii_lower(text[i])) !=
+        ((word.bytes[i / 8] >> (8 * (i % 8))) & 0xFF)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace tessarin
