@@ -218,5 +218,51 @@ TEST(DigitText, HighBytesAreNeverDigits) {
   }
 }
 
+// Every byte in every place of a load, beside random bytes: the eight-byte
+// lowering agrees with ascii_lower byte for byte, so that no byte lowers
+// into a digit or a ':' (0x1A, 0x11) and no high byte changes.
+TEST(LeadingWords, EightBytesLowerAsEachByteDoes) {
+  std::mt19937_64 random(20270103);
+  for (int byte = 0; byte < 256; ++byte) {
+    for (unsigned place = 0; place < 8; ++place) {
+      for (int round = 0; round < 16; ++round) {
+        U64 bytes = random();
+        bytes = (bytes & ~(U64{0xFF} << (8 * place))) | (U64(byte) << (8 * place));
+        const U64 lowered = detail::lower_case_eight(bytes);
+        for (unsigned i = 0; i < 8; ++i) {
+          const auto in = static_cast<char>((bytes >> (8 * i)) & 0xFF);
+          const auto out = static_cast<unsigned char>((lowered >> (8 * i)) & 0xFF);
+          ASSERT_EQ(out, static_cast<unsigned char>(ascii_lower(in))) << byte << " at " << i;
+        }
+      }
+    }
+  }
+}
+
+// A word found at the start of texts of every length around the loads'
+// 16 bytes, in any case of its letters, and not when one byte differs (by a
+// letter's case of the word, or by any other byte).
+TEST(LeadingWords, FoundInAnyCaseAndOnlyThere) {
+  constexpr LeadingWord word = leading_word("excel1904:");
+  const std::string base = "excel1904:44189.500000000000";  // 28 bytes
+  for (std::size_t length = 0; length <= base.size(); ++length) {
+    for (unsigned cases = 0; cases < 32; ++cases) {
+      std::string text = base.substr(0, length);
+      for (std::size_t i = 0; i < 5 && i < text.size(); ++i) {
+        if ((cases >> i) & 1) text[i] = static_cast<char>(text[i] & ~0x20);  // "ExCEL"
+      }
+      EXPECT_EQ(begins_with_word(text.data(), text.size(), word), length >= 10) << text;
+    }
+    for (std::size_t at = 0; at < 10 && at < length; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text = base.substr(0, length);
+        if (ascii_lower(static_cast<char>(byte)) == text[at]) continue;
+        text[at] = static_cast<char>(byte);
+        EXPECT_FALSE(begins_with_word(text.data(), text.size(), word)) << at << " " << byte;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessarin
