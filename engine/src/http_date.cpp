@@ -168,7 +168,6 @@ std::uint32_t month_named(const char* name, const char* name_end) {
   }
   return 0;
 }
-
 // The weekday that the letters spell, abbreviated or whole, [1, 7], or 0.
 std::uint32_t weekday_named(const char* name, const char* name_end) {
   const auto length = name_end - name;
@@ -354,7 +353,84 @@ bool is_date_word(const char* word, const char* word_end) {
   return month_named(word, word_end) != 0 || weekday_named(word, word_end) != 0;
 }
 
+namespace {
+
+// The moment of a worded date read whole: its fields judged (the year
+// weighed by its digits), then the instant.
+int read_worded_date(WordedDate& worded, Instant& instant) {
+  // Two-digit years: RFC 850's slide with the clock, as RFC 9110 reads
+  // them; RFC 5322's are 1950 to 2049, and its three-digit ones from 1900.
+  CalendarFields& date = worded.date;
+  const std::uint32_t second_of_day = date.hour * 3600 + date.minute * 60 + date.second;
+  auto year = static_cast<std::uint32_t>(date.year);
+  if (worded.year_digits == 2 && worded.hyphens) {
+    year = rfc850_year(year, date.month, date.day, second_of_day);
+  } else if (worded.year_digits == 2) {
+    year += year < 50 ? 2000 : 1900;
+  }
+  if (worded.year_digits == 3) year += 1900;
+  date.year = year;
+  if (date.day < 1 || date.day > month_lengths[is_leap_year(year % 400, true)][date.month - 1]) {
+    return show(day_out_of_range);
+  }
+  if (date.hour > 23) return show(hour_out_of_range);
+  if (date.minute > 59) return show(minute_out_of_range);
+  if (date.second > 59) return show(date.second == 60 ? leap_second_message : second_out_of_range);
+  U64 day_plus_one = 0;
+  if (!calendar_day_plus_one(date, true, day_plus_one)) {
+    raise_range_error();
+    return read_done;
+  }
+  if (worded.weekday != 0 && worded.weekday != weekday_of_day(day_plus_one)) {
+    return show(weekday_not_the_dates);
+  }
+  const U64 units =
+      worded.fraction != nullptr ? decimal_fraction_units(worded.fraction, worded.fraction_length) : 0;
+  instant.fraction = static_cast<std::uint32_t>(units);  // 2^32 carries a second, below
+  if (instant_at(day_plus_one, second_of_day, worded.offset, instant) && units >> 32 != 0) {
+    instant.seconds = u64_inc(instant.seconds);
+  }
+  return read_done;
+}
+
+// The IMF-fixdate that HTTP servers and RFC 9110 write, "Sun, 06 Nov 1994
+// 08:49:37 GMT", in one pass: false (nothing read) for any other text, and
+// for one whose weekday or month is no name, which the words then read.
+bool read_imf_fixdate(const char* text, std::size_t length, WordedDate& worded) {
+  if (length != 29 || text[3] != ',' || text[4] != ' ' || text[7] != ' ' || text[11] != ' ' ||
+      text[16] != ' ' || text[19] != ':' || text[22] != ':' ||
+      std::memcmp(text + 25, " GMT", 4) != 0) {
+    return false;
+  }
+  // Two digits at p: [0, 99], or above 99 where either is no digit.
+  const auto two = [](const char* p) {
+    const unsigned tens = static_cast<unsigned char>(p[0]) - '0';
+    const unsigned ones = static_cast<unsigned char>(p[1]) - '0';
+    return tens < 10 && ones < 10 ? tens * 10 + ones : 100;
+  };
+  const unsigned day = two(text + 5), century = two(text + 12), year = two(text + 14);
+  const unsigned hour = two(text + 17), minute = two(text + 20), second = two(text + 23);
+  if (day > 99 || century > 99 || year > 99 || hour > 99 || minute > 99 || second > 99) {
+    return false;
+  }
+  worded.weekday = weekday_named(text, text + 3);
+  worded.date.month = month_named(text + 8, text + 11);
+  if (worded.weekday == 0 || worded.date.month == 0) return false;
+  worded.date.day = day;
+  worded.date.year = century * 100 + year;
+  worded.year_digits = 4;
+  worded.date.hour = hour;
+  worded.date.minute = minute;
+  worded.date.second = second;
+  return true;
+}
+
+}  // namespace
+
 int read_http_date(const char* text, std::size_t length, Instant& instant) {
+  if (WordedDate fixdate; read_imf_fixdate(text, length, fixdate)) {
+    return read_worded_date(fixdate, instant);
+  }
   // The header's name before its date, as git log and mail headers show it:
   // "Date:   Thu Dec 24 05:01:02 2026 +0100".
   constexpr std::size_t header = 5;  // "Date:"
@@ -366,8 +442,8 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
       length -= blanks;
     }
   }
-  Words words{text, text + length};
   WordedDate worded;
+  Words words{text, text + length};
   const char* fault = nullptr;
   if (is_ascii_letter(*text)) {
     const char* name;
@@ -413,39 +489,7 @@ int read_http_date(const char* text, std::size_t length, Instant& instant) {
   }
   if (words.p != words.end) return show(malformed_http_date);
 
-  // Two-digit years: RFC 850's slide with the clock, as RFC 9110 reads
-  // them; RFC 5322's are 1950 to 2049, and its three-digit ones from 1900.
-  CalendarFields& date = worded.date;
-  const std::uint32_t second_of_day = date.hour * 3600 + date.minute * 60 + date.second;
-  auto year = static_cast<std::uint32_t>(date.year);
-  if (worded.year_digits == 2 && worded.hyphens) {
-    year = rfc850_year(year, date.month, date.day, second_of_day);
-  } else if (worded.year_digits == 2) {
-    year += year < 50 ? 2000 : 1900;
-  }
-  if (worded.year_digits == 3) year += 1900;
-  date.year = year;
-  if (date.day < 1 || date.day > month_lengths[is_leap_year(year % 400, true)][date.month - 1]) {
-    return show(day_out_of_range);
-  }
-  if (date.hour > 23) return show(hour_out_of_range);
-  if (date.minute > 59) return show(minute_out_of_range);
-  if (date.second > 59) return show(date.second == 60 ? leap_second_message : second_out_of_range);
-  U64 day_plus_one = 0;
-  if (!calendar_day_plus_one(date, true, day_plus_one)) {
-    raise_range_error();
-    return read_done;
-  }
-  if (worded.weekday != 0 && worded.weekday != weekday_of_day(day_plus_one)) {
-    return show(weekday_not_the_dates);
-  }
-  const U64 units =
-      worded.fraction != nullptr ? decimal_fraction_units(worded.fraction, worded.fraction_length) : 0;
-  instant.fraction = static_cast<std::uint32_t>(units);  // 2^32 carries a second, below
-  if (instant_at(day_plus_one, second_of_day, worded.offset, instant) && units >> 32 != 0) {
-    instant.seconds = u64_inc(instant.seconds);
-  }
-  return read_done;
+  return read_worded_date(worded, instant);
 }
 
 char* put_http_date(const Instant& instant, char* out) {

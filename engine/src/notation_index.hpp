@@ -73,7 +73,11 @@ extern const PrefixedRows prefixed_rows_of_first;
 [[gnu::always_inline]] inline const Notation* row_of_prefix(const char* text, std::size_t length) {
   for (const PrefixedRow* entry = prefixed_rows_of_first.row[static_cast<unsigned char>(text[0])];
        entry->row != nullptr; ++entry) {
-    if (begins_with_word(text, length, entry->word)) return entry->row;
+    // Most texts of the letter have no ':' where the key's would be.
+    const std::size_t colon = entry->word.length - 1;
+    if (colon < length && text[colon] == ':' && begins_with_word(text, length, entry->word)) {
+      return entry->row;
+    }
   }
   return nullptr;
 }
