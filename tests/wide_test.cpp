@@ -239,6 +239,33 @@ TEST(LeadingWords, EightBytesLowerAsEachByteDoes) {
   }
 }
 
+// Every byte in every place of eight, beside hexadecimal digits of both
+// cases: the eight are read when each byte is one (its value as
+// digit_value gives it, the first the most significant), and refused
+// otherwise.
+TEST(DigitText, EightHexadecimalDigitsAtOnce) {
+  std::mt19937_64 random(20270103);
+  const char digits[] = "0123456789abcdefABCDEF";
+  for (int byte = 0; byte < 256; ++byte) {
+    for (unsigned place = 0; place < 8; ++place) {
+      char text[8];
+      for (char& c : text) c = digits[random() % 22];
+      text[place] = static_cast<char>(byte);
+      std::uint32_t expected = 0;
+      bool all = true;
+      for (const char c : text) {
+        all = all && digit_value(c) < 16;
+        expected = expected << 4 | (digit_value(c) & 15);
+      }
+      std::uint32_t value = 0;
+      ASSERT_EQ(detail::read_eight_hex(text, value), all) << byte << " at " << place;
+      if (all) {
+        EXPECT_EQ(value, expected) << byte << " at " << place;
+      }
+    }
+  }
+}
+
 // A word found at the start of texts of every length around the loads'
 // 16 bytes, in any case of its letters, and not when one byte differs (by a
 // letter's case of the word, or by any other byte).

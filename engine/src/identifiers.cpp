@@ -52,7 +52,12 @@ bool all_letters_and_digits(const char* text, std::size_t count) {
 // The value of count hexadecimal digits, or false at a character that is none.
 bool hex_value(const char* text, std::size_t count, U64& value) {
   value = 0;
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t i = 0;
+  for (std::uint32_t eight; count - i >= 8; i += 8) {
+    if (!detail::read_eight_hex(text + i, eight)) return false;
+    value = value << 32 | eight;  // of the first 16 digits, the rest shifted out as before
+  }
+  for (; i < count; ++i) {
     const unsigned digit = digit_value(text[i]);
     if (digit > 15) return false;
     value = value << 4 | digit;
@@ -77,22 +82,21 @@ bool has_uuid_beginning(const char* text, std::size_t length) {
          hex_value(text + 9, 4, group);
 }
 
-int read_canonical_uuid(const char* text, Instant& instant) {
-  // The 32 digits as two halves, the hyphens taken out.
+// The 32 digits of the canonical text as two halves, the hyphens taken
+// out; false where a hyphen or a digit is not.
+bool canonical_halves(const char* text, U64& high, U64& low) {
   char digits[32];
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < 36; ++i) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (text[i] != '-') break;
-      continue;
-    }
-    digits[count++] = text[i];
-  }
-  U64 high = 0, low = 0;
-  if (count != 32 || !hex_value(digits, 16, high) || !hex_value(digits + 16, 16, low)) {
-    show_message(malformed_uuid);
-    return read_rejected;
-  }
+  std::memcpy(digits, text, 8);
+  std::memcpy(digits + 8, text + 9, 4);
+  std::memcpy(digits + 12, text + 14, 4);
+  std::memcpy(digits + 16, text + 19, 4);
+  std::memcpy(digits + 20, text + 24, 12);
+  const bool hyphens = text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-';
+  return hyphens && hex_value(digits, 16, high) && hex_value(digits + 16, 16, low);
+}
+
+// The time that the UUID of these halves holds.
+int read_uuid_halves(U64 high, U64 low, Instant& instant) {
   const unsigned version = static_cast<unsigned>(high >> 12) & 15;
   const bool rfc_variant = (low >> 62) == 2;  // 10 in the top bits
   bool in_range = true;
@@ -118,6 +122,15 @@ int read_canonical_uuid(const char* text, Instant& instant) {
   return read_done;
 }
 
+int read_canonical_uuid(const char* text, Instant& instant) {
+  U64 high, low;
+  if (!canonical_halves(text, high, low)) {
+    show_message(malformed_uuid);
+    return read_rejected;
+  }
+  return read_uuid_halves(high, low, instant);
+}
+
 // The UUID of high's first 64 bits (version included), variant bits 10 and zeros.
 char* put_uuid_text(char* out, U64 high) {
   out = put_hex(out, high >> 32, 8);
@@ -134,11 +147,14 @@ char* put_uuid_text(char* out, U64 high) {
 // Crockford's base 32, its digits as ULIDs write them.
 constexpr char crockford_digits[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
-// Each byte's value as a digit of either case, or 32 for none: one look-up
-// a character, where a search of the alphabet took up to 32 comparisons.
+// Each byte's value as a digit of either case; for none, 32 where it is a
+// letter (I, L, O, U) and 64 where it is no letter or digit: one look-up a
+// character, where a search of the alphabet took up to 32 comparisons.
+constexpr unsigned crockford_letter = 32, crockford_other = 64;
 constexpr std::array<unsigned char, 256> crockford_values = [] {
   std::array<unsigned char, 256> values{};
-  values.fill(32);
+  values.fill(crockford_other);
+  for (unsigned c = 'A'; c <= 'Z'; ++c) values[c] = values[c + 32] = crockford_letter;
   for (unsigned char i = 0; i < 32; ++i) {
     const auto digit = static_cast<unsigned char>(crockford_digits[i]);
     values[digit] = i;
@@ -176,8 +192,13 @@ bool canonical_of_hex(const char* text, char (&canonical)[37]) {
 
 }  // namespace
 
-int read_uuid(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_uuid(const char* text, std::size_t length, Instant& instant) {
   if (length < uuid_claimed_from || length > uuid_claimed_to) return read_not_mine;
+  // The canonical text whole, as almost every UUID comes; any other text,
+  // or a fault, below.
+  if (U64 high, low; length == 36 && canonical_halves(text, high, low)) {
+    return read_uuid_halves(high, low, instant);
+  }
   // RFC 9562's URN: "urn:uuid:" and the canonical text.
   constexpr std::size_t urn_prefix = 9;
   if (length > urn_prefix && spells_in_any_case(text, urn_prefix, "urn:uuid:")) {
@@ -224,21 +245,26 @@ char* put_uuid6(const Instant& instant, char* out) {
       out, (ticks >> 28) << 32 | ((ticks >> 12) & 0xFFFF) << 16 | 0x6000 | (ticks & 0xFFF));
 }
 
-int read_ulid(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_ulid(const char* text, std::size_t length, Instant& instant) {
   // 26 letters and digits, the first a digit: no other notation is written
   // so, and a number alone has fewer digits.
   if (length != 26 || !is_decimal_digit(text[0])) {
     return read_not_mine;
   }
-  if (!all_letters_and_digits(text, 26)) return read_not_mine;
+  // The values of all 26 or-ed: a character of no letter or digit makes
+  // the text none, a letter of none a malformed ULID.
   U64 ms = 0;
-  for (std::size_t i = 0; i < 26; ++i) {
+  unsigned values = 0;
+  for (std::size_t i = 0; i < 10; ++i) {
     const unsigned value = crockford_value(text[i]);
-    if (value > 31) {
-      show_message(malformed_ulid);
-      return read_rejected;
-    }
-    if (i < 10) ms = ms << 5 | value;
+    values |= value;
+    ms = ms << 5 | (value & 31);
+  }
+  for (std::size_t i = 10; i < 26; ++i) values |= crockford_value(text[i]);
+  if ((values & crockford_other) != 0) return read_not_mine;
+  if ((values & crockford_letter) != 0) {
+    show_message(malformed_ulid);
+    return read_rejected;
   }
   // 0 to 7 first: 48 bits of time.
   if (crockford_value(text[0]) > 7) {
@@ -257,7 +283,7 @@ char* put_ulid(const Instant& instant, char* out) {
   return out + 16;
 }
 
-int read_objectid(const char* text, std::size_t length, Instant& instant) {
+[[gnu::flatten]] int read_objectid(const char* text, std::size_t length, Instant& instant) {
   if (length < objectid_claimed_from || length > objectid_claimed_to) return read_not_mine;
   U64 seconds, rest;
   // As the MongoDB shell and drivers write it: ObjectId("..."), ObjectId('...'),

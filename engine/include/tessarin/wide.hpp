@@ -310,6 +310,32 @@ inline bool read_eight_digits(const char* text, std::uint32_t& value) {
   return true;
 }
 
+// Whether the eight bytes at text are all hexadecimal digits, of either
+// case, and if so their number in value, the first digit the most
+// significant. Reads exactly those eight bytes. Of each byte's low seven
+// bits, adding 0x50 sets the top bit from '0' on and 0x46 from ':' on;
+// with bit 5 set, adding 0x1F sets it from 'a' on and 0x19 from 'g' on;
+// none of these carries out of its byte, and a byte with its own top bit
+// set is no digit.
+inline bool read_eight_hex(const char* text, std::uint32_t& value) {
+  constexpr U64 ones = 0x0101010101010101;
+  const U64 bytes = load_eight(text);
+  const U64 low_seven = bytes & (0x7F * ones);
+  const U64 decimal = (low_seven + 0x50 * ones) & ~(low_seven + 0x46 * ones);
+  const U64 folded = low_seven | (0x20 * ones);
+  const U64 letter = (folded + 0x1F * ones) & ~(folded + 0x19 * ones);
+  if (((decimal | letter) & ~bytes & (0x80 * ones)) != 0x80 * ones) return false;
+  // Each digit's value: its low four bits, and 9 more for a letter (which
+  // has bit 6 set); the first digit to the top byte, then pairs of values
+  // joined to bytes, bytes to 16 bits and those to 32.
+  U64 digits = __builtin_bswap64((bytes & (0x0F * ones)) + ((bytes >> 6) & ones) * 9);
+  digits = ((digits >> 4) | digits) & 0x00FF00FF00FF00FF;
+  digits = ((digits >> 8) | digits) & 0x0000FFFF0000FFFF;
+  digits = ((digits >> 16) | digits) & 0x00000000FFFFFFFF;
+  value = static_cast<std::uint32_t>(digits);
+  return true;
+}
+
 // The number that the decimal digits in [first, end) spell, in value, or
 // false when a byte there is not a digit. At most 19 digits, so the number
 // cannot overflow. From 8 to 16 digits, two loads of eight: the last eight,
