@@ -336,8 +336,22 @@ constexpr char malformed_ksuid[] =
     "Error: malformed KSUID; it is 27 characters of base 62, at most "
     "aWgEPTl1tmebfsQzFP4bxwgy80V.";
 
-// A 160-bit number in five 32-bit limbs, the most significant first.
-using Limbs = std::uint32_t[5];
+// A KSUID's 160-bit number as its first 21 base-62 digits and its last six:
+// number = high * 62^6 + low, high < 62^21 < 2^126, low < 62^6 < 2^36.
+constexpr U64 base62_six = U64{62} * 62 * 62 * 62 * 62 * 62;
+constexpr U64 base62_ten = base62_six * 62 * 62 * 62 * 62;  // < 2^60
+// 2^128 = two_128_over_six * 62^6 + two_128_mod_six.
+constexpr U128 two_128_over_six =
+    ~U128{0} / base62_six + (~U128{0} % base62_six + 1 == base62_six ? 1 : 0);
+constexpr U64 two_128_mod_six = static_cast<U64>((~U128{0} % base62_six + 1) % base62_six);
+
+// The count base-62 digits of value at out, the last at out + count - 1.
+void put_base62(char* out, U64 value, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = base62_digits[value % 62];
+    value /= 62;
+  }
+}
 
 constexpr unsigned base62_value(char c) {
   return c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
@@ -366,40 +380,36 @@ int read_ksuid(const char* text, std::size_t length, Instant& instant) {
       (text[0] == 'M' && text[1] == 'J' && text[2] == 'D' && digits_after(3) == 27)) {
     return read_not_mine;
   }
-  Limbs number{};
-  for (std::size_t i = 0; i < 27; ++i) {
-    // number * 62 + digit, limb by limb from the least significant.
-    U64 carry = base62_value(text[i]);  // [0, 61], then < 62 * 2^32
-    for (int limb = 4; limb >= 0; --limb) {
-      const U64 product = U64{number[limb]} * 62 + carry;
-      number[limb] = static_cast<std::uint32_t>(product);
-      carry = product >> 32;
-    }
-    if (carry != 0) {  // past 2^160 - 1
-      show_message(malformed_ksuid);
-      return read_rejected;
-    }
+  U128 high = 0;  // the first 21 digits, < 62^21
+  for (std::size_t i = 0; i < 21; ++i) high = high * 62 + base62_value(text[i]);
+  U64 low = 0;  // the last six, < 62^6
+  for (std::size_t i = 21; i < 27; ++i) low = low * 62 + base62_value(text[i]);
+  // number >> 64, from high's two halves: the lower's product with 62^6 is
+  // below 2^100, the upper's (below 2^62) below 2^98.
+  const U128 below = U128{static_cast<U64>(high)} * base62_six + low;
+  const U128 above = U128{static_cast<U64>(high >> 64)} * base62_six + (below >> 64);
+  if (above >> 96 != 0) {  // past 2^160 - 1
+    show_message(malformed_ksuid);
+    return read_rejected;
   }
-  instant = {ksuid_epoch + number[0], 0};
+  instant = {ksuid_epoch + static_cast<U64>(above >> 64), 0};  // the top 32 bits
   return read_done;
 }
 
 char* put_ksuid(const Instant& instant, char* out) {
   if (instant.seconds < ksuid_epoch || instant.seconds - ksuid_epoch > 0xFFFFFFFF) return nullptr;
-  // The seconds in the top 32 bits, the payload zero: the smallest KSUID
-  // of the second.
-  Limbs number{static_cast<std::uint32_t>(instant.seconds - ksuid_epoch), 0, 0, 0, 0};
-  char digits[27];
-  for (int i = 26; i >= 0; --i) {
-    U64 rest = 0;  // [0, 61]
-    for (std::uint32_t& limb : number) {
-      const U64 value = rest << 32 | limb;
-      limb = static_cast<std::uint32_t>(value / 62);
-      rest = value % 62;
-    }
-    digits[i] = base62_digits[rest];
-  }
-  std::memcpy(out, digits, 27);
+  // The seconds s in the top 32 bits, the payload zero (the smallest KSUID
+  // of the second): the number s * 2^128 = high * 62^6 + low, where high is
+  // s * (2^128 / 62^6) and the share of s * (2^128 mod 62^6) < 2^68.
+  const U64 s = instant.seconds - ksuid_epoch;
+  const U128 rest = U128{s} * two_128_mod_six;
+  const U128 high = U128{s} * two_128_over_six + rest / base62_six;  // < 62^21
+  put_base62(out + 21, static_cast<U64>(rest % base62_six), 6);
+  const U128 top = high / base62_ten;  // < 62^11
+  put_base62(out + 11, static_cast<U64>(high - top * base62_ten), 10);
+  const U128 first = top / base62_ten;  // < 62
+  put_base62(out + 1, static_cast<U64>(top - first * base62_ten), 10);
+  out[0] = base62_digits[static_cast<std::size_t>(first)];
   return out + 27;
 }
 
