@@ -340,34 +340,44 @@ constexpr char malformed_ksuid[] =
 // number = high * 62^6 + low, high < 62^21 < 2^126, low < 62^6 < 2^36.
 constexpr U64 base62_six = U64{62} * 62 * 62 * 62 * 62 * 62;
 constexpr U64 base62_ten = base62_six * 62 * 62 * 62 * 62;  // < 2^60
-// 2^128 = two_128_over_six * 62^6 + two_128_mod_six.
-constexpr U128 two_128_over_six =
-    ~U128{0} / base62_six + (~U128{0} % base62_six + 1 == base62_six ? 1 : 0);
-constexpr U64 two_128_mod_six = static_cast<U64>((~U128{0} % base62_six + 1) % base62_six);
+// 2^128 in five limbs of base 62^5 (each < 62^5 < 2^30), the least
+// significant first: s * 2^128 is then s times each limb, the carries
+// taken to the next, all in 64 bits.
+constexpr U64 base62_five = U64{62} * 62 * 62 * 62 * 62;
+constexpr auto two_128_in_fives = [] {
+  std::array<U64, 5> limbs{};
+  U128 rest = ~U128{0};  // 2^128 - 1, then 1 added to the lowest limb
+  for (U64& limb : limbs) {
+    limb = static_cast<U64>(rest % base62_five);
+    rest /= base62_five;
+  }
+  if (rest != 0 || ++limbs[0] == base62_five) std::abort();  // not a constant
+  return limbs;
+}();
 
 // The count base-62 digits of value at out, the last at out + count - 1.
-void put_base62(char* out, U64 value, int count) {
+void put_base62(char* out, std::uint32_t value, int count) {
   for (int i = count - 1; i >= 0; --i) {
     out[i] = base62_digits[value % 62];
     value /= 62;
   }
 }
 
-constexpr unsigned base62_value(char c) {
-  return c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
-         : c >= 'A' && c <= 'Z' ? static_cast<unsigned>(c - 'A' + 10)
-         : c >= 'a' && c <= 'z' ? static_cast<unsigned>(c - 'a' + 36)
-                                : 62;
-}
+// Each byte's value as a base-62 digit, or 64 for none (no letter or digit).
+constexpr std::array<unsigned char, 256> base62_values = [] {
+  std::array<unsigned char, 256> values{};
+  values.fill(64);
+  for (unsigned char i = 0; i < 62; ++i) values[static_cast<unsigned char>(base62_digits[i])] = i;
+  return values;
+}();
+constexpr unsigned base62_value(char c) { return base62_values[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
 int read_ksuid(const char* text, std::size_t length, Instant& instant) {
   // Every KSUID begins with 0 to 9, A to Z or a (2^160 - 1 is "aW..."):
   // "u" and digits, say, are a Unix count.
-  if (length != 27 || !all_letters_and_digits(text, 27) || base62_value(text[0]) > 36) {
-    return read_not_mine;
-  }
+  if (length != 27 || base62_value(text[0]) > 36) return read_not_mine;
   // "U" and digits, and a unit, is a Unix count ("U1766548862345678901234ns"),
   // and "JD" or "MJD" and digits a Julian Day, however far out of range.
   const auto digits_after = [text](std::size_t from) {
@@ -380,10 +390,27 @@ int read_ksuid(const char* text, std::size_t length, Instant& instant) {
       (text[0] == 'M' && text[1] == 'J' && text[2] == 'D' && digits_after(3) == 27)) {
     return read_not_mine;
   }
-  U128 high = 0;  // the first 21 digits, < 62^21
-  for (std::size_t i = 0; i < 21; ++i) high = high * 62 + base62_value(text[i]);
+  // The digits' values or-ed: 64 among them where a character is none.
+  unsigned values = 0;
+  U64 first = 0;  // the first ten digits, < 62^10 < 2^60
+  for (std::size_t i = 0; i < 10; ++i) {
+    values |= base62_value(text[i]);
+    first = first * 62 + base62_value(text[i]);
+  }
+  U64 next = 0;  // the next eleven, < 62^11 < 2^66: in 64 bits as ten and one
+  for (std::size_t i = 10; i < 20; ++i) {
+    values |= base62_value(text[i]);
+    next = next * 62 + base62_value(text[i]);
+  }
   U64 low = 0;  // the last six, < 62^6
-  for (std::size_t i = 21; i < 27; ++i) low = low * 62 + base62_value(text[i]);
+  for (std::size_t i = 21; i < 27; ++i) {
+    values |= base62_value(text[i]);
+    low = low * 62 + base62_value(text[i]);
+  }
+  values |= base62_value(text[20]);
+  if ((values & 64) != 0) return read_not_mine;
+  // The first 21 digits, < 62^21.
+  const U128 high = (U128{first} * base62_ten + next) * 62 + base62_value(text[20]);
   // number >> 64, from high's two halves: the lower's product with 62^6 is
   // below 2^100, the upper's (below 2^62) below 2^98.
   const U128 below = U128{static_cast<U64>(high)} * base62_six + low;
@@ -399,17 +426,16 @@ int read_ksuid(const char* text, std::size_t length, Instant& instant) {
 char* put_ksuid(const Instant& instant, char* out) {
   if (instant.seconds < ksuid_epoch || instant.seconds - ksuid_epoch > 0xFFFFFFFF) return nullptr;
   // The seconds s in the top 32 bits, the payload zero (the smallest KSUID
-  // of the second): the number s * 2^128 = high * 62^6 + low, where high is
-  // s * (2^128 / 62^6) and the share of s * (2^128 mod 62^6) < 2^68.
+  // of the second): s * 2^128, limb by limb in base 62^5, five digits each
+  // (s * limb + carry < 2^32 * 2^30 + 2^33), the last carry the first two.
   const U64 s = instant.seconds - ksuid_epoch;
-  const U128 rest = U128{s} * two_128_mod_six;
-  const U128 high = U128{s} * two_128_over_six + rest / base62_six;  // < 62^21
-  put_base62(out + 21, static_cast<U64>(rest % base62_six), 6);
-  const U128 top = high / base62_ten;  // < 62^11
-  put_base62(out + 11, static_cast<U64>(high - top * base62_ten), 10);
-  const U128 first = top / base62_ten;  // < 62
-  put_base62(out + 1, static_cast<U64>(top - first * base62_ten), 10);
-  out[0] = base62_digits[static_cast<std::size_t>(first)];
+  U64 carry = 0;
+  for (int limb = 0; limb < 5; ++limb) {
+    const U64 value = s * two_128_in_fives[static_cast<std::size_t>(limb)] + carry;
+    put_base62(out + 22 - 5 * limb, static_cast<std::uint32_t>(value % base62_five), 5);
+    carry = value / base62_five;
+  }
+  put_base62(out, static_cast<std::uint32_t>(carry), 2);  // < 62^2: 2^160 < 62^27
   return out + 27;
 }
 
