@@ -965,6 +965,14 @@ int read_dated_text(const char* text, std::size_t length, Instant& instant) {
       clear_range_error();
       return read_done;
     }
+    // The Quadcent calendar's full form alone, its day within the month's
+    // one length (its years have no 29 February).
+    if (CalendarFields fields; length == 19 && text[4] == '*' &&
+                               read_full_calendar_form(text, '*', fields) &&
+                               fields.day <= month_lengths[0][fields.month - 1]) {
+      clear_range_error();
+      return read_quadcent_fields(fields, instant);
+    }
   }
   return read_taken_apart(text, length, instant);
 }
