@@ -192,8 +192,11 @@ bool canonical_of_hex(const char* text, char (&canonical)[37]) {
 
 }  // namespace
 
-[[gnu::flatten]] int read_uuid(const char* text, std::size_t length, Instant& instant) {
-  if (length < uuid_claimed_from || length > uuid_claimed_to) return read_not_mine;
+namespace {
+
+// read_uuid for a text that may be a UUID.
+[[gnu::flatten, gnu::noinline]] int read_uuid_text(const char* text, std::size_t length,
+                                                   Instant& instant) {
   // The canonical text whole, as almost every UUID comes; any other text,
   // or a fault, below.
   if (U64 high, low; length == 36 && canonical_halves(text, high, low)) {
@@ -223,6 +226,18 @@ bool canonical_of_hex(const char* text, char (&canonical)[37]) {
     return read_rejected;
   }
   return read_canonical_uuid(text + (braced ? 1 : 0), instant);
+}
+
+}  // namespace
+
+int read_uuid(const char* text, std::size_t length, Instant& instant) {
+  if (length < uuid_claimed_from || length > uuid_claimed_to) return read_not_mine;
+  // Every UUID's text is a URN, braced, 32 digits or has its first hyphen
+  // at 8: a date ("2026-12-24T04:01:02[Europe/Berlin]") is none at once.
+  if (text[8] != '-' && length != 32 && text[0] != '{' && (text[0] | 0x20) != 'u') {
+    return read_not_mine;
+  }
+  return read_uuid_text(text, length, instant);
 }
 
 char* put_uuid7(const Instant& instant, char* out) {
