@@ -954,6 +954,19 @@ template <bool gregorian>
          apply_second_and_offset(text + full_form, text + length, instant);
 }
 
+// The Quadcent calendar's full form alone, its day within the month's one
+// length (its years have no 29 February); read_not_mine leaves any other
+// text to read_taken_apart.
+[[gnu::noinline]] int read_quadcent_full_form(const char* text, Instant& instant) {
+  CalendarFields fields;
+  if (!read_full_calendar_form(text, '*', fields) ||
+      fields.day > month_lengths[0][fields.month - 1]) {
+    return read_not_mine;
+  }
+  clear_range_error();
+  return read_quadcent_fields(fields, instant);
+}
+
 }  // namespace
 
 int read_dated_text(const char* text, std::size_t length, Instant& instant) {
@@ -965,13 +978,10 @@ int read_dated_text(const char* text, std::size_t length, Instant& instant) {
       clear_range_error();
       return read_done;
     }
-    // The Quadcent calendar's full form alone, its day within the month's
-    // one length (its years have no 29 February).
-    if (CalendarFields fields; length == 19 && text[4] == '*' &&
-                               read_full_calendar_form(text, '*', fields) &&
-                               fields.day <= month_lengths[0][fields.month - 1]) {
-      clear_range_error();
-      return read_quadcent_fields(fields, instant);
+    if (length == 19 && text[4] == '*') {
+      if (const int result = read_quadcent_full_form(text, instant); result != read_not_mine) {
+        return result;
+      }
     }
   }
   return read_taken_apart(text, length, instant);

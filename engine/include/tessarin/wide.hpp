@@ -341,7 +341,7 @@ inline bool read_eight_hex(const char* text, std::uint32_t& value) {
 // cannot overflow. From 8 to 16 digits, two loads of eight: the last eight,
 // and the first eight with the bytes that the last eight also hold turned
 // into leading '0's. Fewer digits are taken one by one, more by eights.
-[[gnu::always_inline]] inline bool read_decimal_run(const char* first, const char* end, U64& value) {
+inline bool read_decimal_run(const char* first, const char* end, U64& value) {
   const auto count = static_cast<std::size_t>(end - first);  // [1, 19]
   if (count >= 8 && count <= 16) {
     const U64 last = less_zeros(load_eight(end - 8));
