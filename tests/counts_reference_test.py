@@ -92,6 +92,19 @@ for form, zero, tick, decimals, hexadecimal in COUNTS[:3]:
                 cases.append((form.format(str(whole) + ("." + digits if digits else "")),
                               ntp_text(math.ceil(moment * 2**32))))
 
+# NTP's hexadecimal seconds and 2^-32 s, in either case and with fewer
+# digits: exact, so each reads to the same 8.8 digits.
+for _ in range(options.count):
+    seconds, fraction = rng.randrange(0x100000000 * 64), rng.getrandbits(32)
+    places = rng.randint(1, 8)
+    digits = "{:08x}".format(fraction)[:places]
+    text = "ntp:0x{:x}.{}".format(seconds, digits)
+    if rng.random() < 0.5:
+        text = text.upper().replace("NTP:0X", "ntp:0x")
+    units = seconds << 32 | int(digits, 16) << (4 * (8 - places))
+    if units < (LAST << 32):
+        cases.append((text, ntp_text(units)))
+
 result = subprocess.run([options.program, "-t", "ntp"], input="\n".join(t for t, _ in cases) + "\n",
                         capture_output=True, text=True)
 answers = result.stdout.split("\n")[:-1]

@@ -79,6 +79,10 @@ template <unsigned base>
   if constexpr (base == 10) {
     value = read_exact_decimal(begin, p, exact_end);
   } else {
+    // Eight at a time where eight follow, as NTP's 8.8 digits come.
+    for (std::uint32_t eight; exact_end - p >= 8 && detail::read_eight_hex(p, eight); p += 8) {
+      value = value << 32 | eight;
+    }
     for (unsigned digit; p != exact_end && (digit = digit_value(*p)) < base; ++p) {
       value = value * base + digit;
     }

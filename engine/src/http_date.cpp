@@ -394,9 +394,10 @@ int read_worded_date(WordedDate& worded, Instant& instant) {
 }
 
 // The IMF-fixdate that HTTP servers and RFC 9110 write, "Sun, 06 Nov 1994
-// 08:49:37 GMT", in one pass: false (nothing read) for any other text, and
-// for one whose weekday or month is no name, which the words then read.
-bool read_imf_fixdate(const char* text, std::size_t length, WordedDate& worded) {
+// 08:49:37 GMT", in one pass, every field in its range and the weekday the
+// date's: false (nothing read) for any other text or any fault, which the
+// words then read and name.
+bool read_imf_fixdate(const char* text, std::size_t length, Instant& instant) {
   if (length != 29 || text[3] != ',' || text[4] != ' ' || text[7] != ' ' || text[11] != ' ' ||
       text[16] != ' ' || text[19] != ':' || text[22] != ':' ||
       std::memcmp(text + 25, " GMT", 4) != 0) {
@@ -408,28 +409,34 @@ bool read_imf_fixdate(const char* text, std::size_t length, WordedDate& worded) 
     const unsigned ones = static_cast<unsigned char>(p[1]) - '0';
     return tens < 10 && ones < 10 ? tens * 10 + ones : 100;
   };
-  const unsigned day = two(text + 5), century = two(text + 12), year = two(text + 14);
-  const unsigned hour = two(text + 17), minute = two(text + 20), second = two(text + 23);
-  if (day > 99 || century > 99 || year > 99 || hour > 99 || minute > 99 || second > 99) {
+  CalendarFields date;
+  const unsigned century = two(text + 12), year = two(text + 14);
+  date.day = two(text + 5);
+  date.hour = two(text + 17);
+  date.minute = two(text + 20);
+  date.second = two(text + 23);
+  date.month = month_named(text + 8, text + 11);
+  if (century > 99 || year > 99 || (century | year) == 0 || date.day == 0 || date.day > 31 ||
+      date.hour > 23 || date.minute > 59 || date.second > 59 || date.month == 0) {
     return false;
   }
-  worded.weekday = weekday_named(text, text + 3);
-  worded.date.month = month_named(text + 8, text + 11);
-  if (worded.weekday == 0 || worded.date.month == 0) return false;
-  worded.date.day = day;
-  worded.date.year = century * 100 + year;
-  worded.year_digits = 4;
-  worded.date.hour = hour;
-  worded.date.minute = minute;
-  worded.date.second = second;
+  date.year = century * 100 + year;  // [1, 9999]
+  if (date.day > 28 &&
+      date.day > month_lengths[is_leap_year(century * 100 + year, true)][date.month - 1]) {
+    return false;
+  }
+  const U64 seconds = calendar_seconds<false>(date, true);
+  if (weekday_of_day(seconds / 86400 + 1) != weekday_named(text, text + 3)) return false;
+  instant = {seconds, 0};
   return true;
 }
 
 }  // namespace
 
 int read_http_date(const char* text, std::size_t length, Instant& instant) {
-  if (WordedDate fixdate; read_imf_fixdate(text, length, fixdate)) {
-    return read_worded_date(fixdate, instant);
+  if (read_imf_fixdate(text, length, instant)) {
+    clear_range_error();
+    return read_done;
   }
   // The header's name before its date, as git log and mail headers show it:
   // "Date:   Thu Dec 24 05:01:02 2026 +0100".

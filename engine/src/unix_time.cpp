@@ -218,7 +218,9 @@ const char* write_unix_hex(const Instant& instant) {
   }
   return read_unit_count(unix_milliseconds, "ms", text, length, malformed_milliseconds, instant);
 }
-[[gnu::flatten]] int read_unix_us(const char* text, std::size_t length, Instant& instant) {
+namespace {
+[[gnu::flatten, gnu::noinline]] int read_microseconds(const char* text, std::size_t length,
+                                                      Instant& instant) {
   const int micro =
       read_unit_count(unix_microseconds, "us", text, length, malformed_microseconds, instant);
   if (micro != read_not_mine) return micro;
@@ -228,6 +230,17 @@ const char* write_unix_hex(const Instant& instant) {
   if (utf8 != read_not_mine) return utf8;
   return read_unit_count(unix_microseconds, "\xB5s", text, length, malformed_microseconds,
                          instant);
+}
+}  // namespace
+
+int read_unix_us(const char* text, std::size_t length, Instant& instant) {
+  // "us", "\xC2\xB5s" or "\xB5s" at the end, or none of them (a count of
+  // another unit asks here on its way).
+  if (length < 3 || text[length - 1] != 's' ||
+      (text[length - 2] != 'u' && text[length - 2] != '\xB5')) {
+    return read_not_mine;
+  }
+  return read_microseconds(text, length, instant);
 }
 [[gnu::flatten]] int read_unix_ns(const char* text, std::size_t length, Instant& instant) {
   return read_unit_count(unix_nanoseconds, "ns", text, length, malformed_nanoseconds, instant);
