@@ -40,7 +40,7 @@ namespace {
       // the subtraction, whose borrows run upwards from the lowest byte.
       const unsigned shift = 8 * static_cast<unsigned>(8 - left);  // [8, 56]
       values = detail::less_zeros((detail::load_eight(exact_end - 8) >> shift) |
-                                  (U64{0x3030303030303030} << (64 - shift)));
+                                  (U64{0x3030303030303030} & ~(~U64{0} >> shift)));
       beyond = U64{0x80} << (8 * left);
     } else {
       break;  // a short text, below
@@ -52,10 +52,12 @@ namespace {
       p += 8;
       continue;
     }
-    // The digits' values with zeros below them: leading zeros of the number.
+    // The digits' values with zeros below them: leading zeros of the number
+    // (the bytes after the digits masked off, not shifted out).
     if (digits != 0) {
+      const unsigned rest = 64 - 8 * digits;  // [8, 56]
       value = value * powers_of_ten[digits] +
-              detail::eight_digit_values_number(values << (64 - 8 * digits));
+              detail::eight_digit_values_number((values & (~U64{0} >> rest)) << rest);
       p += digits;
     }
     return value;

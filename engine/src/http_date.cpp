@@ -403,11 +403,11 @@ bool read_imf_fixdate(const char* text, std::size_t length, Instant& instant) {
       std::memcmp(text + 25, " GMT", 4) != 0) {
     return false;
   }
-  // Two digits at p: [0, 99], or above 99 where either is no digit.
+  // Two digits at p: [0, 99], or 100 where either is no digit.
   const auto two = [](const char* p) {
-    const unsigned tens = static_cast<unsigned char>(p[0]) - '0';
-    const unsigned ones = static_cast<unsigned char>(p[1]) - '0';
-    return tens < 10 && ones < 10 ? tens * 10 + ones : 100;
+    return is_decimal_digit(p[0]) && is_decimal_digit(p[1])
+               ? static_cast<unsigned>((p[0] - '0') * 10 + (p[1] - '0'))
+               : 100u;
   };
   CalendarFields date;
   const unsigned century = two(text + 12), year = two(text + 14);
