@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -223,39 +224,93 @@ TESSARIN_EXPORT(numbers_buffer) char16_t* numbers_buffer(std::size_t units) {
   return numbers_key.room(units);
 }
 
+// Room for convert_many's texts as bytes, where JavaScript found them all
+// ASCII: each byte is then the engine's character, as the Latin-1 rule
+// makes it.
+std::vector<char> input_bytes;
+TESSARIN_EXPORT(input_bytes_buffer) char* input_bytes_buffer(std::size_t count) {
+  input_bytes.resize(count + 1);
+  return input_bytes.data();
+}
+
+namespace {
+
+// The engine's Latin-1 answer as UTF-8, in place, where it has a byte past
+// ASCII (a message's "\xB5"): JavaScript's decoder of UTF-8 reads it then.
+void answer_as_utf8() {
+  if (std::all_of(answer.begin(), answer.end(), [](char c) { return (c & 0x80) == 0; })) return;
+  std::string utf8;
+  utf8.reserve(answer.size() + answer.size() / 8);
+  for (const char c : answer) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  answer = std::move(utf8);
+}
+
+}  // namespace
+
 // Converts count texts at once: the input buffer holds them one after the
-// other, the lengths buffer their lengths; each is read as convert reads
-// one (blanks around it dropped, the Latin-1 rule, a number alone as the
-// count that numbers_units name) and written in the notation of the key.
-// Answers 1 with a line a text, "+" and its result or "-" and the engine's
-// message; 0 with the message of a key or count that is none.
+// other (as bytes where bytes is 1, else as UTF-16), the lengths buffer
+// their lengths; each is read as convert reads one (blanks around it
+// dropped, the Latin-1 rule, a number alone as the count that numbers_units
+// name) and written in the notation of the key. Answers 1 with, as UTF-8,
+// the results each ended by a line feed (a refused text's line empty), a
+// record separator, and for each refused text its index, a unit separator
+// and the engine's message, each ended by a record separator; 0 with the
+// message of a key or count that is none.
 TESSARIN_EXPORT(convert_many)
-int convert_many(std::size_t count, std::size_t key_units, std::size_t numbers_units) {
+int convert_many(std::size_t count, std::size_t key_units, std::size_t numbers_units, int bytes) {
   const tessarin::Notation* numbers;
   std::string output_key;
   if (!take_numbers(numbers_units, numbers) || !take_output_key(key_units, output_key)) return 0;
   const std::vector<tessarin::ResolvedKey> keys = tessarin::resolve_output_keys({output_key});  // once
   std::size_t total = 0;
   for (std::size_t i = 0; i < count; ++i) total += text_lengths[i];
-  const std::u16string_view all = input.text(total);
-  std::string lines;
-  lines.reserve(count * 32);
+  const std::string_view all_bytes(input_bytes.data(), bytes != 0 ? std::min(total, input_bytes.size()) : 0);
+  const std::u16string_view all_units = bytes != 0 ? std::u16string_view() : input.text(total);
+  std::string results;
+  results.reserve(count * 24);
+  std::string refusals;
   char out[tessarin::longest_text];
+  char own[256];  // a text with the terminator the readers look for
+  std::string long_text, converted;
   std::size_t at = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string text(
-        tessarin::without_surrounding_blanks(tessarin::to_engine_text(all.substr(at, text_lengths[i]))));
-    at += text_lengths[i];
-    const char* message = nullptr;
-    const char* end = tessarin::convert_resolved_keys_into(text.c_str(), text.size(), keys, out, message, numbers);
-    if (end != nullptr) {
-      lines.append(1, '+').append(out, static_cast<std::size_t>(end - out));
+    std::string_view text;
+    if (bytes != 0) {
+      text = all_bytes.substr(std::min(at, all_bytes.size()), text_lengths[i]);
     } else {
-      lines.append(1, '-').append(message);
+      converted = tessarin::to_engine_text(all_units.substr(std::min(at, all_units.size()), text_lengths[i]));
+      text = converted;
     }
-    lines += '\n';
+    at += text_lengths[i];
+    text = tessarin::without_surrounding_blanks(text);
+    const char* terminated = own;
+    if (text.size() < sizeof own) {
+      std::memcpy(own, text.data(), text.size());
+      own[text.size()] = '\0';
+    } else {
+      long_text.assign(text);
+      terminated = long_text.c_str();
+    }
+    const char* message = nullptr;
+    const char* end = tessarin::convert_resolved_keys_into(terminated, text.size(), keys, out, message, numbers);
+    if (end != nullptr) {
+      results.append(out, static_cast<std::size_t>(end - out));
+    } else {
+      refusals.append(std::to_string(i)).append(1, '\x1f').append(message).append(1, '\x1e');
+    }
+    results += '\n';
   }
-  answer = std::move(lines);
+  results += '\x1e';
+  answer = std::move(results.append(refusals));
+  answer_as_utf8();
   return 1;
 }
 
@@ -283,23 +338,41 @@ TESSARIN_EXPORT(read_as) int read_as(std::size_t input_units, std::size_t number
   return 1;
 }
 
+// Where convert writes a result, at a place that JavaScript looks up once.
+char convert_result[tessarin::longest_text + 1];
+TESSARIN_EXPORT(result_buffer) char* result_buffer() { return convert_result; }
+
+namespace {
+// The last output key's text and what it resolved to: a page or a loop
+// converts many inputs to one key.
+std::u16string last_key_text;
+std::string last_output_key;
+}  // namespace
+
 // Converts the input's first input_units code units into the notation of
 // the key's first key_units, a number alone read as the count that
-// numbers_units name (take_input). Answers 1 with the result as the answer,
-// or 0 with the engine's message.
+// numbers_units name (take_input). Answers the result's length times 4
+// plus 1, and 2 more where a number's size chose its unit (unit_note says
+// which), with the result at result_buffer(); or 0 with the engine's
+// message as the answer.
 TESSARIN_EXPORT(convert)
 int convert(std::size_t input_units, std::size_t key_units, std::size_t numbers_units) {
   std::string text;
   const tessarin::Notation* numbers;
   if (!take_input(input_units, numbers_units, text, numbers)) return 0;
-  std::string output_key;
-  if (!take_output_key(key_units, output_key)) return 0;
+  if (const std::u16string_view key_text = key.text(key_units); key_text != last_key_text) {
+    std::string output_key;
+    if (!take_output_key(key_units, output_key)) return 0;
+    last_key_text = key_text;
+    last_output_key = std::move(output_key);
+  }
   const char* message = nullptr;
-  answer.resize(tessarin::longest_text);
   tessarin::forget_unit_chosen_by_size();
-  return take_answer(tessarin::convert_into(text.c_str(), text.size(), output_key.c_str(),
-                                            answer.data(), message, numbers),
-                     message);
+  const char* end = tessarin::convert_into(text.c_str(), text.size(), last_output_key.c_str(),
+                                           convert_result, message, numbers);
+  if (end == nullptr) return take_answer(nullptr, message);
+  const auto length = static_cast<int>(end - convert_result);
+  return length * 4 + 1 + (tessarin::unit_chosen_by_size() != nullptr ? 2 : 0);
 }
 
 // The timestamps in the input's first input_units code units, each written

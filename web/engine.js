@@ -40,8 +40,10 @@ function decodeBase64(text) {
  * @property {(inputUnits: number, keyUnits: number, numbersUnits: number) => number} scan
  * @property {(inputUnits: number, numbersUnits: number) => number} read_as  1: "KEY\tNAME" or ""
  * @property {(count: number) => number} lengths_buffer
- * @property {(count: number, keyUnits: number, numbersUnits: number) => number} convert_many
- *   1: the answer is a record a timestamp found; 0: it is the engine's message
+ * @property {(count: number) => number} input_bytes_buffer  room for convert_many's texts as bytes
+ * @property {(count: number, keyUnits: number, numbersUnits: number, bytes: number) => number} convert_many
+ *   1: the answer is the results (UTF-8), each ended by a line feed, "\x1e" and the
+ *   refused texts' "index\x1fmessage\x1e"; 0: it is the engine's message
  * @property {() => number} answer  where the last answer's bytes are
  * @property {() => number} answer_length  how many bytes it has
  */
@@ -201,6 +203,23 @@ function answer() {
   return text;
 }
 
+// The room of one of the engine's buffers for a text of units code units,
+// asked of the engine only when a text is longer than any before: its place
+// stays while it is not asked again (the memory's growth moves nothing).
+function roomOf(allocate) {
+  let at = 0;
+  let capacity = -1;
+  return (units) => {
+    if (units > capacity) {
+      capacity = Math.max(units, 255);
+      at = allocate(capacity);
+    }
+    return at;
+  };
+}
+const inputRoom = roomOf((units) => exports_.input_buffer(units));
+const keyRoom = roomOf((units) => exports_.key_buffer(units));
+
 // A text as UTF-16 in the engine's buffer that room() gives; the engine's
 // Latin-1 rule is applied there, so that every front end reads text alike.
 // Answers the text's length in code units.
@@ -225,14 +244,21 @@ function allKeys() {
 let chosenZone = null;
 // The zone of local time: zone, or the browser's; a zone given is that of
 // calendar spans and today too, as --zone is tessarin-convert's, else UTC.
+const noZoneChosen = Symbol("no zone chosen");
+let chosenZoneArgument = noZoneChosen;
 function chooseZone(zone) {
+  if (zone === chosenZoneArgument) return true;  // as the call before
   const name = zone ?? ownZone;
   const choice = `${zone === undefined ? "own" : "given"} ${name}`;
-  if (choice === chosenZone) return true;
+  if (choice === chosenZone) {
+    chosenZoneArgument = zone;
+    return true;
+  }
   if (!exports_.choose_zone(putText(exports_.zone_buffer, name), zone === undefined ? 0 : 1)) {
     return false;
   }
   chosenZone = choice;
+  chosenZoneArgument = zone;
   return true;
 }
 
@@ -269,7 +295,7 @@ function putNumbers(from) {
 // What now means for one call: options.now, a moment in any notation.
 function withNow(options, call) {
   if (options.now === undefined || options.now === null) return call();
-  if (!exports_.fix_clock(putText(exports_.input_buffer, asText(options.now)))) {
+  if (!exports_.fix_clock(putText(inputRoom, asText(options.now)))) {
     return { ok: false, message: answer() };
   }
   try {
@@ -285,14 +311,21 @@ export function convert(input, key, options = {}) {
 
 function convertNow(input, key, options) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-  const inputUnits = putText(exports_.input_buffer, asText(input, options.from));
-  const keyUnits = putText(exports_.key_buffer, key);
-  const numbersUnits = putNumbers(options.from);
-  if (!exports_.convert(inputUnits, keyUnits, numbersUnits)) return { ok: false, message: answer() };
-  const text = answer();
-  // Which unit a number's size chose, for the user to see beside the result.
-  return exports_.unit_note() ? { ok: true, text, note: answer() } : { ok: true, text };
+  const inputUnits = putText(inputRoom, asText(input, options.from));
+  const keyUnits = putText(keyRoom, key);
+  const answered = exports_.convert(inputUnits, keyUnits, putNumbers(options.from));
+  if (answered === 0) return { ok: false, message: answer() };
+  // The result's length times 4, 1, and 2 where a number's size chose its unit.
+  resultAt ??= exports_.result_buffer();
+  memoryViews();
+  let text = "";
+  for (let i = resultAt, end = resultAt + (answered >>> 2); i < end; i++) {
+    text += String.fromCharCode(memoryBytes[i]);
+  }
+  // Which unit it chose, for the user to see beside the result.
+  return (answered & 2) !== 0 && exports_.unit_note() ? { ok: true, text, note: answer() } : { ok: true, text };
 }
+let resultAt = null;
 
 // What a text is read as: { ok: true, key, name } for a text of one
 // notation (its key and its item in the lists), { ok: true } for now or an
@@ -300,7 +333,7 @@ function convertNow(input, key, options) {
 export function readAs(input, options = {}) {
   return withNow(options, () => {
     if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-    const inputUnits = putText(exports_.input_buffer, asText(input, options.from));
+    const inputUnits = putText(inputRoom, asText(input, options.from));
     if (!exports_.read_as(inputUnits, putNumbers(options.from))) return { ok: false, message: answer() };
     const read = answer();
     if (read === "") return { ok: true };
@@ -309,35 +342,65 @@ export function readAs(input, options = {}) {
   });
 }
 
-// Many texts in one call to the engine: an array of what convert gives
-// for each (without the note of { from: "auto" }). A key, count or zone
-// that is none fails every text with its message.
+// Many texts in one call to the engine: { texts, messages }, by index, each
+// text's result or null, and the engine's message where it was refused or
+// null (as convert converts each, without the note of { from: "auto" }). A
+// key, count or zone that is none refuses every text with its message.
+const utf8 = new TextDecoder();
+const asciiOnly = /^[\x00-\x7f]*$/;
 export function convertMany(inputs, key, options = {}) {
   return withNow(options, () => {
-    const texts = Array.from(inputs, (input) => asText(input, options.from));
-    const refuse = () => {
-      const message = answer();
-      return texts.map(() => ({ ok: false, message }));
-    };
+    const list = Array.isArray(inputs) ? inputs : Array.from(inputs);
+    const count = list.length;
+    // Strings as they are; anything else as the text that means it.
+    let texts = list;
+    for (let i = 0; i < count; i++) {
+      if (typeof list[i] !== "string") {
+        texts = list.map((input) => asText(input, options.from));
+        break;
+      }
+    }
+    const refuse = () => ({ texts: new Array(count).fill(null), messages: new Array(count).fill(answer()) });
     if (!chooseZone(options.zone)) return refuse();
-    putText(exports_.input_buffer, texts.join(""));
-    const lengths = exports_.lengths_buffer(texts.length);  // may grow the memory too
+    const joined = texts.join("");
+    // ASCII as bytes, by the platform's encoder; any other text as UTF-16.
+    const bytes = asciiOnly.test(joined);
+    if (bytes) {
+      const room = exports_.input_bytes_buffer(joined.length);  // may grow the memory
+      memoryViews();
+      utf8Encoder.encodeInto(joined, memoryBytes.subarray(room, room + joined.length));
+    } else {
+      putText(inputRoom, joined);
+    }
+    const lengths = exports_.lengths_buffer(count) >>> 2;
     memoryViews();
-    texts.forEach((text, i) => { memoryWords[(lengths >>> 2) + i] = text.length; });
-    const keyUnits = putText(exports_.key_buffer, key);
-    if (!exports_.convert_many(texts.length, keyUnits, putNumbers(options.from))) return refuse();
-    const lines = answer().split("\n");
-    return texts.map((_, i) => (lines[i][0] === "+" ? { ok: true, text: lines[i].slice(1) }
-                                                      : { ok: false, message: lines[i].slice(1) }));
+    for (let i = 0; i < count; i++) memoryWords[lengths + i] = texts[i].length;
+    const keyUnits = putText(keyRoom, key);
+    if (!exports_.convert_many(count, keyUnits, putNumbers(options.from), bytes ? 1 : 0)) return refuse();
+    memoryViews();
+    const at = exports_.answer();
+    const all = utf8.decode(memoryBytes.subarray(at, at + exports_.answer_length()));
+    const cut = all.indexOf("\x1e");
+    const results = count === 0 ? [] : all.slice(0, cut - 1).split("\n");
+    const messages = new Array(count).fill(null);
+    for (const record of all.slice(cut + 1).split("\x1e")) {
+      if (record === "") continue;
+      const tab = record.indexOf("\x1f");
+      const index = Number(record.slice(0, tab));
+      messages[index] = record.slice(tab + 1);
+      results[index] = null;
+    }
+    return { texts: results, messages };
   });
 }
+const utf8Encoder = new TextEncoder();
 
 export function difference(a, b, options = {}) {
   return withNow(options, () => {
     if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-    const units = putText(exports_.input_buffer, `${asText(a, options.from)}\t${asText(b, options.from)}`);
+    const units = putText(inputRoom, `${asText(a, options.from)}\t${asText(b, options.from)}`);
     // The key and the largest unit's name, which the engine reads.
-    const keyUnits = putText(exports_.key_buffer, `${options.key ?? "span"}\t${options.largest ?? ""}`);
+    const keyUnits = putText(keyRoom, `${options.key ?? "span"}\t${options.largest ?? ""}`);
     return exports_.difference(units, keyUnits, putNumbers(options.from), options.calendar ? 1 : 0)
       ? { ok: true, text: answer() }
       : { ok: false, message: answer() };
@@ -347,8 +410,8 @@ export function difference(a, b, options = {}) {
 export function scan(text, key, options = {}) {
   const input = String(text);
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-  const inputUnits = putText(exports_.input_buffer, input);
-  const keyUnits = putText(exports_.key_buffer, key);
+  const inputUnits = putText(inputRoom, input);
+  const keyUnits = putText(keyRoom, key);
   if (!exports_.scan(inputUnits, keyUnits, putNumbers(options.from))) {
     return { ok: false, message: answer() };
   }
@@ -384,11 +447,11 @@ export function scan(text, key, options = {}) {
 
 export function convertAll(input, options = {}) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
-  const units = putText(exports_.input_buffer, asText(input, options.from));
+  const units = putText(inputRoom, asText(input, options.from));
   // The keys asked for, each text under the name it was asked by.
   if (options.keys !== undefined) {
     const keys = Array.from(options.keys, String);
-    const keyUnits = putText(exports_.key_buffer, keys.length > 0 ? keys.join(",") : ",");
+    const keyUnits = putText(keyRoom, keys.length > 0 ? keys.join(",") : ",");
     if (!exports_.convert_keys(units, keyUnits, putNumbers(options.from))) {
       return { ok: false, message: answer() };
     }

@@ -101,14 +101,16 @@ export type FoundTimestamp =
   | { offset: number; length: number; text: string; ok: true; result: string }
   | { offset: number; length: number; text: string; ok: false; message: string };
 
-/** Many moments in one call to the engine, each converted as convert
- * converts it (without the note of { from: "auto" }), in their order. A key,
- * count or zone that is none fails each with its message. */
+/** Many moments converted in one call to the engine, by index: texts[i] is
+ * the result of inputs[i] and messages[i] null, or texts[i] null and
+ * messages[i] the engine's message, each as convert converts it (without
+ * the note of { from: "auto" }). A key, count or zone that is none refuses
+ * every input with its message. */
 export function convertMany(
   inputs: Iterable<Moment>,
   key: OutputKey | OutputKeyName,
   options?: Options,
-): Conversion[];
+): { texts: (string | null)[]; messages: (string | null)[] };
 
 /** What input is read as: the key of its notation and that notation's item
  * in the lists ({ ok: true, key: "i", name: "RFC 3339 / ISO 8601" }; a number

@@ -188,28 +188,37 @@ test("several keys of one reading", () => {
 });
 
 test("many texts in one call, each as convert gives it", () => {
-  const rows = [...caseRows("conversions.tsv"), ...caseRows("iso8601.tsv"), ...caseRows("http.tsv")];
+  // What convert gives, as convertMany gives it: by index.
+  const byIndex = (conversions) => ({
+    texts: conversions.map((c) => (c.ok ? c.text : null)),
+    messages: conversions.map((c) => (c.ok ? null : c.message)),
+  });
+  const rows = [...caseRows("conversions.tsv"), ...caseRows("iso8601.tsv"), ...caseRows("http.tsv"),
+                ...caseRows("machine.tsv"), ...caseRows("programs.tsv")];
   const inputs = rows.map(([, [input]]) => input);
-  for (const key of ["g", "i3", "u", "ms", "l"]) {
-    const one = inputs.map((input) => {
-      const { note, ...conversion } = convert(input, key, { zone: "Europe/Berlin" });
-      return conversion;
-    });
-    assert.deepEqual(convertMany(inputs, key, { zone: "Europe/Berlin" }), one, key);
+  for (const key of ["g", "i3", "u", "ms", "l", "http", "uuid7", "ksuid"]) {
+    const one = inputs.map((input) => convert(input, key, { zone: "Europe/Berlin" }));
+    assert.deepEqual(convertMany(inputs, key, { zone: "Europe/Berlin" }), byIndex(one), key);
   }
-  // Numbers alone with { from }, a Date and a bigint, blanks around, beyond Latin-1.
-  const mixed = ["1766548862345", " 0 ", new Date(0), 86400n, "U1\u{1F600}", ""];
+  // Numbers alone with { from }, a Date and a bigint, blanks around, beyond
+  // Latin-1 (the texts then go as UTF-16), an empty text, an iterable.
+  const mixed = ["1766548862345", " 0 ", new Date(0), 86400n, "U1\u{1F600}", "", "\u00a0U7\u00a0"];
   assert.deepEqual(convertMany(mixed, "i3", { from: "ms", now: "U5" }),
-                   mixed.map((input) => convert(input, "i3", { from: "ms", now: "U5" })));
-  assert.deepEqual(convertMany([], "g"), []);
+                   byIndex(mixed.map((input) => convert(input, "i3", { from: "ms", now: "U5" }))));
+  assert.deepEqual(convertMany(new Set(["U0", "x"]), "g"), byIndex([convert("U0", "g"), convert("x", "g")]));
+  assert.deepEqual(convertMany([], "g"), { texts: [], messages: [] });
+  // A message past ASCII comes back as the engine wrote it.
+  const micro = convertMany(["U1.5\u00b5s", "U1x\u00b5s"], "i6");
+  assert.deepEqual(micro, byIndex([convert("U1.5\u00b5s", "i6"), convert("U1x\u00b5s", "i6")]));
   const refused = convertMany(["U0", "U1"], "nonsense");
-  assert.equal(refused.length, 2);
-  assert.ok(refused.every((conversion) => !conversion.ok && conversion.message.startsWith("Error: unknown output key")));
-  assert.equal(convertMany(["U0"], "g", { zone: "Mars/Olympus" })[0].message, "Error: unknown time zone.");
+  assert.deepEqual(refused.texts, [null, null]);
+  assert.ok(refused.messages.every((message) => message.startsWith("Error: unknown output key")));
+  assert.deepEqual(convertMany(["U0"], "g", { zone: "Mars/Olympus" }).messages, ["Error: unknown time zone."]);
   // A large batch: the memory grows under it.
   const many = Array.from({ length: 50000 }, (_, i) => `U${i * 86400}`);
   const written = convertMany(many, "g");
-  assert.equal(written[49999].text, convert(many[49999], "g").text);
+  assert.equal(written.texts[49999], convert(many[49999], "g").text);
+  assert.equal(written.messages.filter((m) => m !== null).length, 0);
 });
 
 test("what a text is read as", () => {
