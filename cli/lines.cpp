@@ -176,11 +176,16 @@ class LineEnds {
 // committed before anything else writes to output.
 constexpr std::size_t answer_room = tessarin::longest_text + 1;
 constexpr std::size_t answers_before_check = 64;
-inline char* take_answer_room(ByteBuffer& output, char*& limit) {
-  constexpr std::size_t room_taken = answers_before_check * answer_room;
+inline char* take_answer_room(ByteBuffer& output, char*& limit,
+                              std::size_t room_per_line = answer_room) {
+  const std::size_t room_taken = answers_before_check * room_per_line;
   char* const room = output.room(room_taken);
-  limit = room + (room_taken - answer_room);
+  limit = room + (room_taken - room_per_line);
   return room;
+}
+
+std::size_t size_of(const char* data, const char* end) {
+  return static_cast<std::size_t>(end - data);
 }
 
 // The first NUL in [from, end), or end.
@@ -254,25 +259,54 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
     }
     return;
   }
-  if (row_ == nullptr) [[unlikely]] {
+  if (row_ != nullptr) {
+    const Notation& row = *row_;
+    const Notation* const numbers = numbers_;
+    convert_common_lines(data, end, nul, ends, result, answer_room,
+                         [&row, numbers](const char* line, std::size_t length, char* out,
+                                         const char*& message) {
+                           return tessarin::convert_into_row(row, line, length, out, message,
+                                                             numbers);
+                         });
+  } else if (!all_ && !output_keys_.empty()) {
+    convert_block_in_keys(data, end, nul, ends, result);
+  } else {
     for (char* line = data; line < end;) {
       char* const line_end = ends.after(line);
       nul = convert_whole_line(line, line_end, nul, end, result);
       line = line_end + 1;
     }
-    return;
   }
+}
 
-  // The common line, one key, in registers: no CR, no blank at either end,
-  // no NUL, not too long. Any other goes through convert_whole_line.
-  const Notation& row = *row_;
+// Several keys: each line read once and written in each, tab by tab; out
+// of convert_block's line, which stays the one key's.
+template <class Ends>
+[[gnu::noinline]] void LineConverter::convert_block_in_keys(char* data, char* end, char* nul,
+                                                            Ends& ends, BlockResult& result) {
+  const std::vector<tessarin::ResolvedKey>& keys = output_keys_;
   const Notation* const numbers = numbers_;
+  convert_common_lines(data, end, nul, ends, result, keys.size() * answer_room + 1,
+                       [&keys, numbers](const char* line, std::size_t length, char* out,
+                                        const char*& message) {
+                         return tessarin::convert_resolved_keys_into(line, length, keys, out,
+                                                                     message, numbers);
+                       });
+}
+
+// The common line in registers: no CR, no blank at either end, no NUL, not
+// too long, written by write(line, length, out, message) into room of
+// room_per_line bytes. Any other goes through convert_whole_line.
+template <class Ends, class Write>
+[[gnu::always_inline]] inline void LineConverter::convert_common_lines(
+    char* data, char* end, char* nul, Ends& ends, BlockResult& result,
+    std::size_t room_per_line, Write write) {
   ByteBuffer& output = result.output;
   // All the room at once: a buffer grown step by step touches each size it
   // passes through, and room never written costs no page.
-  output.reserve(output_room(size));
+  output.reserve(output_room(size_of(data, end), room_per_line));
   char* out_limit;
-  char* out = take_answer_room(output, out_limit);
+  char* out = take_answer_room(output, out_limit, room_per_line);
   for (char* line = data; line < end;) {
     char* const line_end = ends.after(line);
     const std::size_t length = static_cast<std::size_t>(line_end - line);
@@ -283,22 +317,22 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
         edge_blanks.at_edge[static_cast<unsigned char>(line_end[-1])] != 0) [[unlikely]] {
       output.commit(out);
       nul = convert_whole_line(line, line_end, nul, end, result);
-      out = take_answer_room(output, out_limit);
+      out = take_answer_room(output, out_limit, room_per_line);
     } else {
       *line_end = '\0';
       ++result.lines;
       const char* message = nullptr;
-      char* const written = tessarin::convert_into_row(row, line, length, out, message, numbers);
+      char* const written = write(line, length, out, message);
       if (written == nullptr) [[unlikely]] {
         output.commit(out);
         fail(result, message);
-        out = take_answer_room(output, out_limit);
+        out = take_answer_room(output, out_limit, room_per_line);
       } else {
         *written = '\n';
         out = written + 1;
         if (out >= out_limit) [[unlikely]] {
           output.commit(out);
-          out = take_answer_room(output, out_limit);
+          out = take_answer_room(output, out_limit, room_per_line);
         }
       }
     }
@@ -438,8 +472,8 @@ void LineConverter::convert_difference(const char* text, std::size_t length,
   result.output.commit(end);
 }
 
-std::size_t LineConverter::output_room(std::size_t size) {
-  return 2 * size + answers_before_check * answer_room;
+std::size_t LineConverter::output_room(std::size_t size, std::size_t room_per_line) {
+  return 2 * size + answers_before_check * room_per_line;
 }
 
 void LineConverter::refuse(BlockResult& result, std::string_view message) {

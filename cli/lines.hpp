@@ -107,9 +107,11 @@ class LineConverter {
   static void refuse(BlockResult& result, std::string_view message);
 
   // The output room that convert_block takes at once for size bytes of
-  // input with one key: twice as many bytes, which a block's answers
-  // rarely outgrow, and room for the answers written before it checks.
-  static std::size_t output_room(std::size_t size);
+  // input: twice as many bytes, which a block's answers in one key rarely
+  // outgrow, and room for the answers written before it checks (of
+  // room_per_line bytes each; one key's by default).
+  static std::size_t output_room(std::size_t size,
+                                 std::size_t room_per_line = tessarin::longest_text + 1);
 
  private:
   // One line of a block as it came, [line, line_end) less a CR before its
@@ -117,6 +119,14 @@ class LineConverter {
   // nul, the first at or after it, and the block's end.
   [[gnu::noinline]] char* convert_whole_line(char* line, char* line_end, char* nul, char* end,
                                              BlockResult& result);
+
+  // The common lines of a block, each written by write; the rest by
+  // convert_whole_line.
+  template <class Ends>
+  void convert_block_in_keys(char* data, char* end, char* nul, Ends& ends, BlockResult& result);
+  template <class Ends, class Write>
+  void convert_common_lines(char* data, char* end, char* nul, Ends& ends, BlockResult& result,
+                            std::size_t room_per_line, Write write);
 
   // One line searched for timestamps (--scan), [line, line_end) as it came,
   // CR and all: each found is written converted, every other byte as it is.
