@@ -466,15 +466,23 @@ std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& out
 char* convert_resolved_keys_into(const char* input, std::size_t length,
                                  const std::vector<ResolvedKey>& keys, char* out,
                                  const char*& message, const Notation* numbers) {
+  // The keys as two pointers held apart from out, which the compiler must
+  // otherwise take for a writer of the vector's own.
+  const ResolvedKey* key = keys.data();
+  const ResolvedKey* const last = key + keys.size();
+  if (key == last) return out;
+  // Each key's digits set before it writes, as convert_keys_into sets them;
+  // the first key's before the text is read, which a stardate's digits may
+  // weigh.
+  if (key->sets_digits) apply_digit(key->row, key->digit);
   Instant instant;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    // Each key's digits set before it writes, as convert_keys_into sets them.
-    if (keys[i].sets_digits) apply_digit(keys[i].row, keys[i].digit);
-    if (i == 0 && !read_sized_input(input, length, instant, message, numbers)) return nullptr;
-    if (i != 0) *out++ = '\t';
-    if ((out = put_by_row(keys[i].row, instant, out, message)) == nullptr) return nullptr;
+  if (!read_sized_input(input, length, instant, message, numbers)) return nullptr;
+  for (;;) {
+    if ((out = put_by_row(key->row, instant, out, message)) == nullptr) return nullptr;
+    if (++key == last) return out;
+    if (key->sets_digits) apply_digit(key->row, key->digit);
+    *out++ = '\t';
   }
-  return out;
 }
 
 }  // namespace tessarin
