@@ -6,6 +6,7 @@
 
 #include "platform.hpp"
 #include "quoting.hpp"
+#include "tessarin/wide.hpp"
 
 namespace tessarin::cli {
 
@@ -60,34 +61,47 @@ OrderedWriter::OrderedWriter(bool line_buffered)
     : out_(platform::standard_output, line_buffered),
       streams_shared_(platform::same_file(platform::standard_output, platform::standard_error)) {}
 
-void OrderedWriter::write_diagnostic(std::uint64_t line, std::string_view message) {
-  std::string text(program);
+void OrderedWriter::append_diagnostic(std::string& text, std::uint64_t line,
+                                      std::string_view message) const {
+  text.append(program);
   if (origin_.argument != nullptr) {
     text.append(": ").append(quoted(origin_.argument));
-  } else if (origin_.file != nullptr) {
-    text.append(": ").append(shown_file_name(origin_.file)).append(":").append(std::to_string(line));
   } else {
-    text.append(": line ").append(std::to_string(line));
+    if (origin_.file != nullptr) {
+      text.append(": ").append(shown_file_name(origin_.file)).append(":");
+    } else {
+      text.append(": line ");
+    }
+    char digits[32];  // 20 digits and the decimal writer's room past them
+    text.append(digits, tessarin::put_decimal(digits, line));
   }
   text.append(": ").append(message).append("\n");
-  write_to_standard_error(text);
 }
 
 void OrderedWriter::write_result(const BlockResult& result) {
   // After a failed write the answers of blocks still in flight reach no
   // one: their lines' diagnostics would only follow the write error.
   if (!out_.ok()) return;
+  diagnostics_.clear();
   std::size_t written = 0;
   for (const Failure& failure : result.failures) {
+    failed_ = true;
+    const std::uint64_t line = origin_.lines_before + failure.line;
+    if (!streams_shared_) {
+      append_diagnostic(diagnostics_, line, failure.message);
+      continue;
+    }
+    // One file: each diagnostic after its line's output, in order.
     out_.write(result.output.data() + written, failure.output_end - written);
     written = failure.output_end;
-    failed_ = true;
-    // Keep the two streams in order when they go to the same place.
-    if (streams_shared_) out_.flush();
+    out_.flush();
     if (!out_.ok()) return;
-    write_diagnostic(origin_.lines_before + failure.line, failure.message);
+    append_diagnostic(diagnostics_, line, failure.message);
+    write_to_standard_error(diagnostics_);
+    diagnostics_.clear();
   }
   out_.write(result.output.data() + written, result.output.size() - written);
+  if (!diagnostics_.empty()) write_to_standard_error(diagnostics_);
   origin_.lines_before += result.lines;
 }
 

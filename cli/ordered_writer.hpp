@@ -56,7 +56,9 @@ class OrderedWriter {
   void begin(const Origin& origin) { origin_ = origin; }
 
   // A block's output and its diagnostics, in the order one thread writes
-  // them: each diagnostic after its empty output line.
+  // them: each diagnostic after its empty output line where both streams
+  // are one file; else the block's diagnostics in one write after its
+  // output, for a file of many refused lines.
   void write_result(const BlockResult& result);
 
   // A message about the input itself (a file that cannot be read).
@@ -72,9 +74,11 @@ class OrderedWriter {
   int finish();
 
  private:
-  void write_diagnostic(std::uint64_t line, std::string_view message);
+  // The diagnostic of a line of the source, ended by a line feed, added to text.
+  void append_diagnostic(std::string& text, std::uint64_t line, std::string_view message) const;
 
   Output out_;
+  std::string diagnostics_;  // a block's, kept between blocks for its room
   const bool streams_shared_;  // standard output and standard error are one file
   bool failed_ = false;
   Origin origin_;
