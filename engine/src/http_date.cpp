@@ -1,6 +1,7 @@
 #include "tessarin/http_date.hpp"
 
 #include <cstdint>
+#include <array>
 #include <cstring>
 
 #include "tessarin/calendar_text.hpp"
@@ -349,7 +350,30 @@ const char* read_day_first(Words& words, WordedDate& worded, bool& not_mine) {
 
 }  // namespace
 
+namespace {
+// The pairs of letters that begin a month's or a weekday's name, in lower
+// case: bit (second - 'a') of pairs[first - 'a'].
+constexpr std::array<std::uint32_t, 26> date_word_pairs = [] {
+  std::array<std::uint32_t, 26> pairs{};
+  const auto add = [&pairs](const char* name) {
+    pairs[static_cast<std::size_t>((name[0] | 0x20) - 'a')] |= std::uint32_t{1}
+                                                                 << ((name[1] | 0x20) - 'a');
+  };
+  for (const auto& name : month_names) add(name);
+  for (const auto& name : weekday_names) add(name);
+  return pairs;
+}();
+}  // namespace
+
 bool is_date_word(const char* word, const char* word_end) {
+  // Most words of a log begin with a pair no name does ("Started", "vm").
+  if (word_end - word < 3) return false;
+  const int first = (word[0] | 0x20) - 'a';
+  const int second = (word[1] | 0x20) - 'a';
+  if (first < 0 || first >= 26 || second < 0 || second >= 26 ||
+      ((date_word_pairs[static_cast<std::size_t>(first)] >> second) & 1) == 0) {
+    return false;
+  }
   return month_named(word, word_end) != 0 || weekday_named(word, word_end) != 0;
 }
 

@@ -232,9 +232,12 @@ namespace {
 
 int read_uuid(const char* text, std::size_t length, Instant& instant) {
   if (length < uuid_claimed_from || length > uuid_claimed_to) return read_not_mine;
-  // Every UUID's text is a URN, braced, 32 digits or has its first hyphen
-  // at 8: a date ("2026-12-24T04:01:02[Europe/Berlin]") is none at once.
-  if (text[8] != '-' && length != 32 && text[0] != '{' && (text[0] | 0x20) != 'u') {
+  // Every UUID's text is a URN, braced, 32 hexadecimal digits or has its
+  // first hyphen at 8: a date ("2026-12-24T04:01:02[Europe/Berlin]",
+  // "2026-12-24T04:01:02.345678+01:00") is none at once.
+  std::uint32_t first_eight;
+  if (text[8] != '-' && text[0] != '{' && (text[0] | 0x20) != 'u' &&
+      (length != 32 || !detail::read_eight_hex(text, first_eight))) {
     return read_not_mine;
   }
   return read_uuid_text(text, length, instant);

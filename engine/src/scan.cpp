@@ -321,6 +321,23 @@ bool find_timestamp(const char* line, std::size_t length, std::size_t from,
         std::memcmp(line + start + 1, "ate:", 4) == 0) {
       continue;
     }
+    // Digits alone before an end that no word of a timestamp follows
+    // ("systemd[1]:", "Session 42 of"): no count without one given, and no
+    // identifier of their length, so no text begins here. As the texts of
+    // the place would say, without making them.
+    if (numbers == nullptr && is_decimal_digit(line[start])) {
+      std::size_t end = start + 1;
+      while (end < length && is_decimal_digit(line[end])) ++end;
+      const std::size_t digits = end - start;
+      const EndKind kind =
+          end < length ? end_characters.kind[static_cast<unsigned char>(line[end])] : breaks;
+      if ((kind == ends || kind == breaks) &&
+          (digits >= 64 || ((identifiers_after_digits.lengths[0] >> digits) & 1) == 0) &&
+          (kind == breaks || !may_go_on(line, length, end))) {
+        start = end - 1;
+        continue;
+      }
+    }
     Place place(line, length, start, numbers);
     if (take_longest(place, found, instant)) return true;
   }
