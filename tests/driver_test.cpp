@@ -884,12 +884,25 @@ TEST(PublicSteps, EachAsItsContractSays) {
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(std::string(out, end), written);
   }
-  Instant julian_day;
   Instant expected;
-  ASSERT_TRUE(read_input("JD2451545", expected));
-  EXPECT_EQ(read_julian_day("JD2451545", julian_day), read_done);
-  EXPECT_EQ(julian_day.seconds, expected.seconds);
-  EXPECT_EQ(julian_day.fraction, expected.fraction);
+  // The Julian Day's reader alone, by each of its initials in either case.
+  for (const char* text : {"JD2451545", "jd2451545", "MJD51544.5", "mjd51544.5"}) {
+    SCOPED_TRACE(text);
+    Instant julian_day;
+    ASSERT_TRUE(read_input("JD2451545", expected));
+    EXPECT_EQ(read_julian_day(text, julian_day), read_done);
+    EXPECT_EQ(julian_day.seconds, expected.seconds);
+    EXPECT_EQ(julian_day.fraction, expected.fraction);
+  }
+  Instant none;
+  EXPECT_EQ(read_julian_day("xD2451545", none), read_not_mine);
+  // A day count alone has no blank before it, as the Julian Day's own text
+  // may ("JD 2451545").
+  Instant count;
+  EXPECT_EQ(read_julian_day_count(" 2451545", 8, count), read_rejected);
+  EXPECT_EQ(read_modified_julian_day_count(" 51544", 6, count), read_rejected);
+  EXPECT_EQ(read_julian_day_count("2451545", 7, count), read_done);
+  EXPECT_EQ(count.seconds, expected.seconds);
   Instant quadcent;
   ASSERT_TRUE(read_input("1*01*01", expected));
   EXPECT_EQ(read_quadcent("1*01*01", quadcent), read_done);  // a one-digit year
