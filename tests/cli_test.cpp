@@ -1342,6 +1342,15 @@ TEST(Environment, TzRulesAsTheCLibraryReadsThem) {
       {"XST5:60", "2026-07-01T12:00:00Z", ""},
       {"XST24", "2026-07-01T12:00:00Z", ""},
       {"XST5XDT,M3.2.0", "2026-07-01T12:00:00Z", ""},
+      // The last minute and second an offset has, and past POSIX's ranges
+      // (a day 366, a month 0, a second 60), which glibc reads leniently,
+      // and a zone that counts leap seconds, whose changes lie on another
+      // time scale.
+      {"<+055959>-5:59:59", "2026-07-01T12:00:00Z", "2026-07-01T17:59:59+05:59:59"},
+      {"XST5XDT,366/2,300/2", "2026-07-01T12:00:00Z", ""},
+      {"XST5XDT,M0.1.0,M11.1.0", "2026-07-01T12:00:00Z", ""},
+      {"XST5:00:60", "2026-07-01T12:00:00Z", ""},
+      {"/usr/share/zoneinfo/right/Europe/Berlin", "2026-07-01T12:00:00Z", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.tz) + " at " + row.moment);
