@@ -1351,6 +1351,15 @@ TEST(Environment, TzRulesAsTheCLibraryReadsThem) {
       {"XST5XDT,M0.1.0,M11.1.0", "2026-07-01T12:00:00Z", ""},
       {"XST5:00:60", "2026-07-01T12:00:00Z", ""},
       {"/usr/share/zoneinfo/right/Europe/Berlin", "2026-07-01T12:00:00Z", ""},
+      // Without dates, the rule of the United States since 2007; a change
+      // at the latest hour of its day that POSIX allows, and one past it.
+      {"XST5XDT", "2026-03-08T06:59:59Z", "2026-03-08T01:59:59-05:00"},
+      {"XST5XDT", "2026-03-08T07:00:00Z", "2026-03-08T03:00:00-04:00"},
+      {"XST5XDT", "2026-11-01T05:59:59Z", "2026-11-01T01:59:59-04:00"},
+      {"XST5XDT", "2026-11-01T06:00:00Z", "2026-11-01T01:00:00-05:00"},
+      {"XST5XDT,M3.2.0/167,M11.1.0", "2026-03-15T03:59:59Z", "2026-03-14T22:59:59-05:00"},
+      {"XST5XDT,M3.2.0/167,M11.1.0", "2026-03-15T04:00:00Z", "2026-03-15T00:00:00-04:00"},
+      {"XST5XDT,M3.2.0/168,M11.1.0", "2026-07-01T12:00:00Z", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.tz) + " at " + row.moment);

@@ -896,6 +896,12 @@ TEST(PublicSteps, EachAsItsContractSays) {
   }
   Instant none;
   EXPECT_EQ(read_julian_day("xD2451545", none), read_not_mine);
+  // Keys of no row taken by their first letter, as convert takes them.
+  const char* no_message = nullptr;
+  char keyed[2 * (longest_text + 1)];
+  char* keyed_end = convert_keys_into("U0", 2, {"gz", "u"}, keyed, no_message);
+  ASSERT_NE(keyed_end, nullptr);
+  EXPECT_EQ(std::string(keyed, keyed_end), "1970-01-01T00:00:00\tU0");
   // A day count alone has no blank before it, as the Julian Day's own text
   // may ("JD 2451545").
   Instant count;
