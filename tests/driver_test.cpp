@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_table.hpp"
@@ -302,6 +303,15 @@ TEST(TimeZones, AWindowsZonesOwnRule) {
     ASSERT_NE(zone, nullptr) << rule;
     EXPECT_EQ(zone->offset_at(unix_epoch), -bias * 60) << rule;
   }
+  // Changes in January, as the month that says a rule has none is 0.
+  WindowsZoneRule south;
+  south.bias = 180;
+  south.daylight_bias = -60;
+  south.to_daylight = {10, 1, 0, 2, 0, 0};
+  south.to_standard = {1, 3, 0, 2, 0, 0};
+  EXPECT_EQ(posix_rule_of_windows_zone(south), "<STD>3<DST>2,M10.1.0/2,M1.3.0/2");
+  std::swap(south.to_daylight, south.to_standard);
+  EXPECT_EQ(posix_rule_of_windows_zone(south), "<STD>3<DST>2,M1.3.0/2,M10.1.0/2");
   WindowsZoneRule seconds = europe;
   seconds.to_daylight.minute = 5;
   seconds.to_daylight.second = 9;
