@@ -358,6 +358,7 @@ TEST(TimeZones, TheFooterRulesAfterTheLastTransition) {
   ASSERT_NE(zone, nullptr);
   const U64 last = unix_epoch + 946684800;
   EXPECT_EQ(zone->offset_at(last), 7200);         // the file's last type, at its transition
+  EXPECT_EQ(zone->offset_at(last + 1), 3600);      // the footer from the second after it
   EXPECT_EQ(zone->offset_at(last + 86400), 3600);  // then the footer: winter
   EXPECT_EQ(zone->offset_at(last + 200 * 86400), 7200);  // summer
   // Four hundred years on, and in the year 100000: the footer still.
