@@ -2,12 +2,13 @@
 // (Z, offsets either way, parts of a second of 1 to 9 digits), each broken
 // in one field or in two: every broken text gets the message of its first
 // wrong field, by the field's kind of fault. The texts are built from their
-// fields here, and the expected moment of each sound one comes from the C
-// library's timegm, so nothing of the engine's own arithmetic is repeated.
+// fields here, and the expected moment of each sound one comes from the C++
+// library's calendar (std::chrono), so nothing of the engine's own
+// arithmetic is repeated.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,14 +64,11 @@ Generated generate(std::mt19937_64& random) {
     const int digits = pick(1, 9);
     for (int i = 0; i < digits; ++i) made.text += static_cast<char>('0' + pick(0, 9));
   }
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  made.unix_seconds = static_cast<long long>(timegm(&fields));
+  const auto days = std::chrono::sys_days(std::chrono::year(year) /
+                                          std::chrono::month(static_cast<unsigned>(month)) /
+                                          std::chrono::day(static_cast<unsigned>(day)));
+  made.unix_seconds = static_cast<long long>(days.time_since_epoch().count()) * 86400 +
+                      hour * 3600LL + minute * 60LL + second;
   made.month_length = lengths[month - 1] + (month == 2 && leap ? 1 : 0);
   const int kind = pick(0, 2);
   if (kind == 0) {
@@ -136,7 +134,7 @@ TEST(IsoFaults, EachBrokenTextNamesItsFirstWrongField) {
   int texts = 0;
   for (int round = 0; round < 1500; ++round) {
     const Generated made = generate(random);
-    // The sound text reads to timegm's moment (the part of a second rounds
+    // The sound text reads to the calendar's moment (the part of a second rounds
     // up to the next second only where the text has one that is not 0).
     const std::string sound = converted(made.text);
     ASSERT_EQ(sound.substr(0, 1), "U") << made.text << ": " << sound;
