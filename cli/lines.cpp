@@ -262,7 +262,7 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
   if (row_ != nullptr) {
     const Notation& row = *row_;
     const Notation* const numbers = numbers_;
-    convert_common_lines(data, end, nul, ends, result, answer_room,
+    convert_common_lines(data, end, nul, ends, result, 1, answer_room,
                          [&row, numbers](const char* line, std::size_t length, char* out,
                                          const char*& message) {
                            return tessarin::convert_into_row(row, line, length, out, message,
@@ -286,7 +286,7 @@ template <class Ends>
                                                             Ends& ends, BlockResult& result) {
   const std::vector<tessarin::ResolvedKey>& keys = output_keys_;
   const Notation* const numbers = numbers_;
-  convert_common_lines(data, end, nul, ends, result, keys.size() * answer_room + 1,
+  convert_common_lines(data, end, nul, ends, result, keys.size(), keys.size() * answer_room + 1,
                        [&keys, numbers](const char* line, std::size_t length, char* out,
                                         const char*& message) {
                          return tessarin::convert_resolved_keys_into(line, length, keys, out,
@@ -296,15 +296,16 @@ template <class Ends>
 
 // The common line in registers: no CR, no blank at either end, no NUL, not
 // too long, written by write(line, length, out, message) into room of
-// room_per_line bytes. Any other goes through convert_whole_line.
+// room_per_line bytes, answers_per_line texts of it (the output room of a
+// block grows with them). Any other goes through convert_whole_line.
 template <class Ends, class Write>
 [[gnu::always_inline]] inline void LineConverter::convert_common_lines(
     char* data, char* end, char* nul, Ends& ends, BlockResult& result,
-    std::size_t room_per_line, Write write) {
+    std::size_t answers_per_line, std::size_t room_per_line, Write write) {
   ByteBuffer& output = result.output;
   // All the room at once: a buffer grown step by step touches each size it
   // passes through, and room never written costs no page.
-  output.reserve(output_room(size_of(data, end), room_per_line));
+  output.reserve(output_room(size_of(data, end) * answers_per_line, room_per_line));
   char* out_limit;
   char* out = take_answer_room(output, out_limit, room_per_line);
   for (char* line = data; line < end;) {

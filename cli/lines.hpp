@@ -126,7 +126,7 @@ class LineConverter {
   void convert_block_in_keys(char* data, char* end, char* nul, Ends& ends, BlockResult& result);
   template <class Ends, class Write>
   void convert_common_lines(char* data, char* end, char* nul, Ends& ends, BlockResult& result,
-                            std::size_t room_per_line, Write write);
+                            std::size_t answers_per_line, std::size_t room_per_line, Write write);
 
   // One line searched for timestamps (--scan), [line, line_end) as it came,
   // CR and all: each found is written converted, every other byte as it is.
