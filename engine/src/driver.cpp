@@ -463,6 +463,13 @@ std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& out
   return keys;
 }
 
+char* write_resolved_key_into(const ResolvedKey& key, const Instant& instant, char* out,
+                              const char*& message) {
+  if (key.sets_digits) apply_digit(key.row, key.digit);
+  message = nullptr;
+  return put_by_row(key.row, instant, out, message);
+}
+
 char* convert_resolved_keys_into(const char* input, std::size_t length,
                                  const std::vector<ResolvedKey>& keys, char* out,
                                  const char*& message, const Notation* numbers) {

@@ -274,5 +274,11 @@ std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& out
 char* convert_resolved_keys_into(const char* input, std::size_t length,
                                  const std::vector<ResolvedKey>& keys, char* out,
                                  const char*& message, const Notation* numbers = nullptr);
+// The instant in the notation of one key looked up before, its digits set
+// as convert_into sets them, at out (room for longest_text characters);
+// the end of the text, or nullptr with message set where the notation
+// cannot hold the moment. For a caller that reads the moment itself.
+char* write_resolved_key_into(const ResolvedKey& key, const Instant& instant, char* out,
+                              const char*& message);
 
 }  // namespace tessarin

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""The SQLite extension in SQLite itself (the sqlite3 program loads it):
+every row of the shared case tables through tessarin_convert, as the engine
+answers it (a refused text NULL with 'null', the engine's message as the SQL
+error without), the integer and RFC 3339 functions against Python's datetime
+on random moments, NULL for NULL, and the functions' determinism.
+
+Usage: sqlite_extension_test.py SQLITE3 EXTENSION CASES_FOLDER
+"""
+import datetime
+import os
+import random
+import subprocess
+import sys
+
+sqlite3, extension, cases = sys.argv[1:4]
+failures = []
+
+
+def sql_text(text):
+    return "'" + text.replace("'", "''") + "'"
+
+
+def run(statements):
+    """Each statement's one value, as sqlite3's list mode shows it (NULL as
+    "<null>"), or the error it gave."""
+    script = ".bail off\n.nullvalue <null>\n.load " + extension + "\n" + "".join(
+        f"SELECT {statement};\n" for statement in statements)
+    result = subprocess.run([sqlite3, "-batch", ":memory:"], input=script.encode("latin-1"),
+                            capture_output=True)
+    out = result.stdout.decode("latin-1").split("\n")[:-1]
+    errors = [line for line in result.stderr.decode("latin-1").split("\n") if line]
+    return out, errors
+
+
+def unescaped(field):
+    out, i, raw = bytearray(), 0, field.encode("latin-1")
+    while i < len(raw):
+        if raw[i:i + 2] == b"\\\\":
+            out += b"\\"
+            i += 2
+        elif raw[i:i + 2] == b"\\x" and i + 3 < len(raw):
+            out.append(int(raw[i + 2:i + 4], 16))
+            i += 4
+        else:
+            out.append(raw[i])
+            i += 1
+    return out.decode("latin-1")
+
+
+rows = []
+for table in ("conversions.tsv", "iso8601.tsv", "http.tsv"):
+    with open(os.path.join(cases, table), encoding="latin-1") as f:
+        for line in f.read().split("\n"):
+            if line and not line.startswith("#"):
+                fields = [unescaped(field) for field in line.split("\t")] + [""] * 4
+                text, key, result, message = fields[:4]
+                # Texts of the clock (empty, now) are read nowhere here: no
+                # function of SQLite that says it is deterministic reads them.
+                if text.strip() and "\x00" not in text:
+                    rows.append((line, text, key, result, message))
+out, errors = run([f"tessarin_convert({sql_text(text)}, {sql_text(key)}, 'null')" for _, text, key, _, _ in rows])
+if len(out) != len(rows) or errors:
+    failures.append(f"{len(out)} answers for {len(rows)} rows; errors: {errors[:3]}")
+else:
+    for (line, text, key, result, message), got in zip(rows, out):
+        expected = "<null>" if result == "(none)" else result
+        if got != expected:
+            failures.append(f"{line!r}: {got!r}, expected {expected!r}")
+# The engine's message as the SQL error, one statement at a time.
+for text, message in [("2000-02-30", "Error: day is out of range."), ("x", "Error: date format unrecognised."),
+                      ("now", "Error: date format unrecognised."), ("", "Error: date format unrecognised.")]:
+    _, said = run([f"tessarin_convert({sql_text(text)}, 'u')"])
+    if not said or message not in said[0]:
+        failures.append(f"{text!r}: said {said}, expected {message!r}")
+_, said = run(["tessarin_convert('U0', 'nonsense')"])
+if not said or "unknown output key" not in said[0]:
+    failures.append(f"an unknown key: said {said}")
+# Integers and RFC 3339 against Python's datetime, NULL for NULL.
+rng = random.Random(20270103)
+moments = [rng.randrange(-62135596800, 253402300800) * 1000 + rng.randrange(1000) for _ in range(2000)]
+texts = [(datetime.datetime(1970, 1, 1) + datetime.timedelta(milliseconds=ms)).isoformat(timespec="milliseconds") + "Z"
+         for ms in moments]
+statements = []
+for text in texts:
+    statements += [f"tessarin_unix({sql_text(text)})", f"tessarin_unix_ms({sql_text(text)})",
+                   f"tessarin_iso({sql_text(text)})"]
+statements += ["tessarin_unix(NULL)", "tessarin_convert(NULL, 'g')", "tessarin_iso(NULL)"]
+out, errors = run(statements)
+expected = []
+for ms, text in zip(moments, texts):
+    expected += [str(ms // 1000), str(ms), text[:-5] + "Z"]
+expected += ["<null>"] * 3
+if out != expected or errors:
+    wrong = [(s, g, e) for s, g, e in zip(statements, out, expected) if g != e][:5]
+    failures.append(f"integers and RFC 3339: {wrong} errors {errors[:3]}")
+# Deterministic: SQLite lets them stand in an index's expression.
+_, said = run(["1; CREATE TABLE t (x); CREATE INDEX i ON t (tessarin_unix(x)); INSERT INTO t VALUES ('U5')",
+               "tessarin_unix(x) FROM t WHERE tessarin_unix(x) = 5"])
+if said:
+    failures.append(f"an index on tessarin_unix: {said}")
+for failure in failures[:20]:
+    print(failure)
+print(f"{len(rows)} case rows and {len(statements)} statements, {len(failures)} failures")
+sys.exit(1 if failures else 0)
