@@ -31,7 +31,8 @@ namespace py = pybind11;
 namespace {
 
 // The engine's local zone and the zone of spans are its own state: one
-// conversion (or one batch of them) at a time sets and uses them.
+// conversion (or one batch of them) at a time sets and uses them, taking
+// this lock without the GIL.
 std::mutex engine_state;
 
 struct ConversionError {};
@@ -122,12 +123,18 @@ char* convert_one(std::string_view text, const Settings& settings, char* out,
 std::string convert(py::handle text, const std::string& key, const std::optional<std::string>& from,
                     const std::optional<std::string>& zone) {
   const std::string input = engine_text(text);
-  const std::lock_guard<std::mutex> hold(engine_state);
-  const Settings settings = settings_of(key, from, zone);
-  apply_zone(settings);
+  const Settings settings = settings_of(key, from, zone);  // with the GIL: it may raise
   char out[tessarin::longest_text + 1];
   const char* message = nullptr;
-  const char* end = convert_one(input, settings, out, message);
+  const char* end = nullptr;
+  {
+    // The engine's state is taken without the GIL, which a thread holding
+    // the state may be waiting for.
+    const py::gil_scoped_release unlocked;
+    const std::lock_guard<std::mutex> hold(engine_state);
+    apply_zone(settings);
+    end = convert_one(input, settings, out, message);
+  }
   if (end == nullptr) refuse(message);
   return std::string(out, static_cast<std::size_t>(end - out));
 }
@@ -218,10 +225,10 @@ Inputs texts_of(py::handle texts) {
 Converted convert_texts(const Inputs& inputs, const std::string& key,
                         const std::optional<std::string>& from,
                         const std::optional<std::string>& zone) {
-  const std::lock_guard<std::mutex> hold(engine_state);
-  const Settings settings = settings_of(key, from, zone);
-  apply_zone(settings);
+  const Settings settings = settings_of(key, from, zone);  // with the GIL: it may raise
   const py::gil_scoped_release unlocked;
+  const std::lock_guard<std::mutex> hold(engine_state);
+  apply_zone(settings);
   return convert_all(inputs.views, settings);
 }
 

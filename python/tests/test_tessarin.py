@@ -118,6 +118,32 @@ def test_a_large_batch_on_several_threads_gives_each_texts_answer():
         assert converted == expected
 
 
+def test_threads_of_python_each_in_their_own_zone():
+    # One thread converts many texts without the GIL while others convert
+    # one at a time in other zones: none waits for ever, each gets its zone.
+    import threading
+    texts = [f"U{1782907200 + i}" for i in range(200_000)]
+    failures = []
+
+    def many():
+        for _ in range(5):
+            if tessarin.convert_many(texts, "l", zone="Asia/Tokyo")[0] != "2026-07-01T21:00:00+09:00":
+                failures.append("many")
+
+    def one():
+        for _ in range(2000):
+            if tessarin.convert("U1782907200", "l", zone="Europe/Berlin") != "2026-07-01T14:00:00+02:00":
+                failures.append("one")
+
+    threads = [threading.Thread(target=many)] + [threading.Thread(target=one) for _ in range(3)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join(timeout=60)
+    assert not any(thread.is_alive() for thread in threads)
+    assert not failures
+
+
 def test_datetime64_both_ways_against_numpy():
     moments = numpy.array(["1677-09-22T00:12:43.145224193", "1970-01-01T00:00:00",
                            "2026-12-24T04:01:02.123456789", "2262-04-11T23:47:16.854775807"],
