@@ -232,12 +232,17 @@ Converted convert_texts(const Inputs& inputs, const std::string& key,
   return convert_all(inputs.views, settings);
 }
 
-// An array of str (dtype object), None where a text was refused and
-// errors is "none"; else the first refusal is raised, with its index.
-py::array object_array(const Converted& converted, const std::string& errors) {
+// errors as the functions take it: "raise" or "none".
+void check_errors(const std::string& errors) {
   if (errors != "raise" && errors != "none") {
     throw py::value_error("errors is \"raise\" or \"none\", not \"" + errors + "\"");
   }
+}
+
+// An array of str (dtype object), None where a text was refused and
+// errors is "none"; else the first refusal is raised, with its index.
+py::array object_array(const Converted& converted, const std::string& errors) {
+  check_errors(errors);
   py::array array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(converted.size())});
   auto* cells = static_cast<PyObject**>(array.mutable_data());
   for (std::size_t i = 0; i < converted.size(); ++i) {
@@ -336,9 +341,7 @@ py::array to_datetime64(py::handle texts, const std::string& unit_name,
                         const std::optional<std::string>& from,
                         const std::optional<std::string>& zone, const std::string& errors) {
   const Unit& unit = unit_named(unit_name);
-  if (errors != "raise" && errors != "none") {
-    throw py::value_error("errors is \"raise\" or \"none\", not \"" + errors + "\"");
-  }
+  check_errors(errors);
   const Converted counts = convert_texts(texts_of(texts), unit.key, from, zone);
   py::array_t<std::int64_t> values(static_cast<py::ssize_t>(counts.size()));
   std::int64_t* cells = values.mutable_data();
@@ -375,9 +378,7 @@ py::array from_datetime64(py::handle moments, const std::string& key, const std:
     inputs.own("U" + std::to_string(view(i)) + unit.suffix);
   }
   Converted converted = convert_texts(inputs, key, std::nullopt, std::nullopt);
-  if (errors != "raise" && errors != "none") {
-    throw py::value_error("errors is \"raise\" or \"none\", not \"" + errors + "\"");
-  }
+  check_errors(errors);
   // A NaT is None whatever errors says; other refusals as errors says.
   for (std::size_t i = 0; i < not_times.size(); ++i) {
     if (not_times[i]) {

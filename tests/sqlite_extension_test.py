@@ -8,10 +8,11 @@ on random moments, NULL for NULL, and the functions' determinism.
 Usage: sqlite_extension_test.py SQLITE3 EXTENSION CASES_FOLDER
 """
 import datetime
-import os
 import random
 import subprocess
 import sys
+
+import case_table
 
 sqlite3, extension, cases = sys.argv[1:4]
 failures = []
@@ -33,32 +34,13 @@ def run(statements):
     return out, errors
 
 
-def unescaped(field):
-    out, i, raw = bytearray(), 0, field.encode("latin-1")
-    while i < len(raw):
-        if raw[i:i + 2] == b"\\\\":
-            out += b"\\"
-            i += 2
-        elif raw[i:i + 2] == b"\\x" and i + 3 < len(raw):
-            out.append(int(raw[i + 2:i + 4], 16))
-            i += 4
-        else:
-            out.append(raw[i])
-            i += 1
-    return out.decode("latin-1")
-
-
 rows = []
 for table in ("conversions.tsv", "iso8601.tsv", "http.tsv"):
-    with open(os.path.join(cases, table), encoding="latin-1") as f:
-        for line in f.read().split("\n"):
-            if line and not line.startswith("#"):
-                fields = [unescaped(field) for field in line.split("\t")] + [""] * 4
-                text, key, result, message = fields[:4]
-                # Texts of the clock (empty, now) are read nowhere here: no
-                # function of SQLite that says it is deterministic reads them.
-                if text.strip() and "\x00" not in text:
-                    rows.append((line, text, key, result, message))
+    for line, (text, key, result, message) in case_table.case_rows(cases, table, 4):
+        # Texts of the clock (empty, now) are read nowhere here: no
+        # function of SQLite that says it is deterministic reads them.
+        if text.strip() and "\x00" not in text:
+            rows.append((line, text, key, result, message))
 out, errors = run([f"tessarin_convert({sql_text(text)}, {sql_text(key)}, 'null')" for _, text, key, _, _ in rows])
 if len(out) != len(rows) or errors:
     failures.append(f"{len(out)} answers for {len(rows)} rows; errors: {errors[:3]}")

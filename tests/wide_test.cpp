@@ -270,7 +270,7 @@ TEST(DigitText, EightHexadecimalDigitsAtOnce) {
 // 16 bytes, in any case of its letters, and not when one byte differs (by a
 // letter's case of the word, or by any other byte).
 TEST(LeadingWords, FoundInAnyCaseAndOnlyThere) {
-  constexpr LeadingWord word = leading_word("excel1904:");
+  constexpr LeadingWord word = leading_word("excel1904");
   const std::string base = "excel1904:44189.500000000000";  // 28 bytes
   for (std::size_t length = 0; length <= base.size(); ++length) {
     for (unsigned cases = 0; cases < 32; ++cases) {

@@ -9,11 +9,6 @@ namespace {
 // s, fewer than 2^94 nanoseconds), and stay far from 128-bit overflow.
 constexpr U128 whole_limit = U128{1} << 100;
 
-constexpr U128 power_of_ten(unsigned exponent) {
-  U128 value = 1;
-  for (; exponent > 0; --exponent) value *= 10;
-  return value;
-}
 
 // 10^0 to 10^9.
 constexpr U64 powers_of_ten[] = {1,      10,      100,      1000,      10000,
@@ -201,7 +196,7 @@ bool units_of_count(const CountText& count, const CountScale& scale, U128& units
 
 I128 ticks_at(I128 units, const CountScale& scale, unsigned decimals) {
   // |units| < 2^96, times at most 10^9 (or 10^6): below 2^127.
-  const I128 numerator = units * static_cast<I128>(power_of_ten(decimals)) * scale.per_second;
+  const I128 numerator = units * static_cast<I128>(powers_of_ten[decimals]) * scale.per_second;
   // Ticks of whole seconds' parts (ms, FILETIME, ...): the division by 2^32
   // is a shift, which floors towards the past as the division below does.
   if (scale.tick_seconds == 1) return numerator >> 32;

@@ -106,11 +106,7 @@ struct NamesOfCounts {
 constexpr NamesOfCounts names_of_counts = [] {
   NamesOfCounts names{};
   for (std::size_t i = 0; i < std::size(counts); ++i) {
-    char word[16] = {};
-    std::size_t length = 0;
-    for (; counts[i]->name[length] != '\0'; ++length) word[length] = counts[i]->name[length];
-    word[length] = ':';
-    names.word[i] = leading_word(word);
+    names.word[i] = leading_word(counts[i]->name);
   }
   return names;
 }();

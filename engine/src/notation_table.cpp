@@ -580,11 +580,7 @@ constexpr PrefixedRows prefixed_rows_of_first = [] {
           (notation.key[0] & 0x20) == 0) {
         std::abort();  // not a constant: the table does not compile
       }
-      char word[16] = {};
-      std::size_t length = 0;
-      for (; notation.key[length] != '\0'; ++length) word[length] = notation.key[length];
-      word[length] = ':';
-      list[at] = {&notation, leading_word(word)};
+      list[at] = {&notation, leading_word(notation.key)};
     }
   }
   return rows;

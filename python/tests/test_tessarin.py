@@ -3,6 +3,7 @@ module and tessarin-convert read them), against Python's own datetime and
 NumPy's datetime64, and against a loop of the standard library for speed."""
 import datetime
 import os
+import sys
 import time
 
 import numpy
@@ -12,33 +13,12 @@ import pytest
 import tessarin
 
 CASES = os.environ.get("TESSARIN_CASES", os.path.join(os.path.dirname(__file__), "..", "..", "tests", "cases"))
-
-
-def unescaped(field):
-    """A field of a case table: "\\xHH" the byte HH, "\\\\" a backslash;
-    each byte one character, as Latin-1 reads it."""
-    out, i = bytearray(), 0
-    raw = field.encode("latin-1")
-    while i < len(raw):
-        if raw[i:i + 2] == b"\\\\":
-            out += b"\\"
-            i += 2
-        elif raw[i:i + 2] == b"\\x" and i + 3 < len(raw):
-            out.append(int(raw[i + 2:i + 4], 16))
-            i += 4
-        else:
-            out.append(raw[i])
-            i += 1
-    return out.decode("latin-1")
+sys.path.insert(0, os.path.dirname(os.path.abspath(CASES)))  # tests/, with the tables' reader
+import case_table  # noqa: E402
 
 
 def case_rows(name, columns):
-    with open(os.path.join(CASES, name), encoding="latin-1") as f:
-        for line in f.read().split("\n"):
-            if not line or line.startswith("#"):
-                continue
-            fields = [unescaped(field) for field in line.split("\t")]
-            yield line, (fields + [""] * columns)[:columns]
+    return case_table.case_rows(CASES, name, columns)
 
 
 def outcome(text, key, **options):

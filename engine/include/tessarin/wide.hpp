@@ -401,12 +401,15 @@ struct LeadingWord {
   U64 mask[2] = {0, 0};   // 0xFF in each byte of the word
   std::size_t length = 0;  // with the ':'
 };
-constexpr LeadingWord leading_word(const char* word) {
+// The word of a name: the name and ':' ("excel1904" gives "excel1904:").
+constexpr LeadingWord leading_word(const char* name) {
   LeadingWord leading;
-  for (; word[leading.length] != '\0'; ++leading.length) {
+  for (bool colon = false; !colon; ++leading.length) {
     const std::size_t at = leading.length;
+    colon = name[at] == '\0';
     if (at == 16) std::abort();  // longer than two loads: not a constant
-    leading.bytes[at / 8] |= U64{static_cast<unsigned char>(word[at])} << (8 * (at % 8));
+    const auto byte = static_cast<unsigned char>(colon ? ':' : name[at]);
+    leading.bytes[at / 8] |= U64{byte} << (8 * (at % 8));
     leading.mask[at / 8] |= U64{0xFF} << (8 * (at % 8));
   }
   return leading;
