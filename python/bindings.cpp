@@ -116,8 +116,10 @@ void apply_zone(const Settings& settings) {
 char* convert_one(std::string_view text, const Settings& settings, char* out,
                   const char*& message) {
   message = nullptr;
-  return tessarin::convert_resolved_keys_into(text.data(), text.size(), settings.keys, out,
-                                              message, settings.numbers);
+  char* end = tessarin::convert_resolved_keys_into(text.data(), text.size(), settings.keys, out, message,
+                                                   settings.numbers);
+  if (message == tessarin::number_alone_message) message = tessarin::number_alone_message_in_python;
+  return end;
 }
 
 std::string convert(py::handle text, const std::string& key, const std::optional<std::string>& from,
@@ -325,13 +327,8 @@ constexpr char beyond_datetime64[] = "Error: the moment is beyond datetime64's r
 
 // "U-123ms" as its count, or false beyond int64 (or at NaT's value).
 bool count_of(std::string_view text, std::size_t suffix, std::int64_t& count) {
-  const bool negative = text.size() > 1 && text[1] == '-';
   tessarin::I128 value = 0;
-  for (std::size_t i = negative ? 2 : 1; i + suffix < text.size(); ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<tessarin::I128>(std::numeric_limits<std::int64_t>::max()) + 1) return false;
-  }
-  if (negative) value = -value;
+  if (!tessarin::count_in_text(text, suffix, value)) return false;
   if (value <= not_a_time || value > std::numeric_limits<std::int64_t>::max()) return false;
   count = static_cast<std::int64_t>(value);
   return true;

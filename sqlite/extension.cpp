@@ -55,13 +55,7 @@ const Key* key_of(sqlite3_context* context, sqlite3_value* name, int argument) {
 int convert(sqlite3_value* value, const tessarin::ResolvedKey& key, char* out, const char*& message) {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
-  const std::string text(tessarin::without_surrounding_blanks(std::string_view(bytes, size)));
-  tessarin::Instant instant;
-  message = tessarin::unrecognised_message;
-  if (text.empty() || !tessarin::read_timestamp_text(text.c_str(), text.size(), instant, message, nullptr)) {
-    return -1;
-  }
-  const char* end = tessarin::write_resolved_key_into(key, instant, out, message);
+  const char* end = tessarin::convert_timestamp_into(std::string_view(bytes, size), key, out, message);
   return end != nullptr ? static_cast<int>(end - out) : -1;
 }
 
@@ -96,14 +90,9 @@ void unix_count(sqlite3_context* context, sqlite3_value* value, const tessarin::
   const char* message = nullptr;
   const int length = convert(value, key, out, message);
   if (length < 0) return sqlite3_result_error(context, message, -1);
-  const std::string_view digits(out + 1, static_cast<std::size_t>(length) - 1 - unit_length);
-  const bool negative = !digits.empty() && digits[0] == '-';
-  tessarin::I128 count = 0;  // at most 2^63 + 1 in magnitude before the check
-  for (std::size_t i = negative ? 1 : 0; i < digits.size() && count <= (tessarin::I128{1} << 63); ++i) {
-    count = count * 10 + (digits[i] - '0');
-  }
-  if (negative) count = -count;
-  if (count < std::numeric_limits<std::int64_t>::min() || count > std::numeric_limits<std::int64_t>::max()) {
+  tessarin::I128 count = 0;
+  if (!tessarin::count_in_text(std::string_view(out, static_cast<std::size_t>(length)), unit_length, count) ||
+      count < std::numeric_limits<std::int64_t>::min() || count > std::numeric_limits<std::int64_t>::max()) {
     return sqlite3_result_error(context, "Error: the count is beyond SQLite's 64-bit integers.", -1);
   }
   sqlite3_result_int64(context, static_cast<sqlite3_int64>(count));

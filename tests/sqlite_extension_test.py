@@ -3,18 +3,22 @@
 every row of the shared case tables through tessarin_convert, as the engine
 answers it (a refused text NULL with 'null', the engine's message as the SQL
 error without), the integer and RFC 3339 functions against Python's datetime
-on random moments, NULL for NULL, and the functions' determinism.
+on random moments, NULL for NULL, and the functions' determinism. Then in
+Python's sqlite3 module: a table of 100 000 mixed texts (mixed_texts.py)
+converted row for row as tessarin-convert converts the same lines.
 
-Usage: sqlite_extension_test.py SQLITE3 EXTENSION CASES_FOLDER
+Usage: sqlite_extension_test.py SQLITE3 EXTENSION CASES_FOLDER TESSARIN_CONVERT
 """
 import datetime
 import random
+import sqlite3 as sqlite_module
 import subprocess
 import sys
 
 import case_table
+import mixed_texts
 
-sqlite3, extension, cases = sys.argv[1:4]
+sqlite3, extension, cases, convert = sys.argv[1:5]
 failures = []
 
 
@@ -81,6 +85,30 @@ _, said = run(["1; CREATE TABLE t (x); CREATE INDEX i ON t (tessarin_unix(x)); I
                "tessarin_unix(x) FROM t WHERE tessarin_unix(x) = 5"])
 if said:
     failures.append(f"an index on tessarin_unix: {said}")
+# Python's sqlite3: a table of mixed texts, row for row as the CLI's lines;
+# the refused rows NULL with 'null', and each refusal's message the CLI's.
+database = sqlite_module.connect(":memory:")
+database.enable_load_extension(True)
+database.load_extension(extension)
+database.enable_load_extension(False)
+texts = mixed_texts.mixed_texts(convert, 100000, 20270104)
+database.execute("CREATE TABLE mixed (n INTEGER PRIMARY KEY, t TEXT)")
+database.executemany("INSERT INTO mixed VALUES (?, ?)", enumerate(texts))
+for key in ("i3", "g", "ms"):
+    expected = mixed_texts.cli_answers(convert, texts, key)
+    got = [row[0] for row in database.execute("SELECT tessarin_convert(t, ?, 'null') FROM mixed ORDER BY n", (key,))]
+    wrong = [(text, g, e) for text, g, e in zip(texts, got, expected) if g != e[0]]
+    refused = [i for i, e in enumerate(expected) if e[0] is None]
+    print(f"{len(texts)} mixed texts by {key}: {len(refused)} refused, {len(wrong)} unlike the CLI")
+    failures += [f"{key}: {text!r}: {g!r}, the CLI {e!r}" for text, g, e in wrong[:5]]
+    # Each refusal's message, as the SQL error of the row alone.
+    for i in refused[:200]:
+        try:
+            database.execute("SELECT tessarin_convert(?, ?)", (texts[i], key)).fetchone()
+            failures.append(f"{texts[i]!r}: no error")
+        except sqlite_module.OperationalError as error:
+            if str(error) != mixed_texts.said_in_sql(expected[i][1]):
+                failures.append(f"{texts[i]!r}: {error}, the CLI {expected[i][1]!r}")
 for failure in failures[:20]:
     print(failure)
 print(f"{len(rows)} case rows and {len(statements)} statements, {len(failures)} failures")

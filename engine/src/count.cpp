@@ -246,4 +246,15 @@ char* put_count(char* out, I128 ticks, unsigned decimals) {
   return out;
 }
 
+bool count_in_text(std::string_view text, std::size_t suffix_length, I128& count) {
+  const bool negative = text.size() > 1 && text[1] == '-';
+  I128 magnitude = 0;  // at most 2^64 + 9 before the check that ends the loop
+  for (std::size_t i = negative ? 2 : 1; i + suffix_length < text.size(); ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > (I128{1} << 64)) return false;
+  }
+  count = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace tessarin

@@ -14,6 +14,7 @@
 #include "tessarin/count.hpp"
 #include "tessarin/expression.hpp"
 #include "tessarin/stardate.hpp"
+#include "tessarin/text.hpp"
 #include "tessarin/timestamp.hpp"
 
 namespace tessarin {
@@ -468,6 +469,29 @@ char* write_resolved_key_into(const ResolvedKey& key, const Instant& instant, ch
   if (key.sets_digits) apply_digit(key.row, key.digit);
   message = nullptr;
   return put_by_row(key.row, instant, out, message);
+}
+
+char* convert_timestamp_into(std::string_view text, const ResolvedKey& key, char* out,
+                             const char*& message, const Notation* numbers) {
+  const std::string input(without_surrounding_blanks(text));
+  message = unrecognised_message;
+  if (input.empty() || input.find('\0') != std::string::npos) return nullptr;
+  if (key.sets_digits) apply_digit(key.row, key.digit);
+  Instant instant;
+  if (!read_timestamp_text(input.c_str(), input.size(), instant, message, numbers)) {
+    if (numbers == nullptr && is_number_alone(input.c_str(), input.size())) message = number_alone_message_in_sql;
+    return nullptr;
+  }
+  return put_by_row(key.row, instant, out, message);
+}
+
+bool is_range_message(const char* message) {
+  const std::string_view said(message != nullptr ? message : "");
+  if (said == out_of_range_message || said.ends_with(" is out of range.")) return true;
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (row->beyond != nullptr && said == row->beyond) return true;
+  }
+  return false;
 }
 
 char* convert_resolved_keys_into(const char* input, std::size_t length,

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "tessarin/instant.hpp"
 
@@ -84,5 +85,11 @@ I128 ticks_at(I128 units, const CountScale& scale, unsigned decimals);
 // Writes a signed count of ticks with decimals digits after the point:
 // "-12.500000", "133796016000000000".
 char* put_count(char* out, I128 ticks, unsigned decimals);
+
+// The count of a count key's whole-tick text ("U-1798084862345ms": "U", an
+// optional "-", decimal digits, then suffix_length letters of its unit),
+// for a binding that hands it on as an integer; false where its magnitude
+// passes 2^64, beyond every 64-bit integer type.
+bool count_in_text(std::string_view text, std::size_t suffix_length, I128& count);
 
 }  // namespace tessarin

@@ -152,6 +152,17 @@ inline constexpr char number_alone_message_at_a_shell[] =
     "Error: a number alone names no notation; write U1766548862 for Unix seconds, "
     "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, or say what "
     "it counts with --from (--from=auto: its unit by its digits).";
+// ... in Python's package, whose from_ does ...
+inline constexpr char number_alone_message_in_python[] =
+    "Error: a number alone names no notation; write U1766548862 for Unix seconds, "
+    "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds, or say what "
+    "it counts with from_ (from_=\"ms\").";
+// ... and in SQL, where a column of numbers gets its letters by ||
+// (convert_timestamp_into gives this one).
+inline constexpr char number_alone_message_in_sql[] =
+    "Error: a number alone names no notation; write U1766548862 for Unix seconds, "
+    "@1766548862.5 for seconds with decimals or U1766548862345ms for milliseconds "
+    "('U' || n || 'ms' in SQL).";
 
 // Fills instant with the current UTC time in whole seconds. Answers false,
 // having shown "Error: the current time is not available.", when the
@@ -280,5 +291,22 @@ char* convert_resolved_keys_into(const char* input, std::size_t length,
 // cannot hold the moment. For a caller that reads the moment itself.
 char* write_resolved_key_into(const ResolvedKey& key, const Instant& instant, char* out,
                               const char*& message);
+
+// A moment's text as a database column holds it, written by key at out
+// (room for longest_text characters): the blanks around it dropped, read as
+// read_timestamp_text reads it (the text of one moment, never the clock's,
+// so that the same text always gives the same answer; a number alone as
+// the count of numbers when given), the key's digits set as convert_into
+// sets them. The end of the text written, or nullptr with message set; a
+// text holding a byte 0 is of no notation, and a number alone without
+// numbers gets number_alone_message_in_sql.
+char* convert_timestamp_into(std::string_view text, const ResolvedKey& key, char* out,
+                             const char*& message, const Notation* numbers = nullptr);
+
+// Whether message says that a field's value or the moment lies outside
+// its range ("Error: day is out of range.", out_of_range_message, a row's
+// beyond), as against a text of no notation or of a wrong form: SQL's
+// SQLSTATE 22008 against 22007.
+bool is_range_message(const char* message);
 
 }  // namespace tessarin
