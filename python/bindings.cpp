@@ -85,6 +85,7 @@ struct Settings {
   std::vector<tessarin::ResolvedKey> keys;
   const tessarin::Notation* numbers = nullptr;
   const tessarin::TimeZone* zone = nullptr;
+  bool keep_empty = false;  // an empty or blank text gives an empty result, as a batch's line does
 };
 
 Settings settings_of(const std::string& key, const std::optional<std::string>& from,
@@ -116,6 +117,7 @@ void apply_zone(const Settings& settings) {
 char* convert_one(std::string_view text, const Settings& settings, char* out,
                   const char*& message) {
   message = nullptr;
+  if (settings.keep_empty && tessarin::without_surrounding_blanks(text).empty()) return out;
   char* end = tessarin::convert_resolved_keys_into(text.data(), text.size(), settings.keys, out, message,
                                                    settings.numbers);
   if (message == tessarin::number_alone_message) message = tessarin::number_alone_message_in_python;
@@ -226,8 +228,9 @@ Inputs texts_of(py::handle texts) {
 
 Converted convert_texts(const Inputs& inputs, const std::string& key,
                         const std::optional<std::string>& from,
-                        const std::optional<std::string>& zone) {
-  const Settings settings = settings_of(key, from, zone);  // with the GIL: it may raise
+                        const std::optional<std::string>& zone, bool keep_empty = false) {
+  Settings settings = settings_of(key, from, zone);  // with the GIL: it may raise
+  settings.keep_empty = keep_empty;
   const py::gil_scoped_release unlocked;
   const std::lock_guard<std::mutex> hold(engine_state);
   apply_zone(settings);
@@ -298,8 +301,12 @@ py::array str_array(const Converted& converted) {
 
 py::array convert_many(py::handle texts, const std::string& key,
                        const std::optional<std::string>& from,
-                       const std::optional<std::string>& zone, const std::string& errors) {
-  const Converted converted = convert_texts(texts_of(texts), key, from, zone);
+                       const std::optional<std::string>& zone, const std::string& errors,
+                       const std::string& empty) {
+  if (empty != "now" && empty != "keep") {
+    throw py::value_error("empty is \"now\" or \"keep\", not \"" + empty + "\"");
+  }
+  const Converted converted = convert_texts(texts_of(texts), key, from, zone, empty == "keep");
   if (errors != "raise") return object_array(converted, errors);
   for (std::size_t i = 0; i < converted.size(); ++i) {
     if (converted.messages[i] != nullptr) refuse(converted.messages[i], i);
@@ -398,7 +405,7 @@ PYBIND11_MODULE(_tessarin, module) {
              py::arg("from_") = py::none(), py::arg("zone") = py::none());
   module.def("convert_many", &convert_many, py::arg("texts"), py::arg("key"), py::kw_only(),
              py::arg("from_") = py::none(), py::arg("zone") = py::none(),
-             py::arg("errors") = "raise");
+             py::arg("errors") = "raise", py::arg("empty") = "now");
   module.def("to_datetime64", &to_datetime64, py::arg("texts"), py::arg("unit") = "ns",
              py::kw_only(), py::arg("from_") = py::none(), py::arg("zone") = py::none(),
              py::arg("errors") = "raise");

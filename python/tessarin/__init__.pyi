@@ -5,6 +5,7 @@ import numpy.typing
 
 Text = Union[str, bytes]
 Errors = Literal["raise", "none"]
+Empty = Literal["now", "keep"]
 Unit = Literal["s", "ms", "us", "ns"]
 
 __version__: str
@@ -22,11 +23,14 @@ def convert(text: Text, key: str = "s4", *, from_: Optional[str] = None,
 
 def convert_many(texts: Union[Iterable[Text], numpy.typing.ArrayLike], key: str, *,
                  from_: Optional[str] = None, zone: Optional[str] = None,
-                 errors: Errors = "raise") -> numpy.ndarray:
+                 errors: Errors = "raise", empty: Empty = "now") -> numpy.ndarray:
     """Each text converted as convert converts it, without the GIL and on
     several threads: an array of str as wide as the longest result (dtype
     "<U"), or ConversionError for the first text refused; with
-    errors="none", an array of dtype object with None for each refused."""
+    errors="none", an array of dtype object with None for each refused.
+    An empty or blank text is the current time, as for convert; with
+    empty="keep" it gives "", as an empty line of tessarin-convert's input
+    does (a missing value stays missing)."""
 
 def to_datetime64(texts: Union[Iterable[Text], numpy.typing.ArrayLike], unit: Unit = "ns", *,
                   from_: Optional[str] = None, zone: Optional[str] = None,

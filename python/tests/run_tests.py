@@ -4,7 +4,8 @@ the system's NumPy, pandas and pytest, without the network (pip's
 --no-index), then runs the package's tests there, outside the source tree so
 that only the installed package is imported.
 
-Usage: run_tests.py --wheels FOLDER --venv FOLDER --cases FOLDER [PYTEST ARGS...]
+Usage: run_tests.py --wheels FOLDER --venv FOLDER --cases FOLDER --convert TESSARIN_CONVERT
+                    --examples FOLDER [PYTEST ARGS...]
 """
 import argparse
 import glob
@@ -17,6 +18,8 @@ arguments = argparse.ArgumentParser()
 arguments.add_argument("--wheels", required=True)
 arguments.add_argument("--venv", required=True)
 arguments.add_argument("--cases", required=True)
+arguments.add_argument("--convert", required=True, help="tessarin-convert, whose output the Dask test matches")
+arguments.add_argument("--examples", required=True, help="the package's examples, which the tests run")
 options, pytest_arguments = arguments.parse_known_args()
 
 wheels = glob.glob(os.path.join(options.wheels, "tessarin-*.whl"))
@@ -28,7 +31,8 @@ python = os.path.join(options.venv, "bin", "python")
 subprocess.run([python, "-m", "pip", "install", "--quiet", "--no-index",
                 "--disable-pip-version-check", wheels[0]], check=True)
 here = os.path.dirname(os.path.abspath(__file__))
-environment = dict(os.environ, TESSARIN_CASES=options.cases)
+environment = dict(os.environ, TESSARIN_CASES=options.cases, TESSARIN_CONVERT=options.convert,
+                   TESSARIN_EXAMPLES=options.examples)
 result = subprocess.run([python, "-m", "pytest", "-q", "-p", "no:cacheprovider", here,
                          *pytest_arguments], cwd=options.venv, env=environment)
 sys.exit(result.returncode)

@@ -21,6 +21,12 @@ def case_rows(name, columns):
     return case_table.case_rows(CASES, name, columns)
 
 
+def said_in_python(message):
+    """A table's message as the package says it: a number alone's points to
+    from_ where the tables' (the dialogs') point to the From list."""
+    return message.replace("or choose what it counts in the From list.", 'or say what it counts with from_ (from_="ms").')
+
+
 def outcome(text, key, **options):
     try:
         return tessarin.convert(text, key, **options), ""
@@ -32,14 +38,14 @@ def test_the_shared_tables_of_conversions():
     rows = [row for table in ("conversions.tsv", "iso8601.tsv", "http.tsv") for row in case_rows(table, 4)]
     assert len(rows) > 200
     for line, (text, key, result, message) in rows:
-        assert outcome(text, key) == (result, message), line
+        assert outcome(text, key) == (result, said_in_python(message)), line
 
 
 def test_the_shared_tables_of_machine_counts_and_of_programs():
     rows = [row for table in ("machine.tsv", "programs.tsv") for row in case_rows(table, 5)]
     assert len(rows) > 160
     for line, (count, text, key, result, message) in rows:
-        assert outcome(text, key, from_=count or None) == (result, message), line
+        assert outcome(text, key, from_=count or None) == (result, said_in_python(message)), line
 
 
 def test_bytes_are_read_as_a_file_is_and_str_by_the_latin1_rule():
@@ -87,6 +93,24 @@ def test_many_texts_as_each_alone():
     assert error.value.index == 1
     with pytest.raises(ValueError, match="errors"):
         tessarin.convert_many(["U0"], "g", errors="ignore")
+
+
+def test_empty_texts_are_now_or_kept_empty_as_a_batchs_lines():
+    now = tessarin.convert("", "u")
+    texts = ["U5", "", " \t", "\xa0", "x", "U7"]
+    kept = tessarin.convert_many(texts, "u", errors="none", empty="keep")
+    assert list(kept) == ["U5", "", "", "", None, "U7"]
+    assert list(tessarin.convert_many(["", "U5"], "u", empty="keep")) == ["", "U5"]
+    # By default an empty text is the current time, as convert's.
+    assert abs(int(tessarin.convert_many([""], "u")[0][1:]) - int(now[1:])) <= 2
+    with pytest.raises(ValueError, match="empty"):
+        tessarin.convert_many(["U0"], "g", empty="error")
+
+
+def test_a_number_alone_points_to_from_():
+    with pytest.raises(tessarin.ConversionError, match=r"a number alone names no notation.*from_=\"ms\""):
+        tessarin.convert("1798081262345", "g")
+    assert tessarin.convert("1798081262345", "i3", from_="ms") == "2026-12-24T03:01:02.345Z"
 
 
 def test_a_large_batch_on_several_threads_gives_each_texts_answer():
