@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tessarin/clock.hpp"
 #include "tessarin/count.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/expression.hpp"
@@ -234,6 +235,15 @@ Converted convert_texts(const Inputs& inputs, const std::string& key,
   const py::gil_scoped_release unlocked;
   const std::lock_guard<std::mutex> hold(engine_state);
   apply_zone(settings);
+  // One reading of the clock for the whole call, as a batch of
+  // tessarin-convert has: every "now" of one call is the same moment.
+  struct FixedClock {
+    tessarin::Instant now;
+    FixedClock() {
+      if (tessarin::read_clock(now)) tessarin::set_clock(&now);
+    }
+    ~FixedClock() { tessarin::set_clock(nullptr); }
+  } const clock;
   return convert_all(inputs.views, settings);
 }
 

@@ -101,8 +101,10 @@ def test_empty_texts_are_now_or_kept_empty_as_a_batchs_lines():
     kept = tessarin.convert_many(texts, "u", errors="none", empty="keep")
     assert list(kept) == ["U5", "", "", "", None, "U7"]
     assert list(tessarin.convert_many(["", "U5"], "u", empty="keep")) == ["", "U5"]
-    # By default an empty text is the current time, as convert's.
+    # By default an empty text is the current time, as convert's, read once
+    # for the whole call.
     assert abs(int(tessarin.convert_many([""], "u")[0][1:]) - int(now[1:])) <= 2
+    assert len(set(tessarin.convert_many(["now"] * 300_000 + [""], "i9"))) == 1
     with pytest.raises(ValueError, match="empty"):
         tessarin.convert_many(["U0"], "g", empty="error")
 
