@@ -472,7 +472,7 @@ TEST(Arguments, FromReadsEachNumberAloneAsItsCount) {
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
   EXPECT_NE(wrong.err.find("--from takes what a number counts, not 'g': u, jd, mjd, ms, us, ns, filetime, "
-                           "ticks, excel, excel1904, cocoa, webkit, ntp, auto\n"),
+                           "ticks, excel, excel1904, cocoa, webkit, ntp, auto, discord, twitter\n"),
             std::string::npos)
       << wrong.err;
 }
@@ -784,7 +784,7 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
       counts.insert(name);
     }
   }
-  EXPECT_EQ(counts.size(), 25u);
+  EXPECT_EQ(counts.size(), 29u);
   same_names(matches(between(types, "export type CountKey =", ";"), R"re("([a-z0-9-]+)")re"),
              counts, "the module's CountKey");
   same_names(matches(between(bash, "local counts='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), counts,

@@ -121,6 +121,16 @@ constexpr char no_row_text[] = "blad!";
   }
   for (row = notations; row->key != nullptr; ++row) {
     if (!is_one_letter(*row) && writes(*row) && std::strcmp(output_key, row->key) == 0) return row;
+    // A key, ':' and a letter of its digits.
+    if (row->digit_letters != nullptr) {
+      const std::size_t size = std::strlen(row->key);
+      const char* letter = output_key + size + 1;
+      if (std::strncmp(output_key, row->key, size) == 0 && output_key[size] == ':' && letter[0] != '\0' &&
+          letter[1] == '\0' && std::strchr(row->digit_letters, letter[0]) != nullptr) {
+        digit = static_cast<int>(std::strchr(row->digit_letters, letter[0]) - row->digit_letters);
+        return row;
+      }
+    }
   }
   return nullptr;
 }
@@ -131,12 +141,7 @@ constexpr char no_row_text[] = "blad!";
 // What a key with digits sets before its row writes: the stardate's
 // precision (kept for the keys after it), or the digits of a second.
 [[gnu::always_inline]] inline void apply_digit(const Notation* row, int digit) {
-  if (row->last_digit == '\0') return;  // a key without digits
-  if (row->letter == 's') {
-    if (digit >= 0) set_stardate_precision(digit);
-  } else {  // i and l: digits of a second
-    set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
-  }
+  if (row->set_digit != nullptr) row->set_digit(digit);
 }
 
 [[gnu::always_inline]] inline const Notation* apply_key(const char* output_key) {

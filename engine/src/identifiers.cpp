@@ -301,6 +301,19 @@ char* put_ulid(const Instant& instant, char* out) {
   return out + 16;
 }
 
+// What the first 8 digits of a label of 1970 to 2106 are: 2^62's.
+constexpr std::string_view label_of_unix_era = "40000000";
+constexpr char ambiguous_label[] =
+    "Error: 24 hexadecimal digits that begin with 40000000 are a TAI64N label or an ObjectId of "
+    "2004-01-10T13:37:04Z; write @ before a label, or ObjectId(\"...\") around an ObjectId.";
+
+bool begins_as_label_of_unix_era(const char* text) {
+  for (std::size_t i = 0; i < label_of_unix_era.size(); ++i) {
+    if (text[i] != label_of_unix_era[i]) return false;
+  }
+  return true;
+}
+
 [[gnu::flatten]] int read_objectid(const char* text, std::size_t length, Instant& instant) {
   if (length < objectid_claimed_from || length > objectid_claimed_to) return read_not_mine;
   U64 seconds, rest;
@@ -332,6 +345,10 @@ char* put_ulid(const Instant& instant, char* out) {
     show_message(malformed_objectid);
     return read_rejected;
   }
+  if (!may_be_wrapped && begins_as_label_of_unix_era(text)) {
+    show_message(ambiguous_label);
+    return read_rejected;
+  }
   if (!instant_of_ticks(seconds, unix_seconds, instant)) raise_range_error();
   return read_done;
 }
@@ -339,10 +356,93 @@ char* put_ulid(const Instant& instant, char* out) {
 char* put_objectid(const Instant& instant, char* out) {
   U64 seconds;
   if (!ticks_of(instant, unix_seconds, 32, seconds)) return nullptr;
+  // The one second whose ObjectIds begin as a TAI64N label of 1970 to 2106
+  // does: written as the shell writes it, which reads back alone.
+  const bool as_label = seconds == 0x40000000;
+  if (as_label) out = static_cast<char*>(std::memcpy(out, "ObjectId(\"", 10)) + 10;
   out = put_hex(out, seconds, 8);
   std::memset(out, '0', 16);
-  return out + 16;
+  out += 16;
+  if (as_label) out = static_cast<char*>(std::memcpy(out, "\")", 2)) + 2;
+  return out;
 }
+
+// ---------------------------------------------------------------- TAI64
+
+namespace {
+
+// 2^62 + 10: the label of 1970-01-01T00:00:00 Unix time; labels from 2^63
+// on are reserved.
+constexpr U64 label_of_unix_epoch = (U64{1} << 62) + 10;
+constexpr U64 label_end = U64{1} << 63;
+constexpr U64 units_per_second = U64{1} << 32;
+constexpr char label_fraction_message[] =
+    "Error: a TAI64N label's nanoseconds, and a TAI64NA label's attoseconds, are at most 3b9ac9ff "
+    "(999999999).";
+
+}  // namespace
+
+int read_tai64(const char* text, std::size_t length, Instant& instant) {
+  const bool at = length > 0 && text[0] == '@';
+  const std::size_t digits = length - (at ? 1 : 0);
+  if (digits != 16 && digits != 24 && digits != 32) return read_not_mine;
+  const char* label = text + (at ? 1 : 0);
+  // Without "@": 16 digits of 1970 to 2106 alone; 24 such, ambiguous with
+  // an ObjectId; 32 are a UUID's. With it, a label of the range begins
+  // with 4 (from 1970) or 3fffff (before): "@" and other digits are GNU
+  // date's seconds.
+  if (!at && (digits == 32 || !begins_as_label_of_unix_era(label))) return read_not_mine;
+  if (at && label[0] != '4' && !(label[0] == '3' && (label[1] | 0x20) == 'f')) return read_not_mine;
+  U64 seconds, nanoseconds = 0, attoseconds = 0;
+  if (!hex_value(label, 16, seconds)) return read_not_mine;
+  if ((digits >= 24 && !hex_value(label + 16, 8, nanoseconds)) ||
+      (digits == 32 && !hex_value(label + 24, 8, attoseconds))) {
+    return read_not_mine;  // an ObjectId's 16 letters and digits, or GNU date's seconds
+  }
+  if (nanoseconds > 999999999 || attoseconds > 999999999) {
+    if (!at) return read_not_mine;
+    show_message(label_fraction_message);
+    return read_rejected;
+  }
+  if (!at && digits == 24) {
+    show_message(ambiguous_label);
+    return read_rejected;
+  }
+  if (seconds >= label_end) {
+    show_message(tai64_range_message);
+    return read_rejected;
+  }
+  // The seconds since the reckoning epoch, in [unix_epoch - 2^62 - 10, 2^62 - 10 + unix_epoch):
+  // before the range below 0.
+  const I128 since = static_cast<I128>(seconds) - label_of_unix_epoch + unix_epoch;
+  if (since < 0) {
+    raise_range_error();
+    return read_done;
+  }
+  // The part of a second in 10^-18 s, rounded up to the next 2^-32 s:
+  // 2^32 at most, which carries into the seconds.
+  const U128 attos = U128{nanoseconds} * 1000000000 + attoseconds;  // < 10^18
+  const U128 fraction = (attos * units_per_second + 999999999999999999) / 1000000000000000000;
+  instant = instant_of_units((static_cast<U128>(since) << 32) + fraction);
+  return read_done;
+}
+
+namespace {
+
+// "@" and the label's 16 digits, then its nanoseconds' 8 where nanoseconds
+// is true; nullptr where the label would be 2^63 or more.
+char* put_label(const Instant& instant, char* out, bool nanoseconds) {
+  if (instant.seconds >= label_end - label_of_unix_epoch + unix_epoch) return nullptr;
+  *out++ = '@';
+  out = put_hex(out, instant.seconds - unix_epoch + label_of_unix_epoch, 16);
+  if (!nanoseconds) return out;
+  return put_hex(out, (U64{instant.fraction} * 1000000000) >> 32, 8);
+}
+
+}  // namespace
+
+char* put_tai64(const Instant& instant, char* out) { return put_label(instant, out, false); }
+char* put_tai64n(const Instant& instant, char* out) { return put_label(instant, out, true); }
 
 // ---------------------------------------------------------------- KSUIDs
 

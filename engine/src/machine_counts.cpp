@@ -23,6 +23,11 @@ struct CountRules {
   I128 highest;
   const char* malformed;
   const char* out_of_range;  // nullptr: the Instant's own range error
+  // A snowflake's ticks are its bits above the lowest shift, which hold
+  // other things (a worker, a sequence), plus offset: the ticks of its
+  // epoch after the scale's whole second.
+  unsigned shift = 0;
+  I128 offset = 0;
 };
 
 constexpr CountRules filetime{
@@ -91,9 +96,32 @@ constexpr CountRules ntp{
     "Error: malformed NTP time; it is seconds, with decimals or as 0x and 8.8 hexadecimal digits.",
     machine_count_range_message(MachineCount::ntp)};
 
+constexpr unsigned snowflake_shift = 22;
+constexpr CountRules discord{
+    "discord",
+    {unix_epoch + 1420070400, 1, 1000},  // 2015-01-01T00:00:00Z
+    count_signed,
+    0,
+    0,
+    static_cast<I128>(~U64{0}),
+    "Error: malformed Discord snowflake; it is an ID in decimal.",
+    machine_count_range_message(MachineCount::discord),
+    snowflake_shift};
+constexpr CountRules twitter{
+    "twitter",
+    {unix_epoch + 1288834974, 1, 1000},  // and 657 ms: 1288834974657 ms
+    count_signed,
+    0,
+    0,
+    static_cast<I128>((U64{1} << 63) - 1),
+    "Error: malformed X (Twitter) snowflake; it is an ID in decimal.",
+    machine_count_range_message(MachineCount::twitter),
+    snowflake_shift,
+    657};
+
 // The counts by their names, in the order of MachineCount.
-constexpr const CountRules* counts[] = {&filetime, &dotnet_ticks, &excel, &excel1904,
-                                        &cocoa,    &webkit,       &ntp};
+constexpr const CountRules* counts[] = {&filetime, &dotnet_ticks, &excel, &excel1904, &cocoa,
+                                        &webkit,   &ntp,          &discord, &twitter};
 constexpr const CountRules& count_of(MachineCount count) { return *counts[static_cast<std::size_t>(count)]; }
 
 // Excel's 1900 system: serials below 60 are a day later than true.
@@ -126,6 +154,7 @@ constexpr NamesOfCounts names_of_counts = [] {
     show_message(count.out_of_range);
     return read_rejected;
   }
+  if (count.shift != 0) parsed.whole = (parsed.whole >> count.shift) + static_cast<U128>(count.offset);
   U128 units;
   if (!units_of_count(parsed, count.scale, units)) {
     raise_range_error();
@@ -168,21 +197,30 @@ constexpr CountReader named_readers[] = {
     read_named<MachineCount::filetime>, read_named<MachineCount::dotnet_ticks>,
     read_named<MachineCount::excel>,    read_named<MachineCount::excel1904>,
     read_named<MachineCount::cocoa>,    read_named<MachineCount::webkit>,
-    read_named<MachineCount::ntp>};
+    read_named<MachineCount::ntp>,      read_named<MachineCount::discord>,
+    read_named<MachineCount::twitter>};
 constexpr CountReader alone_readers[] = {
     read_alone<MachineCount::filetime>, read_alone<MachineCount::dotnet_ticks>,
     read_alone<MachineCount::excel>,    read_alone<MachineCount::excel1904>,
     read_alone<MachineCount::cocoa>,    read_alone<MachineCount::webkit>,
-    read_alone<MachineCount::ntp>};
+    read_alone<MachineCount::ntp>,      read_alone<MachineCount::discord>,
+    read_alone<MachineCount::twitter>};
 
 [[gnu::always_inline]] inline char* put_named(const CountRules& count, const Instant& instant,
                                              char* out) {
   I128 since = units_since_epoch(instant, count.scale);
   if (is_excel_1900(count) && since < 61 * day_units) since -= day_units;
-  const I128 ticks = ticks_at(since, count.scale, 0);
+  I128 ticks = ticks_at(since, count.scale, 0);
+  // A snowflake: the smallest ID of the tick.
+  if (count.shift != 0) {
+    ticks -= count.offset;
+    if (ticks < 0 || ticks > (count.highest >> count.shift)) return nullptr;
+    ticks <<= count.shift;
+  }
   if (ticks < count.lowest || ticks > count.highest) return nullptr;
   for (const char* p = count.name; *p != '\0'; ++p) *out++ = *p;
   *out++ = ':';
+  if (count.shift != 0) return put_count(out, ticks, 0);
   if (&count != &ntp)
     return put_count(out, ticks_at(since, count.scale, count.decimals), count.decimals);
   // NTP: the seconds in 8 hexadecimal digits or more, and the fraction in 8.
@@ -202,7 +240,8 @@ constexpr TextWriter named_writers[] = {
     put_named_of<MachineCount::filetime>, put_named_of<MachineCount::dotnet_ticks>,
     put_named_of<MachineCount::excel>,    put_named_of<MachineCount::excel1904>,
     put_named_of<MachineCount::cocoa>,    put_named_of<MachineCount::webkit>,
-    put_named_of<MachineCount::ntp>};
+    put_named_of<MachineCount::ntp>,      put_named_of<MachineCount::discord>,
+    put_named_of<MachineCount::twitter>};
 
 }  // namespace
 

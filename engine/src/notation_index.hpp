@@ -42,7 +42,7 @@ constexpr bool is_one_letter(const Notation& row) { return row.key[1] == '\0'; }
 // Then the others in table order, until one answers anything but
 // read_not_mine. A reader that declines leaves the text to the next, so
 // this comes to the answer of the walk over the whole table.
-inline constexpr std::size_t max_readers_of_a_character = 4;
+inline constexpr std::size_t max_readers_of_a_character = 5;
 struct ReaderLists {
   SizedReader row[256][max_readers_of_a_character + 1];  // each list ended by nullptr
   // Of the identifiers' lists: bit n set where a reader of the list claims

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "notation_index.hpp"
+#include "tessarin/chat_markup.hpp"
 #include "tessarin/count.hpp"
 #include "tessarin/dated_text.hpp"
 #include "tessarin/http_date.hpp"
@@ -29,10 +30,18 @@ constexpr U64 lengths_from_to(std::size_t first, std::size_t last) {
   return ((U64{1} << (last + 1)) - 1) & ~((U64{1} << first) - 1);
 }
 
+// What a key's digit sets: a stardate's precision (kept for the keys
+// after it when the key has none), or the digits of a second.
+void stardate_digits(int digit) {
+  if (digit >= 0) set_stardate_precision(digit);
+}
+void second_digits(int digit) { set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0); }
+
 constexpr Notation notations[] = {
     {.key = "s",
      .letter = 's',
      .last_digit = '6',
+     .set_digit = stardate_digits,
      .long_name = "stardate",
      .long_name_key = "s4",
      .group = six,
@@ -145,6 +154,7 @@ constexpr Notation notations[] = {
     {.key = "i",
      .letter = 'i',
      .last_digit = '9',
+     .set_digit = second_digits,
      .long_name = "rfc3339",
      .group = other_programs,
      .put = put_rfc3339,
@@ -165,6 +175,7 @@ constexpr Notation notations[] = {
     {.key = "l",
      .letter = 'l',
      .last_digit = '9',
+     .set_digit = second_digits,
      .long_name = "local",
      .group = other_programs,
      .begins = "",
@@ -229,6 +240,57 @@ constexpr Notation notations[] = {
      .summary = "HTTP date (RFC 9110's IMF-fixdate, GMT)",
      .example = "24 Dec 2026 11:56:15 GMT",
      .example_summary = "HTTP and e-mail dates, also after a weekday (Thu,)"},
+    // TAI64 labels: "@" and hexadecimal digits, or 16 such that begin with
+    // 40000000, claimed by their lengths.
+    {.key = "tai64n",
+     .long_name = "tai64n-label",
+     .group = other_programs,
+     .begins = "@",
+     .after_digits = "abcdefABCDEF",
+     .shape_lengths = tai64_claimed_lengths,
+     .all_digits = true,
+     .read = read_tai64,
+     .put = put_tai64n,
+     .beyond = tai64_range_message,
+     .from_place = 10,
+     .from_item = "TAI64N label",
+     .from_hint = " @4000000069519d1e14b5b5e0",
+     .from_description = " a log line's stamp of daemontools, runit or s6",
+     .to_place = 12,
+     .to_item = "TAI64N label",
+     .to_key = "tai64n",
+     .summary = "TAI64N label, as daemontools, runit and s6 stamp log lines (no leap seconds)",
+     .example = "@4000000069519d1e14b5b5e0",
+     .example_summary = "TAI64, TAI64N and TAI64NA labels, as tai64nlocal reads them"},
+    {.key = "tai64",
+     .long_name = "tai64-label",
+     .group = other_programs,
+     .put = put_tai64,
+     .beyond = tai64_range_message,
+     .to_place = 13,
+     .to_item = "TAI64 label",
+     .to_key = "tai64",
+     .summary = "TAI64 label: 2^62 + 10 + Unix seconds, 16 hexadecimal digits"},
+    {.key = "discord-markup",
+     .digit_letters = discord_markup_styles,
+     .set_digit = set_discord_markup_style,
+     .long_name = "discord-timestamp",
+     .group = other_programs,
+     .begins = "<",
+     .read = read_discord_markup,
+     .put = put_discord_markup,
+     .beyond = discord_markup_range_message,
+     .from_place = 11,
+     .from_item = "Discord timestamp markup",
+     .from_hint = " <t:nnnnnnnnnn(:F)>",
+     .from_description = " a moment in a chat message",
+     .to_place = 14,
+     .to_item = "Discord timestamp markup",
+     .to_key = "discord-markup",
+     .summary = "Discord's timestamp markup <t:N:F>; discord-markup:S for style S of t T d D f "
+                "F R",
+     .example = "<t:1766548862:F>",
+     .example_summary = "Discord's timestamp markup, in any style"},
     // ---- machine counts, each read from its own text or as a number alone
     {.key = "ms",
      .long_name = "unix-ms",
@@ -237,11 +299,11 @@ constexpr Notation notations[] = {
      .read = read_unix_ms,
      .read_count = read_unix_ms_count,
      .put = put_unix_ms,
-     .from_place = 10,
+     .from_place = 12,
      .from_item = "Unix time in milliseconds",
      .from_hint = " nnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnms",
      .from_description = " ms since 1.01.1970, as JavaScript's Date.now()",
-     .to_place = 12,
+     .to_place = 15,
      .to_item = "Unix time in milliseconds",
      .to_key = "ms",
      .summary = "Unix time in milliseconds",
@@ -254,11 +316,11 @@ constexpr Notation notations[] = {
      .read = read_unix_us,
      .read_count = read_unix_us_count,
      .put = put_unix_us,
-     .from_place = 11,
+     .from_place = 13,
      .from_item = "Unix time in microseconds",
      .from_hint = " nnnnnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnnnnus",
      .from_description = " \xB5s since 1.01.1970",
-     .to_place = 13,
+     .to_place = 16,
      .to_item = "Unix time in microseconds",
      .to_key = "us",
      .summary = "Unix time in microseconds"},
@@ -269,11 +331,11 @@ constexpr Notation notations[] = {
      .read = read_unix_ns,
      .read_count = read_unix_ns_count,
      .put = put_unix_ns,
-     .from_place = 12,
+     .from_place = 14,
      .from_item = "Unix time in nanoseconds",
      .from_hint = " nnnnnnnnnnnnnnnnnnn or U(-)nnnnnnnnnnnnnnnnnnnns",
      .from_description = " ns since 1.01.1970",
-     .to_place = 14,
+     .to_place = 17,
      .to_item = "Unix time in nanoseconds",
      .to_key = "ns",
      .summary = "Unix time in nanoseconds"},
@@ -286,11 +348,11 @@ constexpr Notation notations[] = {
      .read_count = read_count_alone<MachineCount::filetime>,
      .put = put_named_count<MachineCount::filetime>,
      .beyond = machine_count_range_message(MachineCount::filetime),
-     .from_place = 13,
+     .from_place = 15,
      .from_item = "Windows FILETIME",
      .from_hint = " nnnnnnnnnnnnnnnnnn or filetime:0xnnnnnnnnnnnnnnnn",
      .from_description = " 100 ns since 1.01.1601 (Active Directory too)",
-     .to_place = 15,
+     .to_place = 18,
      .to_item = "Windows FILETIME",
      .to_key = "filetime",
      .summary = "Windows FILETIME: 100 ns since 1601-01-01",
@@ -305,11 +367,11 @@ constexpr Notation notations[] = {
      .read_count = read_count_alone<MachineCount::dotnet_ticks>,
      .put = put_named_count<MachineCount::dotnet_ticks>,
      .beyond = machine_count_range_message(MachineCount::dotnet_ticks),
-     .from_place = 14,
+     .from_place = 16,
      .from_item = ".NET ticks",
      .from_hint = " nnnnnnnnnnnnnnnnnn or ticks:nnnnnnnnnnnnnnnnnn",
      .from_description = " 100 ns since 1.01.0001 (DateTime.Ticks, UTC)",
-     .to_place = 16,
+     .to_place = 19,
      .to_item = ".NET ticks",
      .to_key = "ticks",
      .summary = ".NET DateTime.Ticks: 100 ns since 0001-01-01"},
@@ -322,11 +384,11 @@ constexpr Notation notations[] = {
      .read_count = read_count_alone<MachineCount::excel>,
      .put = put_named_count<MachineCount::excel>,
      .beyond = machine_count_range_message(MachineCount::excel),
-     .from_place = 15,
+     .from_place = 17,
      .from_item = "Excel serial date",
      .from_hint = " nnnnn(.dddddd) or excel:nnnnn(.dddddd)",
      .from_description = " days since 31.12.1899, the 1900 system",
-     .to_place = 17,
+     .to_place = 20,
      .to_item = "Excel serial date",
      .to_key = "excel",
      .summary = "Excel serial date, 1900 system (6 decimals)",
@@ -341,11 +403,11 @@ constexpr Notation notations[] = {
      .read_count = read_count_alone<MachineCount::excel1904>,
      .put = put_named_count<MachineCount::excel1904>,
      .beyond = machine_count_range_message(MachineCount::excel1904),
-     .from_place = 16,
+     .from_place = 18,
      .from_item = "Excel serial date (1904)",
      .from_hint = " nnnnn(.dddddd) or excel1904:nnnnn(.dddddd)",
      .from_description = " days since 1.01.1904, the 1904 system",
-     .to_place = 18,
+     .to_place = 21,
      .to_item = "Excel serial date (1904)",
      .to_key = "excel1904",
      .summary = "Excel serial date, 1904 system (6 decimals)"},
@@ -357,11 +419,11 @@ constexpr Notation notations[] = {
      .key_prefixed = true,
      .read_count = read_count_alone<MachineCount::cocoa>,
      .put = put_named_count<MachineCount::cocoa>,
-     .from_place = 17,
+     .from_place = 19,
      .from_item = "Cocoa / Core Data time",
      .from_hint = " nnnnnnnnn(.dddddd) or cocoa:nnnnnnnnn(.dddddd)",
      .from_description = " seconds since 1.01.2001 (NSDate)",
-     .to_place = 19,
+     .to_place = 22,
      .to_item = "Cocoa / Core Data time",
      .to_key = "cocoa",
      .summary = "Cocoa absolute time: seconds since 2001-01-01 (6 decimals)"},
@@ -374,11 +436,11 @@ constexpr Notation notations[] = {
      .read_count = read_count_alone<MachineCount::webkit>,
      .put = put_named_count<MachineCount::webkit>,
      .beyond = machine_count_range_message(MachineCount::webkit),
-     .from_place = 18,
+     .from_place = 20,
      .from_item = "Chrome / WebKit time",
      .from_hint = " nnnnnnnnnnnnnnnnn or webkit:nnnnnnnnnnnnnnnnn",
      .from_description = " \xB5s since 1.01.1601 (browser history)",
-     .to_place = 20,
+     .to_place = 23,
      .to_item = "Chrome / WebKit time",
      .to_key = "webkit",
      .summary = "Chrome and WebKit time: microseconds since 1601-01-01"},
@@ -391,11 +453,11 @@ constexpr Notation notations[] = {
      .read_count = read_count_alone<MachineCount::ntp>,
      .put = put_named_count<MachineCount::ntp>,
      .beyond = machine_count_range_message(MachineCount::ntp),
-     .from_place = 19,
+     .from_place = 21,
      .from_item = "NTP timestamp",
      .from_hint = " nnnnnnnnnn(.ddd) or ntp:0xhhhhhhhh.hhhhhhhh",
      .from_description = " seconds since 1.01.1900, 32-bit fraction",
-     .to_place = 21,
+     .to_place = 24,
      .to_item = "NTP timestamp",
      .to_key = "ntp",
      .summary = "NTP timestamp: seconds since 1900-01-01, 8.8 hexadecimal digits",
@@ -405,7 +467,7 @@ constexpr Notation notations[] = {
     {.key = "auto",
      .group = machine_counts,
      .read_count = read_unix_count_by_size,
-     .from_place = 20,
+     .from_place = 22,
      .from_item = "A Unix count, its unit by its size",
      .from_hint = " nnnnnnnnnn(nnn)(nnn)(nnn)",
      .from_description = " up to 11 digits s, 12-14 ms, 15-17 \xB5s, 18-20 ns"},
@@ -420,11 +482,11 @@ constexpr Notation notations[] = {
      .read = read_uuid,
      .put = put_uuid7,
      .beyond = "Error: a version 7 UUID holds 1970-01-01 to 10889-08-02.",
-     .from_place = 21,
+     .from_place = 23,
      .from_item = "UUID (versions 7, 1 and 6)",
      .from_hint = " xxxxxxxx-xxxx-7xxx-xxxx-xxxxxxxxxxxx",
      .from_description = " the time inside the UUID",
-     .to_place = 22,
+     .to_place = 25,
      .to_item = "UUID version 7 (smallest)",
      .to_key = "uuid7",
      .summary = "the smallest version 7 UUID of the millisecond",
@@ -436,7 +498,7 @@ constexpr Notation notations[] = {
      .begins = "",
      .put = put_uuid1,
      .beyond = "Error: a version 1 UUID holds 1582-10-15 to 5236-03-31.",
-     .to_place = 23,
+     .to_place = 26,
      .to_item = "UUID version 1 (smallest)",
      .to_key = "uuid1",
      .summary = "the smallest version 1 UUID of the 100 ns"},
@@ -446,7 +508,7 @@ constexpr Notation notations[] = {
      .begins = "",
      .put = put_uuid6,
      .beyond = "Error: a version 6 UUID holds 1582-10-15 to 5236-03-31.",
-     .to_place = 24,
+     .to_place = 27,
      .to_item = "UUID version 6 (smallest)",
      .to_key = "uuid6",
      .summary = "the smallest version 6 UUID of the 100 ns"},
@@ -459,11 +521,11 @@ constexpr Notation notations[] = {
      .read = read_ulid,
      .put = put_ulid,
      .beyond = "Error: a ULID holds 1970-01-01 to 10889-08-02.",
-     .from_place = 22,
+     .from_place = 24,
      .from_item = "ULID",
      .from_hint = " ttttttttttrrrrrrrrrrrrrrrr",
      .from_description = " 48 bits of Unix milliseconds, then random",
-     .to_place = 25,
+     .to_place = 28,
      .to_item = "ULID (smallest)",
      .to_key = "ulid",
      .summary = "the smallest ULID of the millisecond",
@@ -479,11 +541,11 @@ constexpr Notation notations[] = {
      .read = read_objectid,
      .put = put_objectid,
      .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.",
-     .from_place = 23,
+     .from_place = 25,
      .from_item = "MongoDB ObjectId",
      .from_hint = " tttttttt0000000000000000",
      .from_description = " 32 bits of Unix seconds, then counters",
-     .to_place = 26,
+     .to_place = 29,
      .to_item = "MongoDB ObjectId (smallest)",
      .to_key = "objectid",
      .summary = "the smallest ObjectId of the second",
@@ -503,6 +565,44 @@ constexpr Notation notations[] = {
      .summary = "the smallest KSUID of the second",
      .example = "3Bg1SmKPUHVpSF1gmdYBBdxUD6y",
      .example_summary = "the time inside a KSUID"},
+    // Snowflakes are numbers alone, read as such only where the user says
+    // so; written, and read, after their name.
+    {.key = "discord",
+     .long_name = "discord-snowflake",
+     .group = identifiers,
+     .begins = "Dd",
+     .read = read_named_count<MachineCount::discord>,
+     .key_prefixed = true,
+     .read_count = read_count_alone<MachineCount::discord>,
+     .put = put_named_count<MachineCount::discord>,
+     .beyond = machine_count_range_message(MachineCount::discord),
+     .from_place = 26,
+     .from_item = "Discord snowflake",
+     .from_hint = " nnnnnnnnnnnnnnnnnnn or discord:nnnnnnnnnnnnnnnnnnn",
+     .from_description = " a user's, message's or server's ID",
+     .to_place = 30,
+     .to_item = "Discord snowflake (smallest)",
+     .to_key = "discord",
+     .summary = "the smallest Discord snowflake of the millisecond",
+     .example = "discord:1321338720972800000",
+     .example_summary = "the time inside a Discord snowflake; twitter: for X's"},
+    {.key = "twitter",
+     .long_name = "x-snowflake",
+     .group = identifiers,
+     .begins = "Tt",
+     .read = read_named_count<MachineCount::twitter>,
+     .key_prefixed = true,
+     .read_count = read_count_alone<MachineCount::twitter>,
+     .put = put_named_count<MachineCount::twitter>,
+     .beyond = machine_count_range_message(MachineCount::twitter),
+     .from_place = 27,
+     .from_item = "X (Twitter) snowflake",
+     .from_hint = " nnnnnnnnnnnnnnnnnnn or twitter:nnnnnnnnnnnnnnnnnnn",
+     .from_description = " a post's or user's ID since 2010",
+     .to_place = 31,
+     .to_item = "X (Twitter) snowflake (smallest)",
+     .to_key = "twitter",
+     .summary = "the smallest X (Twitter) snowflake of the millisecond"},
     {.key = nullptr},
 };
 
@@ -641,6 +741,14 @@ const Notation* notation_named(const char* name, int& digit) {
         return row;
       }
     }
+    if (row->digit_letters != nullptr && std::strncmp(name, row->key, std::strlen(row->key)) == 0) {
+      const char* rest = name + std::strlen(row->key);
+      if (rest[0] == ':' && rest[1] != '\0' && rest[2] == '\0' &&
+          std::strchr(row->digit_letters, rest[1]) != nullptr) {
+        digit = static_cast<int>(std::strchr(row->digit_letters, rest[1]) - row->digit_letters);
+        return row;
+      }
+    }
   }
   return nullptr;
 }
@@ -672,6 +780,7 @@ std::string output_key_named(std::string_view name) {
       row->long_name_key != nullptr) {
     return row->long_name_key;
   }
+  if (digit >= 0 && row->digit_letters != nullptr) return row->key + std::string(1, ':') + row->digit_letters[digit];
   return digit >= 0 ? row->key + std::string(1, static_cast<char>('0' + digit)) : row->key;
 }
 
@@ -716,6 +825,10 @@ const char* unknown_output_key_message() {
       text += rows[i]->key;
       if (rows[i]->last_digit != '\0') {
         text = text + ", " + rows[i]->key + "0-" + rows[i]->key + rows[i]->last_digit;
+      }
+      if (rows[i]->digit_letters != nullptr) {
+        text = text + ", " + rows[i]->key + ":" + rows[i]->digit_letters[0] + "-" +
+               rows[i]->digit_letters[std::strlen(rows[i]->digit_letters) - 1];
       }
     }
     return text + ".";

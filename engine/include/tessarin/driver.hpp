@@ -30,6 +30,12 @@ struct Notation {
   // The key followed by a digit 0 up to this one is a key too ('6': "s0"
   // to "s6"), or '\0'.
   char last_digit = '\0';
+  // The key, ':' and one of these letters is a key too, its digit the
+  // letter's place ("discord-markup:R" for "tTdDfFR"), or nullptr.
+  const char* digit_letters = nullptr;
+  // Sets what the key's digit chooses for the writer, for the calling
+  // thread (-1: the key alone); nullptr for a row without digits.
+  void (*set_digit)(int digit) = nullptr;
   const char* long_name = nullptr;  // "stardate", "unix-ms"
   // The key the long name stands for when it is not key ("s4").
   const char* long_name_key = nullptr;

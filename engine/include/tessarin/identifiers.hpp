@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "tessarin/instant.hpp"
 
@@ -42,6 +43,10 @@ namespace tessarin {
 inline constexpr std::size_t uuid_claimed_from = 30, uuid_claimed_to = 45;
 // 24 digits, also as ObjectId("...") around a wrong count of them:
 inline constexpr std::size_t objectid_claimed_from = 24, objectid_claimed_to = 42;
+// A TAI64, TAI64N or TAI64NA label, with "@" or without.
+inline constexpr std::uint64_t tai64_claimed_lengths =
+    std::uint64_t{1} << 16 | std::uint64_t{1} << 17 | std::uint64_t{1} << 24 | std::uint64_t{1} << 25 |
+    std::uint64_t{1} << 33;
 
 // A UUID of version 1, 6 or 7 answers read_done; of another version or
 // variant, read_rejected with "Error: this UUID holds no time.".
@@ -58,5 +63,23 @@ char* put_objectid(const Instant& instant, char* out);
 
 int read_ksuid(const char* text, std::size_t length, Instant& instant);
 char* put_ksuid(const Instant& instant, char* out);
+
+// TAI64 labels, as daemontools, runit and s6 stamp log lines: "@" and 16
+// hexadecimal digits of 2^62 + 10 + the Unix seconds (TAI64), then 8 of
+// nanoseconds (TAI64N) and 8 of attoseconds (TAI64NA). These programs count
+// no leap seconds (their labels are Unix time plus 10 s), and neither do
+// the readers and writers here, so that a label reads as tai64nlocal reads
+// it. With "@", the digits begin with 4 (from 1970 on) or 3fffff (before);
+// others, and nanoseconds or attoseconds beyond 999999999, are no label
+// (GNU date's "@" seconds are read as such). Without "@", 16 digits that
+// begin with 40000000 (1970 to 2106) are a label; 24 such digits are
+// refused as ambiguous with an ObjectId of 2004-01-10T13:37:04Z, and 32 are
+// a UUID's. The writers give "@" and 16 or 24 lower-case digits, the
+// seconds and nanoseconds rounded down.
+inline constexpr char tai64_range_message[] =
+    "Error: a TAI64 label holds moments up to 2^62 - 11 s after 1970 (labels below 2^63).";
+int read_tai64(const char* text, std::size_t length, Instant& instant);
+char* put_tai64(const Instant& instant, char* out);
+char* put_tai64n(const Instant& instant, char* out);
 
 }  // namespace tessarin

@@ -10,6 +10,8 @@
 // | cocoa     | seconds since 2001-01-01T00:00:00Z, decimals           | either way      |
 // | webkit    | microseconds since 1601-01-01T00:00:00Z (Chrome)       | int64           |
 // | ntp       | seconds since 1900-01-01T00:00:00Z, 32-bit fraction    | from 1900       |
+// | discord   | a snowflake: ms since 2015-01-01T00:00:00Z in bits 22+ | 0 to 2^64 - 1   |
+// | twitter   | X's snowflake: ms since 1288834974657 ms in bits 22+   | 0 to 2^63 - 1   |
 //
 // FILETIME and NTP are also read in hexadecimal after "0x"; NTP's fraction
 // is then up to 8 hexadecimal digits, exact in 2^-32 s. Decimal fractions
@@ -22,7 +24,10 @@
 // would be (serial 1 is 1900-01-01), serial 60 is refused, and from 61
 // (1900-03-01) on the count is true. NTP's era 0 ends at
 // 2036-02-07T06:28:16Z; later moments carry the era in the seconds' 33rd
-// bit and up (0x100000000.00000000 is era 1's first second).
+// bit and up (0x100000000.00000000 is era 1's first second). A snowflake's
+// lowest 22 bits (its worker, process and sequence) say nothing of its
+// moment: they are ignored when read and zero when written, the smallest ID
+// of the millisecond, as a range query wants.
 //
 // Each reader answers read_not_mine for a text that does not begin with its
 // name and ":", and read_rejected with its malformed or range message. A
@@ -36,7 +41,7 @@
 namespace tessarin {
 
 // The counts, in the order of the table above.
-enum class MachineCount { filetime, dotnet_ticks, excel, excel1904, cocoa, webkit, ntp };
+enum class MachineCount { filetime, dotnet_ticks, excel, excel1904, cocoa, webkit, ntp, discord, twitter };
 
 // What a count says of a moment outside its range, read or written; nullptr
 // for Cocoa time, whose range is the Instant's.
@@ -49,6 +54,8 @@ constexpr const char* machine_count_range_message(MachineCount count) {
       nullptr,
       "Error: WebKit time is a 64-bit count of microseconds.",
       "Error: NTP time counts from 1900-01-01.",
+      "Error: a Discord snowflake holds 2015-01-01 to 2154-05-15.",
+      "Error: an X (Twitter) snowflake holds 2010-11-04 to 2080-07-10.",
   };
   return messages[static_cast<int>(count)];
 }
