@@ -21,6 +21,7 @@
 #include "batch.hpp"
 #include "platform.hpp"
 #include "quoting.hpp"
+#include "tessarin/leap_seconds.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/expression.hpp"
@@ -418,6 +419,9 @@ int run(int argc, char** argv, char** shown) {
         if (const std::string tz = tessarin::time_zone_database_version(); !tz.empty()) {
           std::printf("tz database %s\n", tz.c_str());
         }
+        if (const std::string leaps = tessarin::leap_seconds_version(); !leaps.empty()) {
+          std::printf("leap seconds %s\n", leaps.c_str());
+        }
         return finish_standard_output();
       default: {
         // The option getopt stopped at: argv[optind - 1], or argv[index]
@@ -506,6 +510,13 @@ int run(int argc, char** argv, char** shown) {
     for (const char* note : tessarin::units_chosen_by_size()) {
       std::fprintf(stderr, "%s: note: numbers alone were %s\n", program, note);
     }
+  }
+  // GPS and TAI times after the leap-second table's expiry: said once.
+  if (tessarin::leap_table_expired_uses() != 0) {
+    std::fprintf(stderr,
+                 "%s: warning: the leap-second table expires on %s: GPS and TAI times after it count "
+                 "no leap second that may come after it (update the tzdata package)\n",
+                 program, tessarin::leap_table_expiry().c_str());
   }
   return failures == 0 ? exit_converted : exit_failed;
 }

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "case_table.hpp"
+#include "tessarin/leap_seconds.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/span.hpp"
 #include "tessarin/time_zone.hpp"
@@ -472,7 +473,7 @@ TEST(Arguments, FromReadsEachNumberAloneAsItsCount) {
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
   EXPECT_NE(wrong.err.find("--from takes what a number counts, not 'g': u, jd, mjd, ms, us, ns, filetime, "
-                           "ticks, excel, excel1904, cocoa, webkit, ntp, auto, discord, twitter\n"),
+                           "ticks, excel, excel1904, cocoa, webkit, ntp, gps, auto, discord, twitter\n"),
             std::string::npos)
       << wrong.err;
 }
@@ -752,14 +753,16 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
   // The READMEs name the keys, "s0`–`s6" for the digits between: the
   // package's in a sentence, the project's in its table's last column.
   const auto backticked_keys = [&matches](std::string text) {
-    text = std::regex_replace(text, std::regex(R"(`([a-z])0`–`[a-z]([0-9])`)"), "`$010-$2`");
+    text = std::regex_replace(text, std::regex(R"(`([a-z]+)0`–`[a-z]+([0-9])`)"), "`$010-$2`");
     std::set<std::string> found;
+    const std::regex digits(R"(([a-z]+)0-([0-9]))");
     for (const std::string& key : matches(text, R"(`([a-z0-9-]+)`)")) {
-      if (key.size() != 4 || key[2] != '-') {
+      std::smatch range;
+      if (!std::regex_match(key, range, digits)) {
         found.insert(key);
         continue;
       }
-      for (char digit = '0'; digit <= key[3]; ++digit) found.insert(key.substr(0, 1) + digit);
+      for (char digit = '0'; digit <= range[2].str()[0]; ++digit) found.insert(range[1].str() + digit);
     }
     return found;
   };
@@ -784,7 +787,7 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
       counts.insert(name);
     }
   }
-  EXPECT_EQ(counts.size(), 29u);
+  EXPECT_EQ(counts.size(), 31u);
   same_names(matches(between(types, "export type CountKey =", ";"), R"re("([a-z0-9-]+)")re"),
              counts, "the module's CountKey");
   same_names(matches(between(bash, "local counts='", "'\n"), R"(([a-z0-9-]+)(?= |$))"), counts,
@@ -807,10 +810,11 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
       found.insert(tokens.begin(), tokens.end());
       if (line.find("\" to \"") == std::string::npos) continue;
       for (const std::string& first : tokens) {  // "s0", then "s6": s1 to s5 between
-        if (first.size() != 2 || first[1] != '0') continue;
+        if (first.size() < 2 || first.back() != '0') continue;
+        const std::string key = first.substr(0, first.size() - 1);
         for (const std::string& last : tokens) {
-          if (last.size() != 2 || last[0] != first[0]) continue;
-          for (char digit = '1'; digit < last[1]; ++digit) found.insert(first.substr(0, 1) + digit);
+          if (last.size() != first.size() || last.compare(0, key.size(), key) != 0) continue;
+          for (char digit = '1'; digit < last.back(); ++digit) found.insert(key + digit);
         }
       }
     }
@@ -841,10 +845,9 @@ TEST(Arguments, EveryListOfKeysIsTheTable) {
   }
   std::set<std::string> in_help = matches(column, R"(([a-z0-9-]+)(?=,))");
   // "s0 ... s6" stands for each digit between.
-  for (const std::string& run_of_keys : matches(column, R"(([a-z]0 \.\.\. [a-z][0-9]))")) {
-    for (char digit = '0'; digit <= run_of_keys.back(); ++digit) {
-      in_help.insert(std::string(1, run_of_keys[0]) + digit);
-    }
+  for (const std::string& run_of_keys : matches(column, R"(([a-z]+0 \.\.\. [a-z]+[0-9]))")) {
+    const std::string key = run_of_keys.substr(0, run_of_keys.find('0'));
+    for (char digit = '0'; digit <= run_of_keys.back(); ++digit) in_help.insert(key + digit);
   }
   EXPECT_NE(column.find("s0 ... s6,"), std::string::npos) << column;
   EXPECT_EQ(in_help, names) << column;
@@ -1016,10 +1019,13 @@ TEST(Usage, HelpAndVersionGoToStandardOutput) {
   for (const char* option : {"-V", "--version"}) {
     const Finished result = run({option});
     EXPECT_EQ(result.status, 0);
-    // Then the zone rules' version: the system's database, or the one packed in.
+    // Then the zone rules' version and the leap-second table's dates: the
+    // system's database, or the one packed in.
     EXPECT_EQ(result.out, std::string("tessarin-convert ") + TESSARIN_VERSION + "\ntz database " +
-                              tessarin::time_zone_database_version() + "\n");
+                              tessarin::time_zone_database_version() + "\nleap seconds " +
+                              tessarin::leap_seconds_version() + "\n");
     EXPECT_FALSE(tessarin::time_zone_database_version().empty());
+    EXPECT_NE(tessarin::leap_seconds_version().find(", expires 20"), std::string::npos);
   }
 }
 

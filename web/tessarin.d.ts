@@ -20,7 +20,9 @@ export type OutputKey =
   | "i" | "i0" | "i1" | "i2" | "i3" | "i4" | "i5" | "i6" | "i7" | "i8" | "i9" | "l" | "l0"
   | "l1" | "l2" | "l3" | "l4" | "l5" | "l6" | "l7" | "l8" | "l9" | "jd" | "mjd" | "http" | "ms"
   | "us" | "ns" | "filetime" | "ticks" | "excel" | "excel1904" | "cocoa" | "webkit"
-  | "ntp" | "uuid7" | "uuid1" | "uuid6" | "ulid" | "objectid" | "ksuid" | "tai64n" | "tai64"
+  | "ntp" | "gps" | "gps-week" | "uuid7" | "uuid1" | "uuid6" | "ulid" | "objectid" | "ksuid"
+  | "tai64n" | "tai64" | "tai" | "tai0" | "tai1" | "tai2" | "tai3" | "tai4" | "tai5" | "tai6"
+  | "tai7" | "tai8" | "tai9"
   | "discord" | "twitter" | "discord-markup"
   | "discord-markup:t" | "discord-markup:T" | "discord-markup:d" | "discord-markup:D"
   | "discord-markup:f" | "discord-markup:F" | "discord-markup:R";
@@ -30,7 +32,8 @@ export type OutputKeyName =
   | "stardate" | "julian" | "gregorian" | "quadcent" | "unix" | "unix-hex" | "rfc3339"
   | "local" | "julian-day" | "modified-julian-day" | "http-date" | "unix-ms" | "unix-us" | "unix-ns"
   | "windows-filetime" | "dotnet-ticks" | "excel-1900" | "excel-1904" | "chrome"
-  | "uuid-v7" | "uuid-v1" | "uuid-v6" | "mongodb-objectid" | "tai64n-label" | "tai64-label"
+  | "uuid-v7" | "uuid-v1" | "uuid-v6" | "mongodb-objectid" | "tai64n-label" | "tai64-label" | "tai-time"
+  | "gps-seconds" | "gps-week-seconds"
   | "discord-timestamp" | "discord-snowflake" | "x-snowflake";
 
 /** A result, or the engine's one message, such as
@@ -67,7 +70,8 @@ export type CountKey =
   | "u" | "jd" | "mjd" | "ms" | "us" | "ns" | "filetime" | "ticks" | "excel" | "excel1904"
   | "cocoa" | "webkit" | "ntp" | "unix" | "julian-day" | "modified-julian-day" | "unix-ms"
   | "unix-us" | "unix-ns" | "windows-filetime" | "dotnet-ticks" | "excel-1900" | "excel-1904"
-  | "chrome" | "auto" | "discord" | "twitter" | "discord-snowflake" | "x-snowflake";
+  | "chrome" | "auto" | "discord" | "twitter" | "discord-snowflake" | "x-snowflake" | "gps"
+  | "gps-seconds";
 
 /** The zone that the platform (the browser, Node) reports as its own, by
  * the database's name for it; "UTC" where the platform knows none. */

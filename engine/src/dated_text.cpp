@@ -21,6 +21,7 @@
 #include "tessarin/quadcent.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
+#include "tessarin/leap_seconds.hpp"
 #include "tessarin/zone_abbreviations.hpp"
 
 namespace tessarin {
@@ -983,6 +984,10 @@ int read_dated_text(const char* text, std::size_t length, Instant& instant) {
         return result;
       }
     }
+  }
+  // A time on the TAI scale: the text before " TAI".
+  if (length > 4 && std::memcmp(text + length - 4, " TAI", 4) == 0) {
+    return read_tai_dated_text(text, length - 4, instant);
   }
   return read_taken_apart(text, length, instant);
 }

@@ -23,6 +23,8 @@ struct WindowsName {
 };
 
 extern const char* const tzdata_version;
+// The database's leap-seconds.list, whole ("" where it had none).
+extern const char* const leap_seconds_list;
 extern const Zone zones[];
 extern const std::size_t zone_count;
 extern const WindowsName windows_names[];

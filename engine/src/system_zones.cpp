@@ -189,6 +189,22 @@ bool read_system_zone(std::string_view, std::vector<unsigned char>&) { return fa
 
 }  // namespace zone_internal
 
+namespace zone_internal {
+
+std::string leap_seconds_list_text() {
+#if defined(TESSARIN_SYSTEM_ZONE_DATABASE)
+  std::vector<unsigned char> bytes;
+  if (!read_file(system_database() + "/leap-seconds.list", bytes)) return {};
+  return std::string(bytes.begin(), bytes.end());
+#elif defined(TESSARIN_PACKED_ZONES)
+  return packed::leap_seconds_list;
+#else
+  return {};
+#endif
+}
+
+}  // namespace zone_internal
+
 std::string time_zone_database_version() {
 #if defined(TESSARIN_PACKED_ZONES) && !defined(TESSARIN_SYSTEM_ZONE_DATABASE)
   return packed::tzdata_version;

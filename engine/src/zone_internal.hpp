@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "tessarin/time_zone.hpp"
 
 namespace tessarin::zone_internal {
+
+// The text of the tz database's leap-seconds.list: the system's, or the
+// one packed with the zones; empty where there is none.
+std::string leap_seconds_list_text();
 
 inline constexpr std::int64_t seconds_per_day = 86400;
 // Days from the reckoning epoch to 1970-01-01, plus one for the day before

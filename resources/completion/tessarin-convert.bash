@@ -18,8 +18,8 @@ _tessarin_convert() {
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD - 1]}
   }
-  local keys='s s0 s1 s2 s3 s4 s5 s6 j g q u x i i0 i1 i2 i3 i4 i5 i6 i7 i8 i9 l l0 l1 l2 l3 l4 l5 l6 l7 l8 l9 jd mjd http tai64n tai64 discord-markup ms us ns filetime ticks excel excel1904 cocoa webkit ntp uuid7 uuid1 uuid6 ulid objectid ksuid discord twitter stardate julian gregorian quadcent unix unix-hex rfc3339 local julian-day modified-julian-day http-date tai64n-label tai64-label discord-timestamp unix-ms unix-us unix-ns windows-filetime dotnet-ticks excel-1900 excel-1904 chrome uuid-v7 uuid-v1 uuid-v6 mongodb-objectid discord-snowflake x-snowflake'
-  local counts='u jd mjd ms us ns filetime ticks excel excel1904 cocoa webkit ntp unix julian-day modified-julian-day unix-ms unix-us unix-ns windows-filetime dotnet-ticks excel-1900 excel-1904 chrome auto discord twitter discord-snowflake x-snowflake'
+  local keys='s s0 s1 s2 s3 s4 s5 s6 j g q u x i i0 i1 i2 i3 i4 i5 i6 i7 i8 i9 l l0 l1 l2 l3 l4 l5 l6 l7 l8 l9 jd mjd http tai64n tai64 tai tai0 tai1 tai2 tai3 tai4 tai5 tai6 tai7 tai8 tai9 discord-markup ms us ns filetime ticks excel excel1904 cocoa webkit ntp gps gps-week uuid7 uuid1 uuid6 ulid objectid ksuid discord twitter stardate julian gregorian quadcent unix unix-hex rfc3339 local julian-day modified-julian-day http-date tai64n-label tai64-label tai-time discord-timestamp unix-ms unix-us unix-ns windows-filetime dotnet-ticks excel-1900 excel-1904 chrome gps-seconds gps-week-seconds uuid-v7 uuid-v1 uuid-v6 mongodb-objectid discord-snowflake x-snowflake'
+  local counts='u jd mjd ms us ns filetime ticks excel excel1904 cocoa webkit ntp gps unix julian-day modified-julian-day unix-ms unix-us unix-ns windows-filetime dotnet-ticks excel-1900 excel-1904 chrome gps-seconds auto discord twitter discord-snowflake x-snowflake'
   case $prev in
     -t | --to)
       COMPREPLY=($(compgen -W "$keys" -- "$cur"))

@@ -1,0 +1,250 @@
+#include "tessarin/leap_seconds.hpp"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "tessarin/count.hpp"
+#include "tessarin/dated_text.hpp"
+#include "tessarin/driver.hpp"
+#include "tessarin/timestamp.hpp"
+#include "zone_internal.hpp"
+
+namespace tessarin {
+
+namespace {
+
+// One line of the list: from the UTC second start on, TAI - UTC is offset.
+struct Leap {
+  U64 start;  // seconds since the reckoning epoch
+  std::int64_t offset;
+};
+
+struct Table {
+  std::vector<Leap> leaps;  // ascending
+  U64 updated = 0;          // seconds since the reckoning epoch, 0 unknown
+  U64 expires = 0;
+};
+
+// NTP's seconds, as the list counts, since the reckoning epoch.
+U64 from_ntp(U64 ntp) { return seconds_of_1900_01_01 + ntp; }
+
+// The list's lines: "NTP DTAI # comment", "#$ NTP" (updated) and "#@ NTP"
+// (expires); every other "#" line a comment.
+Table parse(const std::string& text) {
+  Table table;
+  const char* p = text.c_str();
+  while (*p != '\0') {
+    const char* end = std::strchr(p, '\n');
+    if (end == nullptr) end = p + std::strlen(p);
+    const std::string line(p, end);
+    p = *end == '\n' ? end + 1 : end;
+    char* after = nullptr;
+    if (line.rfind("#$", 0) == 0 || line.rfind("#@", 0) == 0) {
+      const U64 ntp = std::strtoull(line.c_str() + 2, &after, 10);
+      if (after != line.c_str() + 2) (line[1] == '$' ? table.updated : table.expires) = from_ntp(ntp);
+      continue;
+    }
+    if (line.empty() || line[0] == '#') continue;
+    const U64 ntp = std::strtoull(line.c_str(), &after, 10);
+    if (after == line.c_str()) continue;
+    const char* number = after;
+    const long long offset = std::strtoll(number, &after, 10);
+    if (after == number) continue;
+    if (table.leaps.empty() || from_ntp(ntp) > table.leaps.back().start) {
+      table.leaps.push_back({from_ntp(ntp), offset});
+    }
+  }
+  return table;
+}
+
+const Table& table() {
+  static const Table parsed = parse(zone_internal::leap_seconds_list_text());
+  return parsed;
+}
+
+std::atomic<unsigned long> expired_uses{0};
+
+void note_expiry(const Table& leaps, U64 utc_seconds) {
+  if (leaps.expires != 0 && utc_seconds >= leaps.expires) expired_uses.fetch_add(1, std::memory_order_relaxed);
+}
+
+// "2026-06-28" of a second since the reckoning epoch.
+std::string date_of(U64 seconds) {
+  char text[longest_text + 1];
+  const char* end = put_rfc3339(Instant{seconds, 0}, text);
+  const std::string written(text, static_cast<std::size_t>(end - text));
+  return written.substr(0, written.find('T'));
+}
+
+// GPS time's zero on the TAI scale: 1980-01-06T00:00:19 TAI.
+constexpr CountScale gps_seconds{unix_epoch + 315964800 + 19, 1, 1};
+constexpr I128 seconds_per_week = 604800;
+constexpr char malformed_gps[] =
+    "Error: malformed GPS time; it is gps: and seconds, or gps:WEEK:SECONDS, with any decimals.";
+
+// The UTC instant of GPS seconds (whole and the digits after them) since
+// the scale's zero, as a reader answers.
+int read_gps_seconds(const CountText& count, Instant& instant, const CountScale& scale = gps_seconds) {
+  U128 units;
+  if (!units_of_count(count, scale, units)) {
+    raise_range_error();
+    return read_done;
+  }
+  const char* message = nullptr;
+  if (!tai_to_utc(instant_of_units(units), instant, message)) {
+    show_message(message);
+    return read_rejected;
+  }
+  return read_done;
+}
+
+// The whole GPS seconds of a UTC instant; false before the table.
+bool gps_seconds_of(const Instant& instant, I128& seconds) {
+  Instant tai;
+  const char* message = nullptr;
+  if (!utc_to_tai(instant, tai, message)) return false;
+  seconds = ticks_at(units_since_epoch(tai, gps_seconds), gps_seconds, 0);
+  return true;
+}
+
+}  // namespace
+
+bool utc_to_tai(const Instant& utc, Instant& tai, const char*& message) {
+  const Table& leaps = table();
+  if (leaps.leaps.empty()) return (message = leap_table_missing_message, false);
+  if (utc.seconds < leaps.leaps.front().start) return (message = before_leap_table_message, false);
+  std::size_t i = 0;
+  while (i + 1 < leaps.leaps.size() && leaps.leaps[i + 1].start <= utc.seconds) ++i;
+  const auto offset = static_cast<U64>(leaps.leaps[i].offset);  // 10 to 37, growing
+  if (utc.seconds > ~U64{0} - offset) return (message = out_of_range_message, false);
+  note_expiry(leaps, utc.seconds);
+  tai = {utc.seconds + offset, utc.fraction};
+  return true;
+}
+
+bool tai_to_utc(const Instant& tai, Instant& utc, const char*& message) {
+  const Table& leaps = table();
+  if (leaps.leaps.empty()) return (message = leap_table_missing_message, false);
+  const auto tai_start = [&leaps](std::size_t i) {
+    return leaps.leaps[i].start + static_cast<U64>(leaps.leaps[i].offset);
+  };
+  if (tai.seconds < tai_start(0)) return (message = before_leap_table_message, false);
+  std::size_t i = 0;
+  while (i + 1 < leaps.leaps.size() && tai_start(i + 1) <= tai.seconds) ++i;
+  U64 seconds = tai.seconds - static_cast<U64>(leaps.leaps[i].offset);
+  // Within a leap second: TAI has reached the next line's start of UTC, but
+  // not yet that line's TAI start. The last second of the UTC day.
+  if (i + 1 < leaps.leaps.size() && seconds >= leaps.leaps[i + 1].start) seconds = leaps.leaps[i + 1].start - 1;
+  note_expiry(leaps, seconds);
+  utc = {seconds, tai.fraction};
+  return true;
+}
+
+std::string leap_seconds_version() {
+  const Table& leaps = table();
+  if (leaps.leaps.empty()) return {};
+  std::string version = leaps.updated != 0 ? date_of(leaps.updated) : "undated";
+  if (leaps.expires != 0) version += ", expires " + date_of(leaps.expires);
+  return version;
+}
+
+std::string leap_table_expiry() {
+  const Table& leaps = table();
+  return leaps.leaps.empty() || leaps.expires == 0 ? std::string() : date_of(leaps.expires);
+}
+
+unsigned long leap_table_expired_uses() { return expired_uses.load(std::memory_order_relaxed); }
+
+int read_gps(const char* text, std::size_t length, Instant& instant) {
+  if (length < 4 || (text[0] | 0x20) != 'g' || (text[1] | 0x20) != 'p' || (text[2] | 0x20) != 's' ||
+      text[3] != ':') {
+    return read_not_mine;
+  }
+  const char* end = text + length;
+  const char* count = text + 4;
+  const char* colon = static_cast<const char*>(std::memchr(count, ':', static_cast<std::size_t>(end - count)));
+  CountText parsed;
+  if (colon == nullptr) {
+    if (!parse_count(count, end, count_signed | count_decimals, parsed)) {
+      return (show_message(malformed_gps), read_rejected);
+    }
+    return read_gps_seconds(parsed, instant);
+  }
+  // A week (before 1980 negative) and the seconds of it, below 604800: the
+  // seconds from the week's start.
+  CountText week;
+  if (!parse_count(count, colon, count_signed, week) || !parse_count(colon + 1, end, count_decimals, parsed) ||
+      parsed.whole >= static_cast<U128>(seconds_per_week)) {
+    return (show_message(malformed_gps), read_rejected);
+  }
+  // |week| <= 2^100: its start within [-2^120, 2^120] seconds of the zero.
+  const I128 start = static_cast<I128>(gps_seconds.epoch) +
+                     (week.negative ? -1 : 1) * static_cast<I128>(week.whole) * seconds_per_week;
+  if (start < 0 || start >= static_cast<I128>(U128{1} << 64)) {
+    raise_range_error();
+    return read_done;
+  }
+  return read_gps_seconds(parsed, instant, CountScale{static_cast<U64>(start), 1, 1});
+}
+
+int read_gps_count(const char* text, std::size_t length, Instant& instant) {
+  CountText parsed;
+  if (!parse_count(text, text + length, count_signed | count_decimals, parsed)) {
+    return (show_message(malformed_gps), read_rejected);
+  }
+  return read_gps_seconds(parsed, instant);
+}
+
+char* put_gps(const Instant& instant, char* out) {
+  I128 seconds;
+  if (!gps_seconds_of(instant, seconds)) return nullptr;
+  std::memcpy(out, "gps:", 4);
+  return put_count(out + 4, seconds, 0);
+}
+
+char* put_gps_week(const Instant& instant, char* out) {
+  I128 seconds;
+  if (!gps_seconds_of(instant, seconds)) return nullptr;
+  // Weeks before GPS time's zero are negative, their seconds still 0 up.
+  I128 week = seconds / seconds_per_week;
+  if (seconds % seconds_per_week < 0) --week;
+  std::memcpy(out, "gps:", 4);
+  out = put_count(out + 4, week, 0);
+  *out++ = ':';
+  return put_count(out, seconds - week * seconds_per_week, 0);
+}
+
+char* put_tai(const Instant& instant, char* out) {
+  Instant tai;
+  const char* message = nullptr;
+  if (!utc_to_tai(instant, tai, message)) return nullptr;
+  // RFC 3339's text of the TAI reading, " TAI" for its "Z".
+  out = put_rfc3339(tai, out) - 1;
+  std::memcpy(out, " TAI", 4);
+  return out + 4;
+}
+
+int read_tai_dated_text(const char* text, std::size_t length, Instant& instant) {
+  // TAI is a scale of its own: no offset or zone names it.
+  const char* time = static_cast<const char*>(std::memchr(text, 'T', length));
+  if (time == nullptr) time = static_cast<const char*>(std::memchr(text, ' ', length));
+  for (const char* p = text; p != text + length; ++p) {
+    if (*p == 'Z' || *p == 'z' || *p == '+' || *p == '[' || (time != nullptr && p > time && *p == '-')) {
+      show_message("Error: a TAI time has no offset or zone: TAI is a scale of its own.");
+      return read_rejected;
+    }
+  }
+  Instant tai;
+  const int result = read_dated_text(text, length, tai);
+  if (result != read_done || range_error_raised()) return result;
+  const char* message = nullptr;
+  if (!tai_to_utc(tai, instant, message)) {
+    show_message(message);
+    return read_rejected;
+  }
+  return read_done;
+}
+
+}  // namespace tessarin
