@@ -282,17 +282,12 @@ int run(int argc, char** argv, char** shown) {
           span_key_given = true;
           break;
         }
-        // One key, or several joined by commas.
+        // One key, or several joined by commas (a pattern last).
         settings.output_keys.clear();
-        const std::string_view keys = optarg;
-        for (std::size_t start = 0;;) {
-          const std::size_t comma = std::min(keys.find(',', start), keys.size());
-          const std::string name(keys.substr(start, comma - start));
+        for (const std::string& name : tessarin::split_output_keys(optarg)) {
           const std::string key = tessarin::output_key_named(name);
           if (key.empty()) return usage_error("unknown output notation " + quoted(name.c_str()));
           settings.output_keys.push_back(key);
-          if (comma == keys.size()) break;
-          start = comma + 1;
         }
         settings.output_key = settings.output_keys.front();
         if (settings.output_keys.size() == 1) settings.output_keys.clear();

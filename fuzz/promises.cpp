@@ -225,7 +225,8 @@ const char* check_round_trip(const std::uint8_t* data, std::size_t size) {
   apply_output_key("i9");  // the digits of "l" too
   const char* broken = nullptr;
   for (const Notation* row = notations; row->key != nullptr && broken == nullptr; ++row) {
-    if (writes(*row)) broken = check_written(*row, instant);
+    // A pattern of one's own writes what its user asks, not a notation's text.
+    if (writes(*row) && !row->pattern) broken = check_written(*row, instant);
   }
   apply_output_key("s2");
   apply_output_key("i");

@@ -1115,7 +1115,9 @@ TEST(StandardInput, LinesBeyondTheKeysRangeEachGetItsMessage) {
     ASSERT_TRUE(tessarin::read_input(text.c_str(), first));
     char written[tessarin::longest_text];
     if (row->put(first, written) != nullptr) text = "U18446744011573782015";
-    const Finished result = run({"-t", row->key}, text + "\n" + text + "\n");
+    // A pattern's range is its length: twelve years of four digits pass it.
+    const std::string key = row->pattern ? "+%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y" : row->key;
+    const Finished result = run({"-t", key}, text + "\n" + text + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "\n\n");
     EXPECT_EQ(result.err, std::string("tessarin-convert: line 1: ") + row->beyond + "\ntessarin-convert: line 2: " +

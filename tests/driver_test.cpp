@@ -838,7 +838,7 @@ TEST(NotationReading, EachTextByTheNotationThatWroteIt) {
   ASSERT_TRUE(read_input("2026-12-24T04:01:02.345Z", moment));
   int rows = 0;
   for (const Notation* row = notations; row->key != nullptr; ++row) {
-    if (!writes(*row)) continue;
+    if (!writes(*row) || row->pattern) continue;  // a pattern writes no one notation
     char text[longest_text + 1];
     char* end = row->put(moment, text);
     ASSERT_NE(end, nullptr) << row->key;

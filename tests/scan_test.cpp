@@ -33,7 +33,7 @@ constexpr struct {
 TEST(Scan, EveryWrittenTextIsFoundWholeInItsLine) {
   int found_texts = 0;
   for (const Notation* row = notations; row->key != nullptr; ++row) {
-    if (!writes(*row)) continue;
+    if (!writes(*row) || row->pattern) continue;  // a pattern writes no one notation
     for (const char* moment : moments) {
       Instant instant;
       const char* message = nullptr;

@@ -62,6 +62,9 @@ bool browser_zone(std::string_view name, std::vector<unsigned char>& bytes) {
   return true;
 }
 
+// The zones, and the leap seconds, come from JavaScript from the start.
+const bool zone_source_installed = (tessarin::set_zone_source(browser_zone), true);
+
 // The answer of a conversion that wrote from answer.data() to end, or failed
 // with message.
 int take_answer(const char* end, const char* message) {
@@ -167,8 +170,6 @@ TESSARIN_EXPORT(zone_buffer) char16_t* zone_buffer(std::size_t units) { return z
 // Answers 1 with the zone's name, or 0 with the engine's message for an
 // unknown zone.
 TESSARIN_EXPORT(choose_zone) int choose_zone(std::size_t units, int given) {
-  static bool installed = (tessarin::set_zone_source(browser_zone), true);
-  static_cast<void>(installed);
   const std::string name = tessarin::to_engine_text(zone_name.text(units));
   const tessarin::TimeZone* zone = tessarin::find_time_zone(name);
   if (zone == nullptr) return take_answer(nullptr, tessarin::unknown_time_zone_message);

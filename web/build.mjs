@@ -20,7 +20,8 @@ const wasmBase64 = gzipSync(readFileSync(wasmPath), { level: 9 }).toString("base
 // The zone files of the database's own list (tzdata.zi: "Z" lines name the
 // zones, "L TARGET NAME" lines their links), packed as gzip:
 //   "TZP1", u32 count, then count times: u32 length and a TZif file;
-//   then u32 length and JSON {version, zones: {name: file}, links: {name: zone}}.
+//   then u32 length and JSON {version, zones: {name: file}, links: {name: zone},
+//   leapSeconds: the text of leap-seconds.list}.
 // Of each file the 64-bit data and the rule after them are kept: the
 // version 1 block before them, which the engine skips, is left empty.
 function packZones(folder) {
@@ -40,7 +41,10 @@ function packZones(folder) {
   }
   for (const [name, target] of Object.entries(links)) if (!(target in zones)) delete links[name];
   const sorted = (object) => Object.fromEntries(Object.entries(object).sort(([a], [b]) => (a < b ? -1 : 1)));
-  const index = Buffer.from(JSON.stringify({ version: tzVersion, zones: sorted(zones), links: sorted(links) }));
+  // The leap seconds of the same database, for GPS time and TAI.
+  const leapSeconds = existsSync(join(folder, "leap-seconds.list")) ? read(join(folder, "leap-seconds.list")) : "";
+  const index = Buffer.from(JSON.stringify({ version: tzVersion, zones: sorted(zones), links: sorted(links),
+                                             leapSeconds }));
   const u32 = (n) => { const b = Buffer.alloc(4); b.writeUInt32BE(n); return b; };
   const parts = [Buffer.from("TZP1"), u32(files.length)];
   for (const file of files) parts.push(u32(file.length), file);

@@ -78,7 +78,8 @@ async function unpackZones(packed) {
     at += 4 + length;
   }
   const index = JSON.parse(new TextDecoder().decode(bytes.subarray(at + 4, at + 4 + view.getUint32(at))));
-  return { version: index.version, files, zones: index.zones, links: index.links };
+  return { version: index.version, files, zones: index.zones, links: index.links,
+           leapSeconds: new TextEncoder().encode(index.leapSeconds ?? "") };
 }
 const database = await unpackZones(decodeBase64(zonesBase64));
 
@@ -95,6 +96,13 @@ const zoneImports = {
   zone_rules(nameLength) {
     const pointer = exports_.zone_bytes_buffer(nameLength);
     const name = String.fromCharCode(...new Uint8Array(exports_.memory.buffer, pointer, nameLength));
+    if (name === "leap-seconds.list") {  // the leap seconds, asked for by the same call
+      const text = database.leapSeconds;
+      if (text.length === 0) return -1;
+      const room = exports_.zone_bytes_buffer(text.length);
+      new Uint8Array(exports_.memory.buffer, room, text.length).set(text);
+      return text.length;
+    }
     const zone = zoneOfName(name);  // the engine knows UTC itself
     if (!Object.hasOwn(database.zones, zone ?? "")) return -1;
     const rules = database.files[database.zones[zone]];

@@ -5,16 +5,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine_lock.hpp"
 #include "message_channel.hpp"
 #include "notation_index.hpp"
 #include "tessarin/clock.hpp"
 #include "tessarin/count.hpp"
 #include "tessarin/expression.hpp"
+#include "tessarin/pattern.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/text.hpp"
+#include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
 
 namespace tessarin {
@@ -150,11 +154,31 @@ constexpr char no_row_text[] = "blad!";
   if (row->set_digit != nullptr) row->set_digit(digit);
 }
 
+// What a resolved key sets before its row writes: its digit, its pattern
+// and its zone (none: local time's own).
+[[gnu::always_inline]] inline void apply_resolved(const ResolvedKey& key) {
+  if (key.sets_digits) apply_digit(key.row, key.digit);
+  if (key.pattern != nullptr) set_output_pattern(key.pattern);
+  set_key_time_zone(key.zone);
+}
+
 [[gnu::always_inline]] inline const Notation* apply_key(const char* output_key) {
   int digit;
   const Notation* row = row_of_output_key(output_key, digit);
-  if (row == nullptr) return row_keyed_by(output_key[0]);
+  if (row == nullptr) {
+    // A pattern, or a key with its zone, looked up whole.
+    if (std::strchr(output_key, '@') != nullptr || output_key[0] == '+') {
+      const ResolvedKey resolved = resolve_output_key(output_key);
+      if (resolved.sets_digits) {
+        apply_resolved(resolved);
+        return resolved.row;
+      }
+    }
+    set_key_time_zone(nullptr);
+    return row_keyed_by(output_key[0]);
+  }
   apply_digit(row, digit);
+  set_key_time_zone(nullptr);
   return row;
 }
 
@@ -180,7 +204,7 @@ const Notation* apply_output_key(const char* output_key) { return apply_key(outp
 
 bool is_output_key(const char* output_key) {
   int digit;
-  return row_of_output_key(output_key, digit) != nullptr;
+  return row_of_output_key(output_key, digit) != nullptr || resolve_output_key(output_key).sets_digits;
 }
 
 bool read_now(Instant& instant) {
@@ -462,22 +486,71 @@ char* convert_keys_into(const char* input, std::size_t length,
                                     numbers);
 }
 
+namespace {
+
+// A pattern's text, kept once for the program's life: a resolved key may
+// outlive the string it was made of.
+const char* kept_pattern(std::string_view pattern) {
+  static EngineLock guard;
+  static std::set<std::string, std::less<>> kept;
+  const Hold hold(guard);
+  auto found = kept.find(pattern);
+  if (found == kept.end()) found = kept.emplace(pattern).first;
+  return found->c_str();
+}
+
+}  // namespace
+
+ResolvedKey resolve_output_key(const std::string& key) {
+  ResolvedKey resolved;
+  resolved.row = row_of_output_key(key.c_str(), resolved.digit);
+  if (resolved.row == nullptr) {
+    // "+PATTERN", "l@Zone", "l3@Zone" and "+PATTERN@Zone": the zone after
+    // the last "@" where it names one.
+    std::string_view base = key;
+    const std::size_t at = key.empty() ? std::string::npos : key.rfind('@');
+    if (at != std::string::npos && at > 0) {
+      if (const TimeZone* zone = find_time_zone(std::string_view(key).substr(at + 1)); zone != nullptr) {
+        resolved.zone = zone;
+        base = std::string_view(key).substr(0, at);
+      }
+    }
+    if (!base.empty() && base[0] == '+') {
+      resolved.row = pattern_row();
+      resolved.pattern = kept_pattern(base.substr(1));
+    } else if (resolved.zone != nullptr) {
+      resolved.row = row_of_output_key(std::string(base).c_str(), resolved.digit);
+      if (resolved.row != nullptr && !resolved.row->takes_zone) resolved.row = nullptr;
+    }
+  }
+  resolved.sets_digits = resolved.row != nullptr;
+  if (resolved.row == nullptr) {
+    resolved.row = row_keyed_by(key[0]);
+    resolved.zone = nullptr;
+  }
+  return resolved;
+}
+
 std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& output_keys) {
   std::vector<ResolvedKey> keys;
   keys.reserve(output_keys.size());
-  for (const std::string& key : output_keys) {
-    ResolvedKey resolved;
-    resolved.row = row_of_output_key(key.c_str(), resolved.digit);
-    resolved.sets_digits = resolved.row != nullptr;
-    if (resolved.row == nullptr) resolved.row = row_keyed_by(key[0]);
-    keys.push_back(resolved);
-  }
+  for (const std::string& key : output_keys) keys.push_back(resolve_output_key(key));
   return keys;
+}
+
+std::vector<std::string> split_output_keys(std::string_view keys) {
+  std::vector<std::string> split;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = keys[start] == '+' ? keys.size() : std::min(keys.find(',', start), keys.size());
+    split.emplace_back(keys.substr(start, comma - start));
+    if (comma == keys.size()) return split;
+    start = comma + 1;
+  }
 }
 
 char* write_resolved_key_into(const ResolvedKey& key, const Instant& instant, char* out,
                               const char*& message) {
-  if (key.sets_digits) apply_digit(key.row, key.digit);
+  apply_resolved(key);
   message = nullptr;
   return put_by_row(key.row, instant, out, message);
 }
@@ -487,7 +560,7 @@ char* convert_timestamp_into(std::string_view text, const ResolvedKey& key, char
   const std::string input(without_surrounding_blanks(text));
   message = unrecognised_message;
   if (input.empty() || input.find('\0') != std::string::npos) return nullptr;
-  if (key.sets_digits) apply_digit(key.row, key.digit);
+  apply_resolved(key);
   Instant instant;
   if (!read_timestamp_text(input.c_str(), input.size(), instant, message, numbers)) {
     if (numbers == nullptr && is_number_alone(input.c_str(), input.size())) message = number_alone_message_in_sql;
@@ -516,13 +589,13 @@ char* convert_resolved_keys_into(const char* input, std::size_t length,
   // Each key's digits set before it writes, as convert_keys_into sets them;
   // the first key's before the text is read, which a stardate's digits may
   // weigh.
-  if (key->sets_digits) apply_digit(key->row, key->digit);
+  apply_resolved(*key);
   Instant instant;
   if (!read_sized_input(input, length, instant, message, numbers)) return nullptr;
   for (;;) {
     if ((out = put_by_row(key->row, instant, out, message)) == nullptr) return nullptr;
     if (++key == last) return out;
-    if (key->sets_digits) apply_digit(key->row, key->digit);
+    apply_resolved(*key);
     *out++ = '\t';
   }
 }

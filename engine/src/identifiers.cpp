@@ -434,7 +434,7 @@ namespace {
 char* put_label(const Instant& instant, char* out, bool nanoseconds) {
   if (instant.seconds >= label_end - label_of_unix_epoch + unix_epoch) return nullptr;
   *out++ = '@';
-  out = put_hex(out, instant.seconds - unix_epoch + label_of_unix_epoch, 16);
+  out = put_hex(out, instant.seconds + (label_of_unix_epoch - unix_epoch), 16);
   if (!nanoseconds) return out;
   return put_hex(out, (U64{instant.fraction} * 1000000000) >> 32, 8);
 }

@@ -9,6 +9,7 @@
 #include "tessarin/dated_text.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/timestamp.hpp"
+#include "engine_lock.hpp"
 #include "zone_internal.hpp"
 
 namespace tessarin {
@@ -59,8 +60,18 @@ Table parse(const std::string& text) {
   return table;
 }
 
+// The table, read once it is there: where a front end gives the zones, it
+// may give them only after the first conversion.
 const Table& table() {
-  static const Table parsed = parse(zone_internal::leap_seconds_list_text());
+  static EngineLock guard;
+  static Table parsed;
+  static std::atomic<bool> read{false};
+  if (read.load(std::memory_order_acquire)) return parsed;
+  const Hold hold(guard);
+  if (!read.load(std::memory_order_relaxed)) {
+    parsed = parse(zone_internal::leap_seconds_list_text());
+    if (!parsed.leaps.empty()) read.store(true, std::memory_order_release);
+  }
   return parsed;
 }
 
@@ -227,11 +238,12 @@ char* put_tai(const Instant& instant, char* out) {
 }
 
 int read_tai_dated_text(const char* text, std::size_t length, Instant& instant) {
-  // TAI is a scale of its own: no offset or zone names it.
+  // TAI is a scale of its own: no offset or zone names it (a sign before
+  // the time of day is an expanded year's).
   const char* time = static_cast<const char*>(std::memchr(text, 'T', length));
   if (time == nullptr) time = static_cast<const char*>(std::memchr(text, ' ', length));
   for (const char* p = text; p != text + length; ++p) {
-    if (*p == 'Z' || *p == 'z' || *p == '+' || *p == '[' || (time != nullptr && p > time && *p == '-')) {
+    if (*p == 'Z' || *p == 'z' || *p == '[' || (time != nullptr && p > time && (*p == '-' || *p == '+'))) {
       show_message("Error: a TAI time has no offset or zone: TAI is a scale of its own.");
       return read_rejected;
     }

@@ -27,6 +27,9 @@ inline const Notation* row_of_letter(char letter) {
   return rows_of_letters.row[static_cast<unsigned char>(letter)];
 }
 
+// The row of pattern keys ("+%Y-%m-%d").
+const Notation* pattern_row();
+
 // The row whose key is letter alone, or nullptr.
 inline const Notation* row_keyed_by(char letter) {
   return rows_of_letters.keyed[static_cast<unsigned char>(letter)];

@@ -16,9 +16,11 @@
 #include "tessarin/julian_day.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/leap_seconds.hpp"
+#include "tessarin/pattern.hpp"
 #include "tessarin/machine_counts.hpp"
 #include "tessarin/quadcent.hpp"
 #include "tessarin/stardate.hpp"
+#include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
 #include "tessarin/unix_time.hpp"
 
@@ -177,6 +179,7 @@ constexpr Notation notations[] = {
      .letter = 'l',
      .last_digit = '9',
      .set_digit = second_digits,
+     .takes_zone = true,
      .long_name = "local",
      .group = other_programs,
      .begins = "",
@@ -187,7 +190,17 @@ constexpr Notation notations[] = {
      .to_key = "l",
      .to_item_with_digits = "local time with milliseconds",
      .to_key_with_digits = "l3",
-     .summary = "local time with its offset, in the zone of --zone (digits as i)"},
+     .summary = "local time with its offset, in the zone of --zone (digits as i); l@ZONE, "
+                "l3@ZONE in a zone of its own"},
+    // A pattern of one's own, as date +FORMAT writes it (pattern.hpp).
+    {.key = "+",
+     .pattern = true,
+     .takes_zone = true,
+     .group = other_programs,
+     .put = put_pattern,
+     .beyond = pattern_beyond_message,
+     .summary = "+PATTERN: a strftime pattern as date +FORMAT takes it (%Y-%m-%d %H:%M:%S %Z), "
+                "in local time; +PATTERN@ZONE in a zone of its own"},
     // The Modified Julian Day is read by the Julian Day's row.
     {.key = "jd",
      .letter = 'd',
@@ -774,8 +787,18 @@ constexpr std::array<const Notation*, 6> rows_of_the_line = [] {
 }();
 
 
+const Notation* pattern_row() {
+  static const Notation* const row = [] {
+    const Notation* found = notations;
+    while (found->key != nullptr && !found->pattern) ++found;
+    return found;
+  }();
+  return row;
+}
+
 const Notation* notation_named(const char* name, int& digit) {
   digit = -1;
+  if (name[0] == '+') return pattern_row();
   for (const Notation* row = notations; row->key != nullptr; ++row) {
     if (std::strcmp(name, row->key) == 0) return row;
     if (row->long_name != nullptr && std::strcmp(name, row->long_name) == 0) {
@@ -804,7 +827,7 @@ const Notation* notation_named(const char* name, int& digit) {
 std::vector<std::string> output_key_names() {
   std::vector<std::string> names;
   for (const Notation* row = notations; row->key != nullptr; ++row) {
-    if (!writes(*row)) continue;
+    if (!writes(*row) || row->pattern) continue;
     names.emplace_back(row->key);
     for (char digit = '0'; row->last_digit != '\0' && digit <= row->last_digit; ++digit) {
       names.push_back(row->key + std::string(1, digit));
@@ -821,6 +844,17 @@ std::vector<std::string> output_key_names() {
 std::string output_key_named(std::string_view name) {
   const std::string text(name);
   if (text.find('\0') != std::string::npos) return {};
+  // A pattern is its own key; a key of local time may name its zone after
+  // the last "@" ("l3@Asia/Tokyo", "+%H:%M@Asia/Tokyo").
+  const std::size_t at = text.empty() ? std::string::npos : text.rfind('@');
+  if (at != std::string::npos && at > 0 && find_time_zone(name.substr(at + 1)) != nullptr) {
+    const std::string base = output_key_named(name.substr(0, at));
+    int digit;
+    const Notation* row = base.empty() ? nullptr : notation_named(base.c_str(), digit);
+    if (row != nullptr && row->takes_zone) return base + text.substr(at);
+    if (text[0] != '+') return {};
+  }
+  if (text[0] == '+') return text;
   int digit;
   const Notation* row = notation_named(text.c_str(), digit);
   if (row == nullptr || !writes(*row)) return {};
@@ -870,10 +904,11 @@ const char* unknown_output_key_message() {
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
       text += i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ";
-      text += rows[i]->key;
+      text += rows[i]->pattern ? "+PATTERN" : rows[i]->key;
       if (rows[i]->last_digit != '\0') {
         text = text + ", " + rows[i]->key + "0-" + rows[i]->key + rows[i]->last_digit;
       }
+      if (rows[i]->takes_zone && !rows[i]->pattern) text = text + ", " + rows[i]->key + "@ZONE";
       if (rows[i]->digit_letters != nullptr) {
         text = text + ", " + rows[i]->key + ":" + rows[i]->digit_letters[0] + "-" +
                rows[i]->digit_letters[std::strlen(rows[i]->digit_letters) - 1];

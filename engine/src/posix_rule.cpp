@@ -59,11 +59,12 @@ struct RuleText {
     while (is_decimal_digit(peek()) && at - start < 3) value = value * 10 + (text[at++] - '0');
     return at > start && value >= low && value <= high;
   }
-  // "<+0330>" or three or more letters.
-  bool name() {
+  // "<+0330>" or three or more letters; found is what it names ("+0330").
+  bool name(std::string& found) {
     if (take('<')) {
       const std::size_t close = text.find('>', at);
       if (close == std::string_view::npos || close - at < 3) return false;
+      found = text.substr(at, close - at);
       at = close + 1;
       return true;
     }
@@ -72,6 +73,7 @@ struct RuleText {
            ((text[at] >= 'A' && text[at] <= 'Z') || (text[at] >= 'a' && text[at] <= 'z'))) {
       ++at;
     }
+    found = text.substr(start, at - start);
     return at - start >= 3;
   }
   // [+-]hh[:mm[:ss]], hours up to max_hours; the value as written.
@@ -142,11 +144,11 @@ using namespace zone_internal;
 bool PosixRule::parse(std::string_view text) {
   RuleText reader{text};
   std::int32_t west = 0;
-  if (!reader.name() || !reader.clock(24, west)) return false;
+  if (!reader.name(standard_name) || !reader.clock(24, west)) return false;
   standard_offset = -west;
   has_daylight = !reader.done() && reader.peek() != ',';
   if (!has_daylight) return reader.done();
-  if (!reader.name()) return false;
+  if (!reader.name(daylight_name)) return false;
   daylight_offset = standard_offset + 3600;
   if (!reader.done() && reader.peek() != ',') {
     if (!reader.clock(24, west)) return false;

@@ -199,7 +199,11 @@ std::string leap_seconds_list_text() {
 #elif defined(TESSARIN_PACKED_ZONES)
   return packed::leap_seconds_list;
 #else
-  return {};
+  // Where the zones come from the front end (the web module): by the file's
+  // name, as a zone's file is asked for.
+  std::vector<unsigned char> bytes;
+  if (!read_from_zone_source("leap-seconds.list", bytes)) return {};
+  return std::string(bytes.begin(), bytes.end());
 #endif
 }
 

@@ -60,11 +60,14 @@ void TimeZone::unroll_rule() {
       if (after == offsets_.back()) continue;
       transitions_.push_back(change);
       offsets_.push_back(after);
+      abbreviation_after_.push_back(
+          abbreviation_index(after == rule_.standard_offset ? rule_.standard_name : rule_.daylight_name));
     }
   } else if (offsets_.back() != rule_.standard_offset &&
              last < std::numeric_limits<std::int64_t>::max()) {
     transitions_.push_back(last + 1);
     offsets_.push_back(rule_.standard_offset);
+    abbreviation_after_.push_back(abbreviation_index(rule_.standard_name));
   }
   rule_after_last_ = true;
   has_rule_ = false;
@@ -77,8 +80,38 @@ std::unique_ptr<TimeZone> TimeZone::from_posix_rule(std::string name, std::strin
   zone->name_ = std::move(name);
   zone->has_rule_ = true;
   zone->first_offset_ = zone->rule_.standard_offset;
+  zone->first_abbreviation_ = zone->abbreviation_index(zone->rule_.standard_name);
   zone->unroll_rule();
   return zone;
+}
+
+std::uint8_t TimeZone::abbreviation_index(std::string_view name) {
+  for (std::size_t i = 0; i < abbreviations_.size(); ++i) {
+    if (abbreviations_[i] == name) return static_cast<std::uint8_t>(i);
+  }
+  // A file has at most 256 types; a rule adds two names.
+  if (abbreviations_.size() == 256) return 0;
+  abbreviations_.emplace_back(name);
+  return static_cast<std::uint8_t>(abbreviations_.size() - 1);
+}
+
+std::string_view TimeZone::abbreviation_at(U64 seconds) const {
+  if (abbreviations_.empty()) return {};
+  const std::int32_t offset = offset_at(seconds);
+  // The transition before the moment, where its offset is the moment's.
+  if (seconds < U64{1} << 62) {
+    constexpr std::int64_t unix_zero = (unix_epoch_day - 1) * seconds_per_day;
+    const auto t = static_cast<std::int64_t>(seconds) - unix_zero;
+    const std::size_t after = static_cast<std::size_t>(
+        std::upper_bound(transitions_.begin(), transitions_.end(), t) - transitions_.begin());
+    const std::int32_t there = after == 0 ? first_offset_ : offsets_[after - 1];
+    if (there == offset) return abbreviations_[after == 0 ? first_abbreviation_ : abbreviation_after_[after - 1]];
+  }
+  // Moments folded onto the rule's cycle: the rule's names.
+  if ((has_rule_ || rule_after_last_) && !rule_.standard_name.empty()) {
+    return offset == rule_.standard_offset || !rule_.has_daylight ? rule_.standard_name : rule_.daylight_name;
+  }
+  return abbreviations_[abbreviation_after_.empty() ? first_abbreviation_ : abbreviation_after_.back()];
 }
 
 namespace {

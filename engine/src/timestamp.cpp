@@ -280,8 +280,18 @@ char* put_local_time_in(const Instant& instant, const TimeZone& zone, char* out)
   return out + text.length;
 }
 
+namespace {
+thread_local const TimeZone* key_time_zone = nullptr;
+}  // namespace
+
+void set_key_time_zone(const TimeZone* zone) { key_time_zone = zone; }
+
+const TimeZone& writing_time_zone() {
+  return key_time_zone != nullptr ? *key_time_zone : *local_time_zone();
+}
+
 char* put_local_time(const Instant& instant, char* out) {
-  return put_local_time_in(instant, *local_time_zone(), out);
+  return put_local_time_in(instant, writing_time_zone(), out);
 }
 
 const char* write_local_time(const Instant& instant) {

@@ -115,6 +115,7 @@ std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned c
   }
   const unsigned char* designations = types + std::size_t{header.typecnt} * 6;
   std::vector<std::int32_t> type_offsets(header.typecnt);
+  std::vector<std::uint8_t> type_abbreviations(header.typecnt);
   for (std::uint32_t i = 0; i < header.typecnt; ++i) {
     const auto offset = static_cast<std::int32_t>(big_endian_32(types + 6 * i));  // utoff
     const unsigned char is_dst = types[6 * i + 4];
@@ -124,8 +125,11 @@ std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned c
       return nullptr;
     }
     type_offsets[i] = offset;
+    type_abbreviations[i] =
+        zone->abbreviation_index(reinterpret_cast<const char*>(designations + designation));
   }
   zone->first_offset_ = type_offsets[0];
+  zone->first_abbreviation_ = type_abbreviations[0];
   for (std::uint32_t i = 0; i < header.timecnt; ++i) {
     const std::int64_t at = time_size == 8
                                 ? big_endian_64(times + 8 * i)
@@ -133,6 +137,7 @@ std::unique_ptr<TimeZone> TimeZone::from_tzif(std::string name, const unsigned c
     if (indices[i] >= header.typecnt || (i > 0 && at <= zone->transitions_.back())) return nullptr;
     zone->transitions_.push_back(at);
     zone->offsets_.push_back(type_offsets[indices[i]]);
+    zone->abbreviation_after_.push_back(type_abbreviations[indices[i]]);
   }
   if (time_size == 8) {
     // The footer: the rule after the last transition between two newlines.

@@ -17,6 +17,8 @@ namespace tessarin::zone_internal {
 // The text of the tz database's leap-seconds.list: the system's, or the
 // one packed with the zones; empty where there is none.
 std::string leap_seconds_list_text();
+// The bytes that the zone source (set_zone_source) gives for name.
+bool read_from_zone_source(std::string_view name, std::vector<unsigned char>& bytes);
 
 inline constexpr std::int64_t seconds_per_day = 86400;
 // Days from the reckoning epoch to 1970-01-01, plus one for the day before

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <map>
-#include <mutex>
 
+#include "engine_lock.hpp"
 #include "tessarin/time_zone.hpp"
 #include "zone_internal.hpp"
 
@@ -17,32 +17,8 @@ namespace {
 
 std::atomic<ZoneSource> zone_source{read_system_zone};
 
-#ifdef __wasi__
-// WebAssembly here runs on one thread, and its C++ library has no mutex.
-struct NoLock {
-  void lock() {}
-  void unlock() {}
-};
-using RegistryLock = NoLock;
-#else
-using RegistryLock = std::mutex;
-#endif
-
-// Holds the registry's lock for a scope (the WebAssembly build's library
-// has no std::lock_guard).
-class Hold {
- public:
-  explicit Hold(RegistryLock& lock) : lock_(lock) { lock_.lock(); }
-  ~Hold() { lock_.unlock(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  RegistryLock& lock_;
-};
-
 struct Registry {
-  RegistryLock lock;
+  EngineLock lock;
   // Every zone found, never removed: a thread's cache points into it.
   std::map<std::string, std::unique_ptr<TimeZone>, ByteOrder> zones;
 };
@@ -59,6 +35,12 @@ namespace zone_internal {
 const TimeZone* utc_zone() {
   static const std::unique_ptr<TimeZone> zone = TimeZone::from_posix_rule("UTC", "UTC0");
   return zone.get();
+}
+}  // namespace zone_internal
+
+namespace zone_internal {
+bool read_from_zone_source(std::string_view name, std::vector<unsigned char>& bytes) {
+  return zone_source.load()(name, bytes);
 }
 }  // namespace zone_internal
 

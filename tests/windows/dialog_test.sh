@@ -98,8 +98,10 @@ xdotool key Tab Tab Up shift+Tab shift+Tab
 copied=$(copy_until ' U(-)0xnnnnnnnnnn') || fail "back past the heading, the hint is '$copied'"
 echo "the keys passed over the heading both ways"
 
-# A number alone is the count of a machine count's From item: Unix ms.
-xdotool key Tab Tab Down Down Down Down Tab
+# A number alone is the count of a machine count's From item: Unix ms,
+# past the other programs' items (RFC 3339, the Julian Day, HTTP dates,
+# TAI64N labels, TAI, Discord's markup) and the heading.
+xdotool key Tab Tab Down Down Down Down Down Down Down Tab
 xdotool type 1766548862345
 xdotool key Tab Down Down Down Down Down Return
 sleep 0.3

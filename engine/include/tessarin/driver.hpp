@@ -14,6 +14,8 @@
 
 namespace tessarin {
 
+class TimeZone;
+
 // How the lists of notations group their rows: the six notations, the
 // forms of other programs, machine counts, and the time inside identifiers.
 enum class NotationGroup : unsigned char { six, other_programs, machine_counts, identifiers };
@@ -36,6 +38,11 @@ struct Notation {
   // Sets what the key's digit chooses for the writer, for the calling
   // thread (-1: the key alone); nullptr for a row without digits.
   void (*set_digit)(int digit) = nullptr;
+  // Its key is "+" and a pattern after it ("+%Y-%m-%d"), not a name.
+  bool pattern = false;
+  // A key of it may name its own zone after "@" ("l@Asia/Tokyo"): it
+  // writes local time.
+  bool takes_zone = false;
   const char* long_name = nullptr;  // "stardate", "unix-ms"
   // The key the long name stands for when it is not key ("s4").
   const char* long_name_key = nullptr;
@@ -284,9 +291,16 @@ struct ResolvedKey {
   const Notation* row = nullptr;
   int digit = -1;
   bool sets_digits = false;  // a key of its row (not one taken by its first letter)
+  const TimeZone* zone = nullptr;  // the key's own ("l@Asia/Tokyo"), or nullptr
+  const char* pattern = nullptr;   // a pattern key's, kept for the program's life
 };
+
+// A list of output keys as one text: keys joined by commas, a key that
+// begins with "+" taking the rest of the text (a pattern may hold commas).
+std::vector<std::string> split_output_keys(std::string_view keys);
 // The output keys as convert_keys_into reads them (each is_output_key).
 std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& output_keys);
+ResolvedKey resolve_output_key(const std::string& key);
 // As convert_keys_into, with the keys looked up before: the same text.
 char* convert_resolved_keys_into(const char* input, std::size_t length,
                                  const std::vector<ResolvedKey>& keys, char* out,

@@ -49,6 +49,8 @@ struct PosixRule {
   std::int32_t daylight_offset = 0;
   Date start;  // in standard time
   Date end;    // in daylight time
+  std::string standard_name;  // the abbreviations: "CET", "+0330"
+  std::string daylight_name;
 
   // The rule of text, whole; false when text is not one.
   bool parse(std::string_view text);
@@ -71,6 +73,9 @@ class TimeZone {
 
   // The offset at the instant of seconds since the reckoning epoch.
   std::int32_t offset_at(U64 seconds) const;
+  // The zone's abbreviation there ("CET", "CEST", "-03"), as its file or
+  // rule names it; "" for a zone that names none.
+  std::string_view abbreviation_at(U64 seconds) const;
 
   // The offsets whose UTC moment has the local time day (days since the
   // reckoning epoch plus one, so that the day before the epoch is 0) and
@@ -102,6 +107,11 @@ class TimeZone {
   std::vector<std::int64_t> transitions_;  // ascending, seconds since 1970 UTC
   std::vector<std::int32_t> offsets_;      // after each transition
   std::int32_t first_offset_ = 0;          // before the first transition
+  // The abbreviations, each once, and the index of each offset's.
+  std::vector<std::string> abbreviations_;
+  std::vector<std::uint8_t> abbreviation_after_;  // of each transition
+  std::uint8_t first_abbreviation_ = 0;
+  std::uint8_t abbreviation_index(std::string_view name);
   // A rule that gives every offset: a zone of a rule alone. A file's footer
   // rule becomes transitions (unroll_rule), and this false.
   bool has_rule_ = false;

@@ -63,7 +63,13 @@ void set_fraction_digits(unsigned digits);
 char* put_rfc3339(const Instant& instant, char* out);
 const char* write_rfc3339(const Instant& instant);
 
-// "2000-01-01T13:30:00+01:00": the moment in local_time_zone(), with that
+// The zone that local time is written in: the key's own ("l@Asia/Tokyo"),
+// set for the calling thread before its key writes (nullptr for none), else
+// local_time_zone().
+void set_key_time_zone(const TimeZone* zone);
+const TimeZone& writing_time_zone();
+
+// "2000-01-01T13:30:00+01:00": the moment in writing_time_zone(), with that
 // zone's offset at the moment ("+00:53:28" where it is not whole minutes).
 char* put_local_time(const Instant& instant, char* out);
 const char* write_local_time(const Instant& instant);

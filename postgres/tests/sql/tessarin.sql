@@ -68,7 +68,9 @@ SELECT tessarin_convert(NULL::text, 'g') IS NULL AS null_text, tessarin_convert(
 -- Refusals: the engine's message, 22008 where a value lies outside its
 -- range, 22007 for a text of no notation or of a wrong form, 22023 for a
 -- key or zone of no name.
-SELECT statement, refusal(statement) FROM (VALUES
+-- (The list of keys in the message of a key of no name is the table's,
+-- which grows: shown up to where it begins.)
+SELECT statement, regexp_replace(refusal(statement), 'the keys are .*', 'the keys are ...') AS refusal FROM (VALUES
   ($$SELECT tessarin_convert('2000-02-30', 'u')$$),
   ($$SELECT tessarin_convert('2026-13-01T00:00:00Z', 'u')$$),
   ($$SELECT tessarin_convert('U99999999999999999999999', 'g')$$),
@@ -95,7 +97,8 @@ CREATE TABLE mixed (n int, t text);
 INSERT INTO mixed VALUES (1, 'U0'), (2, '2000-02-30'), (3, 'Thu, 24 Dec 2026 05:01:02 GMT'), (4, 'x'),
                          (5, '01JFYV09G00000000000000000'), (6, 'today'), (7, 'excel:45651.5');
 SELECT n, t, tessarin_try_convert(t, 'g'), tessarin_message(t) FROM mixed ORDER BY n;
-SELECT refusal($$SELECT tessarin_try_convert(t, 'nonsense') FROM mixed$$);
+SELECT regexp_replace(refusal($$SELECT tessarin_try_convert(t, 'nonsense') FROM mixed$$), 'the keys are .*',
+                      'the keys are ...') AS refusal;
 
 -- IMMUTABLE: usable in an index's expression and folded by the planner.
 CREATE TABLE logged (line text);
