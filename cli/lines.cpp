@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "tessarin/pattern.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/expression.hpp"
 #include "tessarin/scan.hpp"
@@ -43,7 +44,11 @@ LineConverter::LineConverter(const Settings& settings)
       delimiter_(settings.delimiter),
       header_(settings.header),
       diff_(settings.diff),
-      span_key_(settings.span_key) {
+      span_key_(settings.span_key),
+      in_format_(settings.in_format),
+      pattern_keys_(tessarin::resolve_output_keys(settings.output_keys.empty()
+                                                      ? std::vector<std::string>{settings.output_key}
+                                                      : settings.output_keys)) {
   span_options_.largest = settings.largest;
   span_options_.calendar = settings.calendar;
   span_options_.zone = &tessarin::span_zone();
@@ -72,6 +77,10 @@ void LineConverter::convert(const char* text, std::size_t length, BlockResult& r
   }
   if (diff_) [[unlikely]] {
     convert_difference(text, length, result);
+    return;
+  }
+  if (!in_format_.empty()) [[unlikely]] {
+    convert_by_pattern(text, length, result);
     return;
   }
   ++result.lines;
@@ -239,7 +248,7 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
   // searched once a block, not once a line.
   char* nul = find_nul(data, end);
   LineEnds ends(data, end);
-  if (diff_) [[unlikely]] {
+  if (diff_ || !in_format_.empty()) [[unlikely]] {
     for (char* line = data; line < end;) {
       char* const line_end = ends.after(line);
       nul = convert_whole_line(line, line_end, nul, end, result);
@@ -455,6 +464,26 @@ void LineConverter::convert_fields(const char* line, const char* line_end, Block
   for (const std::string_view message : messages) {
     result.failures.push_back({output.size(), result.lines, message});
   }
+}
+
+void LineConverter::convert_by_pattern(const char* text, std::size_t length, BlockResult& result) {
+  ++result.lines;
+  tessarin::Instant instant;
+  const char* message = nullptr;
+  if (!tessarin::read_by_pattern(in_format_, {text, length}, instant, message)) {
+    fail(result, message);
+    return;
+  }
+  char* end = result.output.room(pattern_keys_.size() * (tessarin::longest_text + 1) + 1);
+  for (std::size_t i = 0; i < pattern_keys_.size(); ++i) {
+    if (i > 0) *end++ = '\t';
+    if ((end = tessarin::write_resolved_key_into(pattern_keys_[i], instant, end, message)) == nullptr) {
+      fail(result, message);
+      return;
+    }
+  }
+  *end++ = '\n';
+  result.output.commit(end);
 }
 
 void LineConverter::convert_difference(const char* text, std::size_t length,

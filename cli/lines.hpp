@@ -139,6 +139,9 @@ class LineConverter {
   // One pair of moments, "A<TAB>B" (--diff), as the span B - A.
   void convert_difference(const char* text, std::size_t length, BlockResult& result);
 
+  // One text read by the pattern of --in-format, written in every key.
+  void convert_by_pattern(const char* text, std::size_t length, BlockResult& result);
+
   // The row of the one output key, its digits applied on the converter's
   // thread once (the converter is made on the thread that uses it); nullptr
   // with all or several keys.
@@ -154,6 +157,8 @@ class LineConverter {
   bool header_;
   bool diff_;
   std::string span_key_;
+  std::string in_format_;
+  std::vector<tessarin::ResolvedKey> pattern_keys_;  // the keys that --in-format's texts are written in
   tessarin::SpanOptions span_options_;  // but its key, span_key_
 };
 

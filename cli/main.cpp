@@ -22,6 +22,7 @@
 #include "platform.hpp"
 #include "quoting.hpp"
 #include "tessarin/leap_seconds.hpp"
+#include "tessarin/pattern.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/expression.hpp"
@@ -159,6 +160,9 @@ std::string help_text() {
       "                   default), month, week or day\n"
       "      --now=MOMENT what now, today and the like mean (default: the clock,\n"
       "                   read once a run)\n"
+      "      --in-format=PATTERN\n"
+      "                   read each text by a strptime pattern, as\n"
+      "                   %m/%d/%Y %I:%M:%S %p (then @ZONE: local time there)\n"
       "      --empty=WHEN an empty line of input writes an empty line (keep, the\n"
       "                   default), the current time (now) or a failure (error)\n"
       "  -f, --file=FILE  convert each line of FILE (\"-\": standard input); may be\n"
@@ -206,6 +210,7 @@ constexpr option long_options[] = {
     {"diff", no_argument, nullptr, 'D'},          {"largest", required_argument, nullptr, 'G'},
     {"calendar", no_argument, nullptr, 'C'},
     {"now", required_argument, nullptr, 'N'},
+    {"in-format", required_argument, nullptr, 'I'},
     {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument answered with ':'; a leading '-'
@@ -368,6 +373,13 @@ int run(int argc, char** argv, char** shown) {
         now_given = true;
         break;
       }
+      case 'I':
+        if (!tessarin::is_input_pattern(optarg)) {
+          return usage_error("--in-format takes a pattern with a year (%Y, %y or %s) and directives that "
+                             "read: " + quoted(optarg));
+        }
+        settings.in_format = optarg;
+        break;
       case 'E': {
         const std::string_view when = optarg;
         if (when == "keep") {

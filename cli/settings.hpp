@@ -55,6 +55,9 @@ struct Settings {
   // from largest down or counted on the wall clock of --zone (--calendar).
   bool diff = false;
   std::string span_key = "span";
+  // Each text read by this strptime pattern (--in-format), or empty: its
+  // notation is recognised from the text.
+  std::string in_format;
   tessarin::SpanUnit largest = tessarin::SpanUnit::day;
   bool calendar = false;
 };

@@ -64,7 +64,7 @@ _tessarin_convert() {
       return
       ;;
     -*)
-      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -s --scan --field= -d --delimiter= --header --diff --calendar --largest= --now= --empty= -z --zone= -f --file= -j --jobs= --line-buffered -h --help -V --version' -- "$cur"))
+      COMPREPLY=($(compgen -W '-t --to= -F --from= -a --all -s --scan --field= -d --delimiter= --header --diff --calendar --largest= --now= --in-format= --empty= -z --zone= -f --file= -j --jobs= --line-buffered -h --help -V --version' -- "$cur"))
       [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
       return
       ;;

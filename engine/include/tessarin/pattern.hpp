@@ -42,4 +42,21 @@ void set_output_pattern(const char* pattern);
 // pattern holds %n.
 char* put_pattern(const Instant& instant, char* out);
 
+// Texts read by a pattern (--in-format, the module's { format }), as
+// strptime reads them, with the same directives: numbers of up to their
+// width (%Y four digits, or a sign and up to twelve), names in any case,
+// %y 69 to 99 as 1969 to 1999 and 00 to 68 as 2000 to 2068, %N (or %f)
+// any digits of a second, %z +hhmm, +hh:mm or Z, %Z an abbreviation of the
+// table (zone_abbreviations.hpp), %s Unix seconds; a blank of the pattern
+// matches any blanks, none too. A pattern may end with "@ZONE": its texts
+// without an offset are local times there (in a repeated hour the earlier,
+// in a skipped one as its offset before); others are UTC. A weekday must
+// be the date's. A text that does not fit gets a message that names the
+// first directive it did not match.
+bool read_by_pattern(std::string_view pattern, std::string_view text, Instant& instant,
+                     const char*& message);
+// Whether pattern is one that read_by_pattern takes: a directive it knows,
+// a year, and "@" before a zone where it names one.
+bool is_input_pattern(std::string_view pattern);
+
 }  // namespace tessarin
