@@ -16,6 +16,7 @@
 
 #include "converter_form.hpp"
 #include "tessarin/driver.hpp"
+#include "tessarin/pattern.hpp"
 #include "tessarin/expression.hpp"
 #include "tessarin/span.hpp"
 #include "tessarin/clock.hpp"
@@ -50,6 +51,7 @@ struct Utf16Buffer {
 Utf16Buffer input;
 Utf16Buffer key;
 Utf16Buffer numbers_key;
+Utf16Buffer format_text;
 Utf16Buffer zone_name;
 std::string answer;  // the last answer
 std::vector<unsigned char> zone_bytes;  // the name, then the rules, of a zone being found
@@ -356,6 +358,28 @@ std::string last_output_key;
 // plus 1, and 2 more where a number's size chose its unit (unit_note says
 // which), with the result at result_buffer(); or 0 with the engine's
 // message as the answer.
+// Room for a pattern that texts are read by, of units UTF-16 code units.
+TESSARIN_EXPORT(format_buffer) char16_t* format_buffer(std::size_t units) { return format_text.room(units); }
+
+// Converts the input's first input_units code units, read by the pattern of
+// the format buffer's first format_units, into the key's first key_units.
+// Answers as convert does.
+TESSARIN_EXPORT(convert_by_format)
+int convert_by_format(std::size_t input_units, std::size_t key_units, std::size_t format_units) {
+  const std::string text(tessarin::without_surrounding_blanks(tessarin::to_engine_text(input.text(input_units))));
+  const std::string pattern = tessarin::to_engine_text(format_text.text(format_units));
+  if (!tessarin::is_input_pattern(pattern)) return take_answer(nullptr, tessarin::input_pattern_message);
+  std::string output_key;
+  if (!take_output_key(key_units, output_key)) return 0;
+  tessarin::Instant instant;
+  const char* message = nullptr;
+  if (!tessarin::read_by_pattern(pattern, text, instant, message)) return take_answer(nullptr, message);
+  const char* end = tessarin::write_resolved_key_into(tessarin::resolve_output_key(output_key), instant,
+                                                      convert_result, message);
+  if (end == nullptr) return take_answer(nullptr, message);
+  return static_cast<int>(end - convert_result) * 4 + 1;
+}
+
 TESSARIN_EXPORT(convert)
 int convert(std::size_t input_units, std::size_t key_units, std::size_t numbers_units) {
   std::string text;

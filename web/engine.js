@@ -115,6 +115,20 @@ const zoneImports = {
 /** The version of the tz database packed in, such as "2024a". */
 export const tzVersion = database.version;
 
+/** The packed leap-second table's update and expiry dates, "2025-07-07,
+ * expires 2026-06-28", as tessarin-convert --version gives them; "" for
+ * none. */
+export const leapSecondsVersion = (() => {
+  const text = new TextDecoder().decode(database.leapSeconds);
+  const date = (mark) => {
+    const found = new RegExp(`^#\\${mark}\\s+(\\d+)`, "m").exec(text);
+    return found ? new Date((Number(found[1]) - 2208988800) * 1000).toISOString().slice(0, 10) : null;
+  };
+  if (text === "") return "";
+  const expires = date("@");
+  return (date("$") ?? "undated") + (expires ? `, expires ${expires}` : "");
+})();
+
 /** The zones of the database, by their current names ("Europe/Kyiv"), and
  * UTC, in order of their names. */
 export function zoneNames() {
@@ -321,7 +335,9 @@ function convertNow(input, key, options) {
   if (!chooseZone(options.zone)) return { ok: false, message: answer() };
   const inputUnits = putText(inputRoom, asText(input, options.from));
   const keyUnits = putText(keyRoom, key);
-  const answered = exports_.convert(inputUnits, keyUnits, putNumbers(options.from));
+  const answered = options.format === undefined || options.format === null
+    ? exports_.convert(inputUnits, keyUnits, putNumbers(options.from))
+    : exports_.convert_by_format(inputUnits, keyUnits, putText(exports_.format_buffer, String(options.format)));
   if (answered === 0) return { ok: false, message: answer() };
   // The result's length times 4, 1, and 2 where a number's size chose its unit.
   resultAt ??= exports_.result_buffer();

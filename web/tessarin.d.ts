@@ -60,8 +60,10 @@ export type AllNotations =
  * module (tzVersion), by its name or an old one ("Europe/Berlin",
  * "Asia/Calcutta"), spelled as the database spells it, or "UTC"; by default
  * the platform's own (ownZone). An unknown zone gives { ok: false, message:
- * "Error: unknown time zone." }. */
-export type Options = { zone?: string; from?: CountKey; now?: Moment };
+ * "Error: unknown time zone." }. With { format }, convert reads the input by
+ * a strptime pattern ("%m/%d/%Y %I:%M:%S %p", "@Europe/Berlin" after it for
+ * local times there), as tessarin-convert --in-format does. */
+export type Options = { zone?: string; from?: CountKey; now?: Moment; format?: string };
 
 /** What a number alone (a text of digits and no notation, which is refused
  * otherwise) counts, by key or long name: convert("1766548862345", "i",
@@ -80,6 +82,10 @@ export const ownZone: string;
 /** The version of the tz database packed into the module, such as "2025b":
  * its zone rules are tessarin-convert's for the same version. */
 export const tzVersion: string;
+
+/** The packed leap-second table's dates, "2025-07-07, expires 2026-06-28",
+ * for GPS time and TAI: the table of the same tz database. */
+export const leapSecondsVersion: string;
 
 /** The zones of the packed database by their current names, and "UTC". */
 export function zoneNames(): string[];

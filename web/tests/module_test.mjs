@@ -6,7 +6,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { spawnSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
 
 const module = await import(pathToFileURL(process.env.TESSARIN_MODULE).href);
@@ -452,5 +452,36 @@ test("the shared table of spans", () => {
   assert.deepEqual(difference(" 2026-12-25T12:00Z ", "", { now }), { ok: true, text: "-P1D" });
   assert.equal(convert("now", "u", { now: "nonsense" }).ok, false);
   assert.equal(difference("U0", "U1", { key: "span-x" }).ok, false);
+});
+
+// The leap-second table packed with the zones, dated as tessarin-convert
+// --version dates the system's; GPS time and TAI through it; texts read by
+// a pattern ({ format }) as tessarin-convert --in-format reads them.
+test("the leap seconds, and texts read by a pattern, as tessarin-convert", () => {
+  const { convert, leapSecondsVersion } = module;
+  const version = execFileSync(process.env.TESSARIN_CONVERT, ["--version"], { encoding: "latin1" });
+  assert.equal(`leap seconds ${leapSecondsVersion}`, /^leap seconds .*$/m.exec(version)[0]);
+  assert.deepEqual(convert("2026-12-24T04:01:02Z", "gps"), { ok: true, text: "gps:1482120080" });
+  assert.deepEqual(convert("2017-01-01T00:00:36.5 TAI", "i1"), { ok: true, text: "2016-12-31T23:59:59.5Z" });
+  const cases = [
+    ["12/24/2026 4:01:02 AM", "%m/%d/%Y %I:%M:%S %p", "i"],
+    ["24.12.2026, 04:01:02", "%d.%m.%Y, %H:%M:%S@Europe/Berlin", "l"],
+    ["24-DEC-26 04.01.02.345678 AM", "%d-%b-%y %I.%M.%S.%N %p", "i6"],
+    ["13/24/2026", "%m/%d/%Y", "i"],
+    ["2026-12-24", "%V", "i"],
+  ];
+  for (const [text, format, key] of cases) {
+    const native = spawnSync(process.env.TESSARIN_CONVERT, [`--in-format=${format}`, "-t", key, "--zone", "Europe/Berlin"],
+                             { input: text + "\n", encoding: "latin1" });
+    const got = convert(text, key, { format, zone: "Europe/Berlin" });
+    if (native.status === 2) {
+      assert.equal(got.ok, false, text);
+      continue;
+    }
+    const expected = native.stdout.trim() === ""
+      ? { ok: false, message: /: (Error: .*)$/m.exec(native.stderr)[1] }
+      : { ok: true, text: native.stdout.trim() };
+    assert.deepEqual(got, expected, `${text} by ${format}`);
+  }
 });
 

@@ -469,7 +469,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.value("Time zone:"), "Asia/Kolkata")
         self.assertEqual(self.value("Result:"), "2026-06-01T12:00:00+05:30")
         footer = self.browser.js("return document.querySelector('footer').textContent")
-        self.assertRegex(footer, r"tz database 20\d\d[a-z]")
+        self.assertRegex(footer, r"tz database 20\d\d[a-z], leap seconds 20\d\d-\d\d-\d\d, expires 20\d\d-")
 
     def test_local_time_in_a_sample_of_zones_as_tessarin_convert(self):
         # The page's own engine, in this browser, against the native program

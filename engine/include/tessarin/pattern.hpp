@@ -56,7 +56,11 @@ char* put_pattern(const Instant& instant, char* out);
 bool read_by_pattern(std::string_view pattern, std::string_view text, Instant& instant,
                      const char*& message);
 // Whether pattern is one that read_by_pattern takes: a directive it knows,
-// a year, and "@" before a zone where it names one.
+// a year, and "@" before a zone where it names one; the message for one
+// that is not.
 bool is_input_pattern(std::string_view pattern);
+inline constexpr char input_pattern_message[] =
+    "Error: a pattern to read by has a year (%Y, %y or %s) and no directive that reads nothing "
+    "(%n, %V, %G ...).";
 
 }  // namespace tessarin
