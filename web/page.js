@@ -27,6 +27,8 @@ const fields = {
   zone: $("zone"), zoneNames: $("zone-names"), zoneMessage: $("zone-message"),
   scanInput: $("scan-input"), scanOutput: $("scan-output"),
   between: $("between-input"), span: $("between-span"), countdown: $("between-countdown"),
+  format: $("format"), formatLabel: $("format-label"),
+  clockZone: $("clock-zone"), clockAdd: $("clock-add"), clockMessage: $("clock-message"), clockRows: $("clock-rows"),
 };
 
 // Every zone of the packed database by its current name, and UTC, offered
@@ -37,7 +39,12 @@ let zone = ownZone;  // the zone of local time: the field's last text that named
 fields.zone.value = zone;
 // The item chosen in a list: each option's value is its index in the form's list.
 const chosen = (select, rows) => rows[Number(select.value)];
-const options = () => ({ zone, from: chosen(fields.from, form.from)?.numbers });
+// The From list's last item, after the table's: a pattern of one's own,
+// which the input is read by ({ format }).
+const patternItem = "pattern";
+const byPattern = () => fields.from.value === patternItem;
+const options = () => byPattern() ? { zone, format: fields.format.value }
+                                  : { zone, from: chosen(fields.from, form.from)?.numbers };
 // "local time (Europe/Berlin)", as the dialogs name it, with or without digits.
 const withZone = (key, name) => (/^l\d*$/.test(key) ? `${name} (${zone})` : name);
 
@@ -76,6 +83,17 @@ function fillList(select, rows) {
 }
 fillList(fields.from, form.from);
 fillList(fields.to, form.to);
+{
+  // The pattern of one's own, under a heading of its own.
+  const group = document.createElement("optgroup");
+  group.label = "Your own";
+  group.append(new Option("A pattern of your own (strptime)", patternItem));
+  fields.from.append(group);
+}
+// The pattern's field is shown while its item is chosen.
+function showPatternField() {
+  fields.format.hidden = fields.formatLabel.hidden = !byPattern();
+}
 function nameZoneItems() {
   for (const option of fields.to.options) {
     const row = form.to[Number(option.value)];
@@ -88,6 +106,11 @@ nameZoneItems();
 const tooLong = () => fields.input.value.length > form.maxInputCharacters;
 
 function showInputFormat() {
+  if (byPattern()) {
+    fields.hint.value = " the pattern's: %Y %m %d %H %M %S %p %b %z ...";
+    fields.description.value = " the input read by a strptime pattern of your own";
+    return;
+  }
   const row = chosen(fields.from, form.from);
   if (!row) return;
   fields.hint.value = row.hint;
@@ -157,10 +180,13 @@ async function copyText(text, button) {
 
 function showAll() {
   const all = tooLong() ? { ok: false, message: form.tooManyCharacters }
-                        : convertAll(fields.input.value, { ...options(), keys: tableKeys });
-  // A moment that some notation cannot hold (an ObjectId's before 1970):
-  // each row by itself, the engine's message in the place of a text.
-  const each = !all.ok && !tooLong() && readAs(fields.input.value, options()).ok;
+            : byPattern() ? convert(fields.input.value, "u", options())
+            : convertAll(fields.input.value, { ...options(), keys: tableKeys });
+  // A moment that some notation cannot hold (an ObjectId's before 1970),
+  // or one read by a pattern: each row by itself, the engine's message in
+  // the place of a text.
+  const each = !tooLong() && (byPattern() ? all.ok : !all.ok && readAs(fields.input.value, options()).ok);
+  if (byPattern() && all.ok) all.ok = false;
   for (const [key, { text, copy }] of cells) {
     const one = each ? convert(fields.input.value, key, options()) : null;
     // Only what changed is touched: assistive technology follows each change.
@@ -180,6 +206,10 @@ function showAll() {
 
 // What the text in the field is read as, as it is typed.
 function showReadAs() {
+  if (byPattern()) {
+    fields.readAs.textContent = "";
+    return;
+  }
   const read = tooLong() ? { ok: false } : readAs(fields.input.value, options());
   fields.readAs.textContent = read.ok && read.name ? `Read as: ${read.name}` : "";
 }
@@ -188,7 +218,8 @@ function showReadAs() {
 // for, or null when none is shown.
 let shownFor = null;
 const stateNow = () =>
-  JSON.stringify([fields.input.value, options().from ?? "", chosen(fields.to, form.to)?.key ?? "", zone]);
+  JSON.stringify([fields.input.value, options().from ?? options().format ?? "", chosen(fields.to, form.to)?.key ?? "",
+                  zone]);
 
 function calculate() {
   const key = chosen(fields.to, form.to)?.key ?? "";
@@ -233,6 +264,8 @@ function saveAddress() {
   if (numbers) state.set("from", numbers);
   if (zone !== ownZone) state.set("zone", zone);
   if (fields.between.value !== "") state.set("between", fields.between.value);
+  if (byPattern()) state.set("format", fields.format.value);
+  if (clockZones.length > 0) state.set("clock", clockZones.join(","));
   const hash = state.toString();
   const address = location.href.split("#")[0] + (hash ? `#${hash}` : "");
   if (address !== location.href) history.replaceState(null, "", address);
@@ -246,7 +279,12 @@ function loadAddress() {
   else fields.to.selectedIndex = 0;
   const from = form.from.findIndex((row) => row.numbers && row.numbers === state.get("from"));
   if (from >= 0) fields.from.value = String(from);
-  else if (chosen(fields.from, form.from)?.numbers) fields.from.selectedIndex = 0;
+  else if (state.has("format")) fields.from.value = patternItem;
+  else if (chosen(fields.from, form.from)?.numbers || byPattern()) fields.from.selectedIndex = 0;
+  fields.format.value = state.get("format") ?? "";
+  showPatternField();
+  clockZones = (state.get("clock") ?? "").split(",").map((name) => canonicalZone(name)).filter((name) => name);
+  clockZones = [...new Set(clockZones)];
   showInputFormat();
   // An old name of a zone (Asia/Calcutta) chooses the zone it stands for.
   const named = canonicalZone(state.get("zone") ?? "");
@@ -261,6 +299,7 @@ function loadAddress() {
   showZone();
   showReadAs();
   showBetween();
+  showClock();
   if (state.has("in") || state.has("to") || state.has("zone")) calculate();
   else showFormState();
 }
@@ -335,11 +374,72 @@ function showCountdown() {
     ? `${left.text} from now` : "";
 }
 
+// ---------------------------------------------------------------- world clock
+// The input's moment in the zones the user added, each as local time there
+// (l@ZONE), in the order added; kept in the address.
+let clockZones = [];
+function showClock() {
+  const rows = [];
+  for (const name of clockZones) {
+    const row = document.createElement("tr");
+    const place = document.createElement("th");
+    place.scope = "row";
+    place.textContent = name;
+    const text = document.createElement("td");
+    text.className = "text";
+    const shown = tooLong() ? { ok: false, message: form.tooManyCharacters }
+                            : convert(fields.input.value, `l@${name}`, options());
+    text.textContent = shown.ok ? shown.text : shown.message;
+    const remove = document.createElement("td");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = "Remove";
+    button.setAttribute("aria-label", `Remove ${name}`);
+    button.addEventListener("click", () => {
+      clockZones = clockZones.filter((other) => other !== name);
+      showClock();
+      saveAddress();
+      fields.clockZone.focus();
+    });
+    remove.append(button);
+    row.append(place, text, remove);
+    rows.push(row);
+  }
+  // Rows are rebuilt only where their text changed: a screen reader follows each change.
+  const texts = rows.map((row) => row.textContent).join("\n");
+  if (fields.clockRows.dataset.texts !== texts) {
+    fields.clockRows.replaceChildren(...rows);
+    fields.clockRows.dataset.texts = texts;
+  }
+}
+function addClockZone() {
+  const named = zoneNamed(fields.clockZone.value);
+  if (named === null) {
+    const typed = fields.clockZone.value.trim();
+    const refused = typed === "" ? null : convert("", "u", { zone: typed });
+    fields.clockMessage.textContent = refused && !refused.ok ? refused.message : "";
+    return;
+  }
+  fields.clockMessage.textContent = "";
+  fields.clockZone.value = "";
+  if (!clockZones.includes(named)) clockZones.push(named);
+  showClock();
+  saveAddress();
+}
+fields.clockAdd.addEventListener("click", addClockZone);
+fields.clockZone.addEventListener("keydown", (event) => {
+  if (event.key === "Enter") {
+    event.preventDefault();
+    addClockZone();
+  }
+});
+
 // ---------------------------------------------------------------- events
 // A new From item shows its format, as in the dialog, and converts again
 // what was converted: what a number alone counts may have changed. The
 // table below, which follows the typing, follows it too.
 fields.from.addEventListener("change", () => {
+  showPatternField();
   showInputFormat();
   showAll();
   showReadAs();
@@ -360,6 +460,14 @@ fields.input.addEventListener("input", () => {
   showAll();
   showReadAs();
   showBetween();
+  showClock();
+  clearTimeout(addressTimer);
+  addressTimer = setTimeout(saveAddress, 400);
+});
+fields.format.addEventListener("input", () => {
+  showFormState();
+  showAll();
+  showClock();
   clearTimeout(addressTimer);
   addressTimer = setTimeout(saveAddress, 400);
 });
@@ -388,6 +496,7 @@ function pickZone(name) {
   showZone();
   showScanned();
   showBetween();
+  showClock();
   if (showing()) calculate();
   else saveAddress();
 }
@@ -433,6 +542,7 @@ function tick() {
   if (fields.input.value === "") {
     showAll();
     showBetween();
+    showClock();
   } else {
     showCountdown();
   }

@@ -385,10 +385,11 @@ class Page(unittest.TestCase):
         self.assertEqual(self.calculate("[19]7340.5", "the Gregorian calendar")[0], "2270-01-31T00:00:00")
 
     def test_a_number_alone_is_the_count_of_a_machine_counts_from_item(self):
-        # Beyond the six notations, each list groups its items under headings.
+        # Beyond the six notations, each list groups its items under headings;
+        # the page's From list ends with a pattern of one's own.
         self.assertEqual(self.browser.js(
             "return [...document.querySelectorAll('#from optgroup')].map((group) => group.label)"),
-            ["Other programs", "Machine counts", "Inside identifiers"])
+            ["Other programs", "Machine counts", "Inside identifiers", "Your own"])
         self.assertEqual(self.calculate("1766548862345", "RFC 3339 (UTC)"), ("", NUMBER_ALONE))
         self.choose("From:", "Unix time in milliseconds")
         self.assertEqual(self.calculate("1766548862345", "RFC 3339 (UTC)"), ("2025-12-24T04:01:02Z", ""))
@@ -604,6 +605,44 @@ class Page(unittest.TestCase):
         self.browser.type(between, "nonsense")
         self.wait_until("return document.getElementById('between-span').textContent"
                         " === 'Error: date format unrecognised.'")
+
+    def test_a_world_clock_of_the_zones_added(self):
+        self.enter("2026-12-24T04:01:02Z")
+        add = self.named("Add a zone:")
+        for typed in ("tokyo", "Europe/Berlin", "New York", "Tokyo"):
+            self.browser.type(add, typed)
+            self.browser.send(add, "Enter")
+        rows = ("return [...document.querySelectorAll('#clock-rows tr')]"
+                ".map((row) => [row.querySelector('th').textContent, row.querySelector('td.text').textContent])")
+        self.wait_until(f"return ({rows[7:]}).length === 3")
+        self.assertEqual(self.browser.js(rows), [["Asia/Tokyo", "2026-12-24T13:01:02+09:00"],
+                                                 ["Europe/Berlin", "2026-12-24T05:01:02+01:00"],
+                                                 ["America/New_York", "2026-12-23T23:01:02-05:00"]])
+        # A name of no zone: the engine's message, no row.
+        self.browser.type(add, "Mars/Olympus")
+        self.browser.send(add, "Enter")
+        self.wait_until("return document.getElementById('clock-message').textContent === 'Error: unknown time zone.'")
+        # Kept in the address, and a row removed by its button.
+        self.wait_until("return decodeURIComponent(location.hash).includes('clock=Asia/Tokyo,Europe/Berlin,America/New_York')")
+        self.browser.click(self.named("Remove Europe/Berlin"))
+        self.wait_until(f"return ({rows[7:]}).length === 2")
+        self.open(self.browser.js("return location.href"))
+        self.assertEqual(self.browser.js(rows), [["Asia/Tokyo", "2026-12-24T13:01:02+09:00"],
+                                                 ["America/New_York", "2026-12-23T23:01:02-05:00"]])
+
+    def test_a_pattern_of_ones_own_in_the_from_list(self):
+        self.browser.select(self.named("From:"), "A pattern of your own (strptime)")
+        pattern = self.named("Pattern:")
+        self.browser.type(pattern, "%m/%d/%Y %I:%M:%S %p")
+        self.assertEqual(self.calculate("12/24/2026 4:01:02 AM", to="RFC 3339 (UTC)"), ("2026-12-24T04:01:02Z", ""))
+        self.assertEqual(self.calculate("13/24/2026 4:01:02 AM")[1],
+                         "Error: the text does not fit the pattern at %m: a month, 1 to 12.")
+        # The pattern is kept in the address with the input.
+        self.calculate("12/24/2026 4:01:02 PM")
+        self.wait_until("return location.hash.includes('format=')")
+        self.open(self.browser.js("return location.href"))
+        self.assertEqual(self.value("Pattern:"), "%m/%d/%Y %I:%M:%S %p")
+        self.assertEqual(self.value("Result:"), "2026-12-24T16:01:02Z")
 
     def test_one_state_at_a_time(self):
         # The message of a number alone goes once From says what it counts:
