@@ -508,7 +508,7 @@ ResolvedKey resolve_output_key(const std::string& key) {
     // "+PATTERN", "l@Zone", "l3@Zone" and "+PATTERN@Zone": the zone after
     // the last "@" where it names one.
     std::string_view base = key;
-    const std::size_t at = key.empty() ? std::string::npos : key.rfind('@');
+    const std::size_t at = last_place_of(key, '@');
     if (at != std::string::npos && at > 0) {
       if (const TimeZone* zone = find_time_zone(std::string_view(key).substr(at + 1)); zone != nullptr) {
         resolved.zone = zone;

@@ -389,10 +389,12 @@ int read_tai64(const char* text, std::size_t length, Instant& instant) {
   const char* label = text + (at ? 1 : 0);
   // Without "@": 16 digits of 1970 to 2106 alone; 24 such, ambiguous with
   // an ObjectId; 32 are a UUID's. With it, a label of the range begins
-  // with 4 (from 1970) or 3fffff (before): "@" and other digits are GNU
-  // date's seconds.
+  // with 4 to 7 (from 1970 on, below 2^63) or 3f (before): "@" and other
+  // digits are GNU date's seconds.
   if (!at && (digits == 32 || !begins_as_label_of_unix_era(label))) return read_not_mine;
-  if (at && label[0] != '4' && !(label[0] == '3' && (label[1] | 0x20) == 'f')) return read_not_mine;
+  if (at && (label[0] < '4' || label[0] > '7') && !(label[0] == '3' && (label[1] | 0x20) == 'f')) {
+    return read_not_mine;
+  }
   U64 seconds, nanoseconds = 0, attoseconds = 0;
   if (!hex_value(label, 16, seconds)) return read_not_mine;
   if ((digits >= 24 && !hex_value(label + 16, 8, nanoseconds)) ||

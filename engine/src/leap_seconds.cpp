@@ -42,7 +42,7 @@ Table parse(const std::string& text) {
     const std::string line(p, end);
     p = *end == '\n' ? end + 1 : end;
     char* after = nullptr;
-    if (line.rfind("#$", 0) == 0 || line.rfind("#@", 0) == 0) {
+    if (line.starts_with("#$") || line.starts_with("#@")) {
       const U64 ntp = std::strtoull(line.c_str() + 2, &after, 10);
       if (after != line.c_str() + 2) (line[1] == '$' ? table.updated : table.expires) = from_ntp(ntp);
       continue;

@@ -20,6 +20,7 @@
 #include "tessarin/machine_counts.hpp"
 #include "tessarin/quadcent.hpp"
 #include "tessarin/stardate.hpp"
+#include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
 #include "tessarin/unix_time.hpp"
@@ -846,7 +847,7 @@ std::string output_key_named(std::string_view name) {
   if (text.find('\0') != std::string::npos) return {};
   // A pattern is its own key; a key of local time may name its zone after
   // the last "@" ("l3@Asia/Tokyo", "+%H:%M@Asia/Tokyo").
-  const std::size_t at = text.empty() ? std::string::npos : text.rfind('@');
+  const std::size_t at = last_place_of(text, '@');
   if (at != std::string::npos && at > 0 && find_time_zone(name.substr(at + 1)) != nullptr) {
     const std::string base = output_key_named(name.substr(0, at));
     int digit;

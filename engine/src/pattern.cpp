@@ -6,6 +6,7 @@
 #include "tessarin/count.hpp"
 #include "tessarin/driver.hpp"
 #include "tessarin/julian_gregorian.hpp"
+#include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
 #include "tessarin/timestamp.hpp"
 #include "tessarin/zone_abbreviations.hpp"
@@ -499,7 +500,7 @@ bool read_pattern(const char* q, const char* q_end, const char*& p, const char* 
 // The pattern without its "@ZONE", and the zone (nullptr for none).
 std::string_view pattern_and_zone(std::string_view pattern, const TimeZone*& zone) {
   zone = nullptr;
-  const std::size_t at = pattern.empty() ? std::string_view::npos : pattern.rfind('@');
+  const std::size_t at = last_place_of(pattern, '@');
   if (at == std::string_view::npos) return pattern;
   zone = find_time_zone(pattern.substr(at + 1));
   return zone != nullptr ? pattern.substr(0, at) : pattern;

@@ -69,7 +69,7 @@ char* put_ksuid(const Instant& instant, char* out);
 // nanoseconds (TAI64N) and 8 of attoseconds (TAI64NA). These programs count
 // no leap seconds (their labels are Unix time plus 10 s), and neither do
 // the readers and writers here, so that a label reads as tai64nlocal reads
-// it. With "@", the digits begin with 4 (from 1970 on) or 3fffff (before);
+// it. With "@", the digits begin with 4 to 7 (from 1970 on) or 3f (before);
 // others, and nanoseconds or attoseconds beyond 999999999, are no label
 // (GNU date's "@" seconds are read as such). Without "@", 16 digits that
 // begin with 40000000 (1970 to 2106) are a label; 24 such digits are

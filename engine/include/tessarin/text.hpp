@@ -27,6 +27,16 @@ std::u16string from_engine_text(std::string_view text);
 // UTF-8 bytes C2 A0, which a terminal or a file hands the command line).
 // Every front end reads a user's text so, for a pasted text often keeps
 // them. The engine's readers take a text as it stands.
+// The place of the last c in text, or npos: without the standard
+// library's rfind, whose loop steps below zero (as the integer sanitizer
+// sees it) when it finds none.
+constexpr std::size_t last_place_of(std::string_view text, char c) {
+  for (std::size_t i = text.size(); i > 0; --i) {
+    if (text[i - 1] == c) return i - 1;
+  }
+  return std::string_view::npos;
+}
+
 constexpr bool is_surrounding_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
 }
