@@ -474,6 +474,12 @@ void LineConverter::convert_by_pattern(const char* text, std::size_t length, Blo
     fail(result, message);
     return;
   }
+  if (all_) {
+    char* end = tessarin::put_all_notations(instant, result.output.room(tessarin::longest_all_notations_text + 1));
+    *end++ = '\n';
+    result.output.commit(end);
+    return;
+  }
   char* end = result.output.room(pattern_keys_.size() * (tessarin::longest_text + 1) + 1);
   for (std::size_t i = 0; i < pattern_keys_.size(); ++i) {
     if (i > 0) *end++ = '\t';

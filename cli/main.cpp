@@ -451,6 +451,10 @@ int run(int argc, char** argv, char** shown) {
     return usage_error("a span's key goes with --diff");
   }
   if (settings.calendar && !settings.diff) return usage_error("--calendar goes with --diff");
+  // A pattern reads whole texts: not those found in a line, a field or a pair.
+  if (!settings.in_format.empty() && (settings.scan || settings.diff || !settings.fields.empty())) {
+    return usage_error("--in-format reads whole texts: it goes with neither --scan, --field nor --diff");
+  }
   // A calendar difference counts from years down unless told otherwise.
   if (settings.calendar && !largest_given) settings.largest = tessarin::SpanUnit::year;
   if (!settings.calendar && settings.largest < tessarin::SpanUnit::day) {

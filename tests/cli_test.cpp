@@ -2183,3 +2183,36 @@ TEST(Spans, DifferencesAndRelativeMoments) {
 
 }  // namespace
 
+
+// Texts read by a pattern (--in-format): each line, an argument, every
+// key and --all; a line that does not fit gets its message and an empty
+// line, the others go on; the pattern refused where it reads no year or
+// where it cannot read a whole text.
+TEST(Patterns, InFormatReadsEachTextByThePattern) {
+  const Finished lines = run({"--in-format=%m/%d/%Y %I:%M:%S %p@America/New_York", "-t", "i,l@Asia/Tokyo"},
+                             "12/24/2025 4:01:02 AM\n13/24/2025 4:01:02 AM\n\n12/24/2025 4:01:02 PM\n");
+  EXPECT_EQ(lines.status, 1);
+  EXPECT_EQ(lines.out,
+            "2025-12-24T09:01:02Z\t2025-12-24T18:01:02+09:00\n\n\n2025-12-24T21:01:02Z\t2025-12-25T06:01:02+09:00\n");
+  EXPECT_EQ(lines.err, "tessarin-convert: line 2: Error: the text does not fit the pattern at %m: a month, 1 to 12.\n");
+  const Finished all = run({"--in-format=%d.%m.%Y", "--all", "24.12.2026"});
+  EXPECT_EQ(all.out, "[-25]3405.0000\t2026-12-24T00:00:00\t2026*12*24T18:50:06\t2026=12=11T00:00:00\tU1798070400\tU0x6b2c6080\n");
+  for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+           {"--in-format=%d.%m", "x"}, {"--in-format=%Y %V", "x"}, {"--in-format=%Y", "--scan", "x"},
+           {"--in-format=%Y", "--diff", "x", "y"}, {"--in-format=%Y", "--field=2", "x"}}) {
+    const Finished refused = run(wrong);
+    EXPECT_EQ(refused.status, 2) << wrong[0];
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("--in-format"), std::string::npos) << refused.err;
+  }
+}
+
+// Keys with a pattern and with their own zone, a pattern's commas its own.
+TEST(Patterns, PatternKeysAndZonedKeysInOneList) {
+  const Finished result = run({"-t", "u,l3@Asia/Tokyo,+%d.%m.%Y, %H:%M %Z@Europe/Berlin", "2026-06-24T04:01:02.5Z"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "U1782273662\t2026-06-24T13:01:02.500+09:00\t24.06.2026, 06:01 CEST\n");
+  const Finished wrong = run({"-t", "g@Asia/Tokyo", "U0"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("unknown output notation 'g@Asia/Tokyo'"), std::string::npos);
+}
