@@ -151,15 +151,28 @@ constexpr char no_row_text[] = "blad!";
 // What a key with digits sets before its row writes: the stardate's
 // precision (kept for the keys after it), or the digits of a second.
 [[gnu::always_inline]] inline void apply_digit(const Notation* row, int digit) {
-  if (row->set_digit != nullptr) row->set_digit(digit);
+  // The digits of a second, set in place: a batch of several keys sets
+  // them for every line.
+  if (row->set_digit == second_digits) {
+    set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0);
+  } else if (row->set_digit != nullptr) {
+    row->set_digit(digit);
+  }
 }
 
 // What a resolved key sets before its row writes: its digit, its pattern
-// and its zone (none: local time's own).
+// and, for a row that writes local time, its zone (none: local time's own).
 [[gnu::always_inline]] inline void apply_resolved(const ResolvedKey& key) {
-  if (key.sets_digits) apply_digit(key.row, key.digit);
-  if (key.pattern != nullptr) set_output_pattern(key.pattern);
-  set_key_time_zone(key.zone);
+  if (key.sets == ResolvedKey::sets_nothing) return;
+  if ((key.sets & ResolvedKey::sets_second_digits) != 0) {
+    set_fraction_digits(key.digit >= 0 ? static_cast<unsigned>(key.digit) : 0);
+  } else if ((key.sets & ResolvedKey::sets_by_row) != 0) {
+    key.row->set_digit(key.digit);
+  }
+  if ((key.sets & ResolvedKey::sets_zone) != 0) {
+    if (key.pattern != nullptr) set_output_pattern(key.pattern);
+    set_key_time_zone(key.zone);
+  }
 }
 
 [[gnu::always_inline]] inline const Notation* apply_key(const char* output_key) {
@@ -528,6 +541,14 @@ ResolvedKey resolve_output_key(const std::string& key) {
     resolved.row = row_keyed_by(key[0]);
     resolved.zone = nullptr;
   }
+  // A row of local time writes in the key's zone or, for a key without one,
+  // in local time's own: either is set before it writes.
+  if (resolved.sets_digits && resolved.row->set_digit == second_digits) {
+    resolved.sets |= ResolvedKey::sets_second_digits;
+  } else if (resolved.sets_digits && resolved.row->set_digit != nullptr) {
+    resolved.sets |= ResolvedKey::sets_by_row;
+  }
+  if (resolved.row != nullptr && resolved.row->takes_zone) resolved.sets |= ResolvedKey::sets_zone;
   return resolved;
 }
 

@@ -30,6 +30,10 @@ inline const Notation* row_of_letter(char letter) {
 // The row of pattern keys ("+%Y-%m-%d").
 const Notation* pattern_row();
 
+// What the keys of RFC 3339, local time and TAI set by their digit: the
+// digits of a second (the rows' set_digit).
+void second_digits(int digit);
+
 // The row whose key is letter alone, or nullptr.
 inline const Notation* row_keyed_by(char letter) {
   return rows_of_letters.keyed[static_cast<unsigned char>(letter)];

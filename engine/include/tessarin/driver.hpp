@@ -293,6 +293,10 @@ struct ResolvedKey {
   bool sets_digits = false;  // a key of its row (not one taken by its first letter)
   const TimeZone* zone = nullptr;  // the key's own ("l@Asia/Tokyo"), or nullptr
   const char* pattern = nullptr;   // a pattern key's, kept for the program's life
+  // What writing it sets first, looked up once (resolve_output_key): bits
+  // of ResolvedKey::Sets.
+  enum Sets : unsigned char { sets_nothing = 0, sets_second_digits = 1, sets_by_row = 2, sets_zone = 4 };
+  unsigned char sets = sets_nothing;
 };
 
 // A list of output keys as one text: keys joined by commas, a key that
