@@ -2212,7 +2212,12 @@ TEST(Patterns, PatternKeysAndZonedKeysInOneList) {
   const Finished result = run({"-t", "u,l3@Asia/Tokyo,+%d.%m.%Y, %H:%M %Z@Europe/Berlin", "2026-06-24T04:01:02.5Z"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "U1782273662\t2026-06-24T13:01:02.500+09:00\t24.06.2026, 06:01 CEST\n");
+  EXPECT_EQ(run({"-t", "g,+%Y,%m", "U0"}).out, "1970-01-01T00:00:00\t1970,01\n");
   const Finished wrong = run({"-t", "g@Asia/Tokyo", "U0"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("unknown output notation 'g@Asia/Tokyo'"), std::string::npos);
+  // An empty key, alone or after a comma, is no key.
+  for (const char* keys : {"", "g,"}) {
+    EXPECT_NE(run({"-t", keys, "U0"}).err.find("unknown output notation ''"), std::string::npos) << keys;
+  }
 }

@@ -562,7 +562,8 @@ std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& out
 std::vector<std::string> split_output_keys(std::string_view keys) {
   std::vector<std::string> split;
   for (std::size_t start = 0;;) {
-    const std::size_t comma = keys[start] == '+' ? keys.size() : std::min(keys.find(',', start), keys.size());
+    const bool pattern = start < keys.size() && keys[start] == '+';
+    const std::size_t comma = pattern ? keys.size() : std::min(keys.find(',', start), keys.size());
     split.emplace_back(keys.substr(start, comma - start));
     if (comma == keys.size()) return split;
     start = comma + 1;
