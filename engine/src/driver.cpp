@@ -541,8 +541,9 @@ ResolvedKey resolve_output_key(const std::string& key) {
     resolved.row = row_keyed_by(key[0]);
     resolved.zone = nullptr;
   }
-  // A row of local time writes in the key's zone or, for a key without one,
-  // in local time's own: either is set before it writes.
+  // What its writing sets first: the digits of a second in place, another
+  // row's digit by the row, and for a row of local time the key's zone or,
+  // for a key without one, local time's own.
   if (resolved.sets_digits && resolved.row->set_digit == second_digits) {
     resolved.sets |= ResolvedKey::sets_second_digits;
   } else if (resolved.sets_digits && resolved.row->set_digit != nullptr) {

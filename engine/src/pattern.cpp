@@ -569,7 +569,7 @@ bool is_input_pattern(std::string_view pattern) {
     if (k + 1 < pattern.size() && pattern[k] >= '1' && pattern[k] <= '9' && pattern[k + 1] == 'N') ++k;
     if (k == pattern.size()) return false;
     const char directive = pattern[k];
-    if (std::strchr("YysFcD x", directive) != nullptr) year = true;
+    if (std::strchr("YysFcDx", directive) != nullptr) year = true;
     if (std::strchr("FTXDxRrct%", directive) == nullptr && fit_message(directive) == unknown_directive) return false;
     i = k;
   }
