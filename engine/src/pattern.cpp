@@ -346,6 +346,7 @@ bool read_pattern(const char* q, const char* q_end, const char*& p, const char* 
     ++q;
     while (q != q_end && (*q == '-' || *q == '_' || *q == '0' || *q == '^')) ++q;  // flags say nothing here
     if (q != q_end && *q >= '1' && *q <= '9' && q + 1 != q_end && q[1] == 'N') ++q;
+    while (q != q_end && *q == ':') ++q;  // %:z and %::z read as %z does, seconds aside
     if (q == q_end) return (message = unknown_directive, false);
     const char directive = *q++;
     std::int64_t value = 0;
@@ -437,11 +438,17 @@ bool read_pattern(const char* q, const char* q_end, const char*& p, const char* 
         if (p == end || (*p != '+' && *p != '-')) return fail();
         const bool west = *p++ == '-';
         std::int64_t hours = 0, minutes = 0;
+        std::int64_t seconds = 0;
         if (end - p < 2 || !number(p, end, 2, hours)) return fail();
         if (p != end && *p == ':') ++p;
         if (!number(p, end, 2, minutes) || hours > 23 || minutes > 59) return fail();
+        // %::z's seconds, where a zone's old offset had them.
+        if (p != end && *p == ':') {
+          ++p;
+          if (!number(p, end, 2, seconds) || seconds > 59) return fail();
+        }
         r.has_offset = true;
-        r.offset = static_cast<std::int32_t>((west ? -1 : 1) * (hours * 3600 + minutes * 60));
+        r.offset = static_cast<std::int32_t>((west ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds));
         break;
       }
       case 'Z': {
@@ -567,6 +574,7 @@ bool is_input_pattern(std::string_view pattern) {
     std::size_t k = i + 1;
     while (k < pattern.size() && (pattern[k] == '-' || pattern[k] == '_' || pattern[k] == '0' || pattern[k] == '^')) ++k;
     if (k + 1 < pattern.size() && pattern[k] >= '1' && pattern[k] <= '9' && pattern[k + 1] == 'N') ++k;
+    while (k < pattern.size() && pattern[k] == ':') ++k;
     if (k == pattern.size()) return false;
     const char directive = pattern[k];
     if (std::strchr("YysFcDx", directive) != nullptr) year = true;

@@ -9,7 +9,8 @@
 //   %M %S           minute, second
 //   %N %1N ... %9N  nanoseconds, or their first digits (rounded down)
 //   %s              Unix seconds, exact (rounded down)
-//   %z %:z %::z %Z  offset (+0100, +01:00, +01:00:00) and abbreviation (CET)
+//   %z %:z %::z %Z  offset (+0100, +01:00, +01:00:00; %z and %:z leave out
+//                   its seconds, as date does) and abbreviation (CET)
 //   %a %A %b %h %B  weekday and month names, short and full
 //   %u %w %V %U %W  weekday (1-7 from Monday, 0-6 from Sunday), ISO week,
 //                   weeks from the first Sunday and Monday
