@@ -11,6 +11,7 @@
 #include "tessarin/scan.hpp"
 #include "tessarin/span.hpp"
 #include "tessarin/julian_gregorian.hpp"
+#include "tessarin/pattern.hpp"
 #include "tessarin/count.hpp"
 #include "tessarin/stardate.hpp"
 #include "tessarin/time_zone.hpp"
@@ -597,6 +598,45 @@ const char* check_spans(const std::uint8_t* data, std::size_t size) {
   clear_range_error();
   if (messages.count() != 0) return "a span's arithmetic showed a message";
   return nullptr;
+}
+
+const char* check_patterns(const std::uint8_t* data, std::size_t size) {
+  if (size < 13) return nullptr;
+  Instant instant;
+  std::memcpy(&instant.seconds, data, 8);
+  std::memcpy(&instant.fraction, data + 8, 4);
+  static const char* const zones[] = {"UTC", "Europe/Berlin", "Asia/Kathmandu", "America/St_Johns"};
+  set_key_time_zone(find_time_zone(zones[data[12] % 4]));
+  const std::string pattern(reinterpret_cast<const char*>(data + 13), size - 13);
+  const char* broken = nullptr;
+  if (pattern.find('\0') == std::string::npos) {
+    set_output_pattern(pattern.c_str());
+    char text[longest_text + 1];
+    char* end = put_pattern(instant, text);
+    if (end != nullptr && static_cast<std::size_t>(end - text) > longest_text) broken = "a pattern's text is too long";
+    for (const std::string& read : {end != nullptr ? std::string(text, end) : std::string(), pattern}) {
+      Instant back;
+      const char* message = nullptr;
+      const bool done = read_by_pattern(pattern, read, back, message);
+      if (broken == nullptr && done == (message != nullptr)) broken = "a pattern's reading is not one moment or one message";
+    }
+  }
+  // A whole moment's pattern in UTC: back to its nanosecond.
+  set_key_time_zone(find_time_zone("UTC"));
+  set_output_pattern("%Y-%m-%dT%H:%M:%S.%N%z");
+  char whole[longest_text + 1];
+  if (char* end = put_pattern(instant, whole); end != nullptr && broken == nullptr) {
+    Instant back;
+    const char* message = nullptr;
+    if (!read_by_pattern("%Y-%m-%dT%H:%M:%S.%N%z", std::string(whole, end), back, message)) {
+      broken = "a whole pattern's text does not read back";
+    } else if (back.seconds != instant.seconds ||
+               (U64{back.fraction} * 1000000000 >> 32) != (U64{instant.fraction} * 1000000000 >> 32)) {
+      broken = "a whole pattern's text reads back to another nanosecond";
+    }
+  }
+  set_key_time_zone(nullptr);
+  return broken;
 }
 
 }  // namespace tessarin::fuzz

@@ -59,4 +59,12 @@ const char* check_scan(const std::uint8_t* data, std::size_t size);
 // is written as the same text.
 const char* check_spans(const std::uint8_t* data, std::size_t size);
 
+// Twelve bytes make an Instant, one picks a zone, the rest is a pattern of
+// one's own: written by it, the moment's text is at most longest_text
+// characters; read by it, that text and the pattern itself as a text give
+// a moment or one message; a moment read in UTC by a pattern that holds a
+// year, a month, a day, a time of day with nanoseconds and an offset
+// reads back to the moment written.
+const char* check_patterns(const std::uint8_t* data, std::size_t size);
+
 }  // namespace tessarin::fuzz

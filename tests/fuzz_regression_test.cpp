@@ -39,5 +39,6 @@ TEST(FuzzRegressions, PosixRule) { replay("posix_rule", tessarin::fuzz::check_po
 TEST(FuzzRegressions, ZonedText) { replay("zoned_text", tessarin::fuzz::check_zoned_text); }
 TEST(FuzzRegressions, Scan) { replay("scan", tessarin::fuzz::check_scan); }
 TEST(FuzzRegressions, Spans) { replay("spans", tessarin::fuzz::check_spans); }
+TEST(FuzzRegressions, Patterns) { replay("patterns", tessarin::fuzz::check_patterns); }
 
 }  // namespace
