@@ -46,9 +46,10 @@ LineConverter::LineConverter(const Settings& settings)
       diff_(settings.diff),
       span_key_(settings.span_key),
       in_format_(settings.in_format),
-      pattern_keys_(tessarin::resolve_output_keys(settings.output_keys.empty()
-                                                      ? std::vector<std::string>{settings.output_key}
-                                                      : settings.output_keys)) {
+      // Looked up only where --in-format reads the texts.
+      pattern_keys_(settings.in_format.empty()           ? std::vector<tessarin::ResolvedKey>()
+                    : settings.output_keys.empty() ? tessarin::resolve_output_keys({settings.output_key})
+                                                   : output_keys_) {
   span_options_.largest = settings.largest;
   span_options_.calendar = settings.calendar;
   span_options_.zone = &tessarin::span_zone();

@@ -47,9 +47,11 @@ constexpr std::int64_t postgres_epoch_us = INT64_C(946684800000000);
 // function's own memory (fn_extra) from one call to the next, so that a
 // query over many rows looks each name up once.
 struct Lookup {
-  char key_name[32] = "";
+  char key_name[64] = "";
+  bool key_kept = false;  // key is key_name's (a name too long is looked up each call)
   tessarin::ResolvedKey key;
   char zone_name[64] = "";
+  bool zone_kept = false;
   const tessarin::TimeZone* zone = nullptr;
 };
 
@@ -66,24 +68,27 @@ bool same_name(const char* kept, std::size_t room, std::string_view name) {
   return name.size() < room && std::strncmp(kept, name.data(), name.size()) == 0 && kept[name.size()] == '\0';
 }
 
-void keep_name(char* kept, std::size_t room, std::string_view name) {
-  const std::size_t size = name.size() < room ? name.size() : 0;  // a name too long is looked up each call
-  std::memcpy(kept, name.data(), size);
-  kept[size] = '\0';
+// Whether name fits in kept, where it then is.
+bool keep_name(char* kept, std::size_t room, std::string_view name) {
+  if (name.size() >= room) return false;
+  std::memcpy(kept, name.data(), name.size());
+  kept[name.size()] = '\0';
+  return true;
 }
 
 // The key named key_name, found once and kept in lookup; false with the
 // engine's message for a key of no notation.
 bool find_key(Lookup& lookup, std::string_view key_name, const char*& message) noexcept {
-  if (lookup.key.row != nullptr && same_name(lookup.key_name, sizeof lookup.key_name, key_name)) return true;
+  if (lookup.key_kept && same_name(lookup.key_name, sizeof lookup.key_name, key_name)) return true;
+  lookup.key_kept = false;
   try {
     const std::string key = tessarin::output_key_named(key_name);
     if (key.empty()) {
       message = tessarin::unknown_output_key_message();
       return false;
     }
-    lookup.key = tessarin::resolve_output_keys({key}).front();
-    keep_name(lookup.key_name, sizeof lookup.key_name, key_name);
+    lookup.key = tessarin::resolve_output_key(key);
+    lookup.key_kept = keep_name(lookup.key_name, sizeof lookup.key_name, key_name);
     return true;
   } catch (...) {
     message = "Error: out of memory.";
@@ -94,7 +99,8 @@ bool find_key(Lookup& lookup, std::string_view key_name, const char*& message) n
 // The zone named zone_name (UTC for none), found once and kept; false with
 // the engine's message for a name of no zone.
 bool find_zone(Lookup& lookup, std::string_view zone_name, const char*& message) noexcept {
-  if (lookup.zone != nullptr && same_name(lookup.zone_name, sizeof lookup.zone_name, zone_name)) return true;
+  if (lookup.zone_kept && same_name(lookup.zone_name, sizeof lookup.zone_name, zone_name)) return true;
+  lookup.zone_kept = false;
   try {
     lookup.zone = tessarin::find_time_zone(zone_name.empty() ? std::string_view("UTC") : zone_name);
   } catch (...) {
@@ -104,7 +110,7 @@ bool find_zone(Lookup& lookup, std::string_view zone_name, const char*& message)
     message = tessarin::unknown_time_zone_message;
     return false;
   }
-  keep_name(lookup.zone_name, sizeof lookup.zone_name, zone_name);
+  lookup.zone_kept = keep_name(lookup.zone_name, sizeof lookup.zone_name, zone_name);
   return true;
 }
 

@@ -41,12 +41,12 @@ const Key* key_of(sqlite3_context* context, sqlite3_value* name, int argument) {
     sqlite3_result_error(context, tessarin::unknown_output_key_message(), -1);
     return nullptr;
   }
-  auto* made = new Key{tessarin::resolve_output_keys({key}).front()};
+  auto* made = new Key{tessarin::resolve_output_key(key)};
   sqlite3_set_auxdata(context, argument, made, [](void* data) { delete static_cast<Key*>(data); });
   // SQLite may have dropped it at once; then it is this call's alone.
   if (const auto* kept = static_cast<const Key*>(sqlite3_get_auxdata(context, argument))) return kept;
   static thread_local Key only;
-  only.resolved = tessarin::resolve_output_keys({key}).front();
+  only.resolved = tessarin::resolve_output_key(key);
   return &only;
 }
 
@@ -104,7 +104,7 @@ const tessarin::ResolvedKey& resolved(const char* key) {
   for (const auto& [name, row] : known) {
     if (name == key) return row;
   }
-  known.emplace_back(key, tessarin::resolve_output_keys({key}).front());
+  known.emplace_back(key, tessarin::resolve_output_key(key));
   return known.back().second;
 }
 

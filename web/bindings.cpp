@@ -16,6 +16,7 @@
 
 #include "converter_form.hpp"
 #include "tessarin/driver.hpp"
+#include "tessarin/leap_seconds.hpp"
 #include "tessarin/pattern.hpp"
 #include "tessarin/expression.hpp"
 #include "tessarin/span.hpp"
@@ -563,4 +564,7 @@ TESSARIN_EXPORT(form) int form() {
 }
 
 TESSARIN_EXPORT(answer) const char* answer_text() { return answer.data(); }
+// The leap-second table's dates as the answer, as tessarin-convert
+// --version gives them ("" for none).
+TESSARIN_EXPORT(leap_seconds_version) void leap_seconds_version() { answer = tessarin::leap_seconds_version(); }
 TESSARIN_EXPORT(answer_length) std::size_t answer_length() { return answer.size(); }

@@ -50,14 +50,7 @@ function packZones(folder) {
   for (const file of files) parts.push(u32(file.length), file);
   parts.push(u32(index.length), index);
   // Level 9 and no file name or time in the header: the same bytes each build.
-  // The table's dates as tessarin-convert --version gives them.
-  const leapDate = (mark) => {
-    const found = new RegExp(`^#\\${mark}\\s+(\\d+)`, "m").exec(leapSeconds);
-    return found ? new Date((Number(found[1]) - 2208988800) * 1000).toISOString().slice(0, 10) : null;
-  };
-  const leapVersion = leapSeconds === "" ? "none" :
-    (leapDate("$") ?? "undated") + (leapDate("@") ? `, expires ${leapDate("@")}` : "");
-  return { tzVersion, leapVersion, base64: gzipSync(Buffer.concat(parts), { level: 9 }).toString("base64") };
+  return { tzVersion, base64: gzipSync(Buffer.concat(parts), { level: 9 }).toString("base64") };
 }
 
 // A TZif file of version 2 or later with an empty version 1 block.
@@ -158,7 +151,6 @@ const page = pageSource
   .replaceAll("@ICON@", `data:image/png;base64,${icon}`)
   .replace("@VERSION@", version)
   .replace("@TZ_VERSION@", packedZones.tzVersion)
-  .replace("@LEAP_VERSION@", packedZones.leapVersion)
   .replace("/*@SCRIPT@*/", () => script)
   // The policy lets this one script run, by the hash of its text as the
   // page holds it between its tags, and nothing else.

@@ -115,19 +115,6 @@ const zoneImports = {
 /** The version of the tz database packed in, such as "2024a". */
 export const tzVersion = database.version;
 
-/** The packed leap-second table's update and expiry dates, "2025-07-07,
- * expires 2026-06-28", as tessarin-convert --version gives them; "" for
- * none. */
-export const leapSecondsVersion = (() => {
-  const text = new TextDecoder().decode(database.leapSeconds);
-  const date = (mark) => {
-    const found = new RegExp(`^#\\${mark}\\s+(\\d+)`, "m").exec(text);
-    return found ? new Date((Number(found[1]) - 2208988800) * 1000).toISOString().slice(0, 10) : null;
-  };
-  if (text === "") return "";
-  const expires = date("@");
-  return (date("$") ?? "undated") + (expires ? `, expires ${expires}` : "");
-})();
 
 /** The zones of the database, by their current names ("Europe/Kyiv"), and
  * UTC, in order of their names. */
@@ -224,6 +211,12 @@ function answer() {
   }
   return text;
 }
+
+/** The packed leap-second table's update and expiry dates, "2025-07-07,
+ * expires 2026-06-28", as tessarin-convert --version gives them; "" for
+ * none. */
+exports_.leap_seconds_version();
+export const leapSecondsVersion = answer();
 
 // The room of one of the engine's buffers for a text of units code units,
 // asked of the engine only when a text is longer than any before: its place

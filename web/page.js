@@ -15,7 +15,8 @@
 // moment to a second one as it is typed, exact and on the zone's calendar,
 // and while the second lies ahead, the time left to it, ticking.
 import {
-  canonicalZone, convert, convertAll, dialogForm, difference, ownZone, readAs, scan, zoneNames,
+  canonicalZone, convert, convertAll, dialogForm, difference, leapSecondsVersion, ownZone, readAs, scan,
+  zoneNames,
 } from "./engine.js";
 
 const form = dialogForm();
@@ -549,6 +550,7 @@ function tick() {
   setTimeout(tick, 1000 - (Date.now() % 1000) + 5);
 }
 
+$("leap-version").textContent = leapSecondsVersion || "none";
 loadAddress();
 performance.mark("tessarin-first-result");
 tick();

@@ -125,22 +125,8 @@ constexpr char no_row_text[] = "blad!";
   }
   for (row = notations; row->key != nullptr; ++row) {
     if (!is_one_letter(*row) && writes(*row) && std::strcmp(output_key, row->key) == 0) return row;
-    const std::size_t size = std::strlen(row->key);
-    // A key of several letters and a digit ("tai3").
-    if (row->last_digit != '\0' && !is_one_letter(*row) && std::strncmp(output_key, row->key, size) == 0 &&
-        output_key[size] >= '0' && output_key[size] <= row->last_digit && output_key[size + 1] == '\0') {
-      digit = output_key[size] - '0';
-      return row;
-    }
-    // A key, ':' and a letter of its digits.
-    if (row->digit_letters != nullptr) {
-      const char* letter = output_key + size + 1;
-      if (std::strncmp(output_key, row->key, size) == 0 && output_key[size] == ':' && letter[0] != '\0' &&
-          letter[1] == '\0' && std::strchr(row->digit_letters, letter[0]) != nullptr) {
-        digit = static_cast<int>(std::strchr(row->digit_letters, letter[0]) - row->digit_letters);
-        return row;
-      }
-    }
+    // A key of several letters and a digit ("tai3", "discord-markup:R").
+    if ((digit = digit_of_key(*row, output_key)) >= 0) return row;
   }
   return nullptr;
 }

@@ -30,6 +30,10 @@ inline const Notation* row_of_letter(char letter) {
 // The row of pattern keys ("+%Y-%m-%d").
 const Notation* pattern_row();
 
+// The digit of name as one of row's keys with a digit ("s3", "tai3",
+// "discord-markup:R": its letter's place), or -1 where it is none.
+int digit_of_key(const Notation& row, const char* name);
+
 // What the keys of RFC 3339, local time and TAI set by their digit: the
 // digits of a second (the rows' set_digit).
 void second_digits(int digit);

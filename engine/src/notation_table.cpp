@@ -806,23 +806,24 @@ const Notation* notation_named(const char* name, int& digit) {
       if (row->long_name_key == nullptr) return row;
       return notation_named(row->long_name_key, digit);
     }
-    if (row->last_digit != '\0' && std::strncmp(name, row->key, std::strlen(row->key)) == 0) {
-      const char* rest = name + std::strlen(row->key);
-      if (rest[0] >= '0' && rest[0] <= row->last_digit && rest[1] == '\0') {
-        digit = rest[0] - '0';
-        return row;
-      }
-    }
-    if (row->digit_letters != nullptr && std::strncmp(name, row->key, std::strlen(row->key)) == 0) {
-      const char* rest = name + std::strlen(row->key);
-      if (rest[0] == ':' && rest[1] != '\0' && rest[2] == '\0' &&
-          std::strchr(row->digit_letters, rest[1]) != nullptr) {
-        digit = static_cast<int>(std::strchr(row->digit_letters, rest[1]) - row->digit_letters);
-        return row;
-      }
-    }
+    if ((digit = digit_of_key(*row, name)) >= 0) return row;
   }
   return nullptr;
+}
+
+int digit_of_key(const Notation& row, const char* name) {
+  const std::size_t size = std::strlen(row.key);
+  if (std::strncmp(name, row.key, size) != 0) return -1;
+  const char* rest = name + size;
+  if (row.last_digit != '\0' && rest[0] >= '0' && rest[0] <= row.last_digit && rest[1] == '\0') {
+    return rest[0] - '0';
+  }
+  if (row.digit_letters != nullptr && rest[0] == ':' && rest[1] != '\0' && rest[2] == '\0') {
+    if (const char* letter = std::strchr(row.digit_letters, rest[1]); letter != nullptr) {
+      return static_cast<int>(letter - row.digit_letters);
+    }
+  }
+  return -1;
 }
 
 std::vector<std::string> output_key_names() {

@@ -39,6 +39,10 @@ struct Fields {
 
 constexpr bool is_leap(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
+// The weekday of a day counted as the calendar counts them (day 1 is
+// 0000-12-30, a Saturday), 0 Sunday.
+constexpr int weekday_of_day(U64 day) { return static_cast<int>((day + 5) % 7); }
+
 // The weekday of 1 January, 0 Sunday (proleptic Gregorian, any year >= -1).
 int weekday_of_new_year(std::int64_t year) {
   // Zeller's sum for 1 January of year: the days of the years before it.
@@ -68,10 +72,9 @@ Fields fields_of(const Instant& instant, const TimeZone& zone) {
   fields.hour = second / 3600;
   fields.minute = second / 60 % 60;
   fields.second = second % 60;
-  // Day 1 (0000-12-30) was a Saturday.
-  fields.weekday = static_cast<int>((day + 5) % 7);
-  constexpr int before_month[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  fields.day_of_year = before_month[fields.month - 1] + fields.day + (fields.month > 2 && is_leap(fields.year));
+  fields.weekday = weekday_of_day(day);
+  fields.day_of_year =
+      static_cast<int>(days_before_month.of[is_leap(fields.year) ? 1 : 0][fields.month - 1]) + fields.day;
   // ISO 8601's week: the week, from Monday, that holds the week's Thursday.
   const int iso_weekday = (fields.weekday + 6) % 7 + 1;  // [1, 7], 1 Monday
   fields.iso_year = fields.year;
@@ -550,8 +553,7 @@ bool read_by_pattern(std::string_view pattern, std::string_view text, Instant& i
   U64 day = 0;
   clear_range_error();
   if (!calendar_day_plus_one(fields, true, day) || range_error_raised()) return (message = out_of_range_message, false);
-  // Day 1 (0000-12-30) was a Saturday.
-  if (r.weekday >= 0 && static_cast<int>((day + 5) % 7) != r.weekday) return (message = weekday_not_the_dates, false);
+  if (r.weekday >= 0 && weekday_of_day(day) != r.weekday) return (message = weekday_not_the_dates, false);
   const auto second_of_day = static_cast<std::uint32_t>(r.hour * 3600 + r.minute * 60 + r.second);
   std::int32_t offset = r.offset;
   if (!r.has_offset && zone != nullptr) {

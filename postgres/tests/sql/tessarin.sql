@@ -100,6 +100,17 @@ SELECT n, t, tessarin_try_convert(t, 'g'), tessarin_message(t) FROM mixed ORDER 
 SELECT regexp_replace(refusal($$SELECT tessarin_try_convert(t, 'nonsense') FROM mixed$$), 'the keys are .*',
                       'the keys are ...') AS refusal;
 
+-- Keys and zones from a column, each row its own: a key longer than the
+-- names kept from row to row (a pattern of 67 characters) and then an
+-- empty one, which is no key.
+SELECT n, tessarin_convert('U1798081262', k, z) FROM (VALUES
+  (1, '+%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S', 'Europe/Berlin'),
+  (2, 'g', 'UTC'), (3, '+%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S', 'Asia/Tokyo'),
+  (4, 'l', 'America/Argentina/ComodRivadavia')) AS keys (n, k, z) ORDER BY n;
+SELECT regexp_replace(refusal($$SELECT string_agg(tessarin_convert('U0', k), '|' ORDER BY n)
+  FROM (VALUES (1, '+%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S%-S'), (2, '')) AS keys (n, k)$$),
+  'the keys are .*', 'the keys are ...') AS refusal;
+
 -- IMMUTABLE: usable in an index's expression and folded by the planner.
 CREATE TABLE logged (line text);
 CREATE INDEX logged_by_moment ON logged (tessarin_timestamptz(line));
