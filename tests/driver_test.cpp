@@ -316,6 +316,38 @@ TEST(TimeZones, AWindowsZonesOwnRule) {
   seconds.to_daylight.minute = 5;
   seconds.to_daylight.second = 9;
   EXPECT_EQ(posix_rule_of_windows_zone(seconds), "<STD>-1<DST>-2,M3.5.0/2:05:09,M10.5.0/3");
+
+  // Changes given as dates (Wine gives Lord Howe's so): that month and day
+  // every year, not the weekday the date fell on. Daylight time ends on 4
+  // April in 2015 too, a Saturday, where the first Sunday was the 5th.
+  WindowsZoneRule dated;
+  dated.bias = -630;
+  dated.daylight_bias = -60;
+  dated.to_standard = {4, 0, 0, 2, 30, 0, 4};
+  dated.to_daylight = {10, 0, 0, 2, 0, 0, 3};
+  EXPECT_EQ(posix_rule_of_windows_zone(dated), "<STD>-10:30<DST>-11:30,J276/2,J94/2:30");
+  const auto lord_howe = TimeZone::from_posix_rule("Windows", posix_rule_of_windows_zone(dated));
+  ASSERT_NE(lord_howe, nullptr);
+  const U64 change_2015 = unix_epoch + 1428073200;  // 2015-04-04T02:30 at +11:30
+  EXPECT_EQ(lord_howe->offset_at(change_2015 - 1), 41400);
+  EXPECT_EQ(lord_howe->offset_at(change_2015), 37800);
+  const U64 leap_2016 = unix_epoch + 1459695600;  // 2016-04-04T02:30 at +11:30, after 29 February
+  EXPECT_EQ(lord_howe->offset_at(leap_2016 - 1), 41400);
+  EXPECT_EQ(lord_howe->offset_at(leap_2016), 37800);
+  // 29 February: day 59 from 0, 1 March in a year without it. The first
+  // and last day of a year are J1 and J365.
+  dated.to_standard = {2, 0, 0, 0, 0, 0, 29};
+  dated.to_daylight = {12, 0, 0, 0, 0, 0, 31};
+  EXPECT_EQ(posix_rule_of_windows_zone(dated), "<STD>-10:30<DST>-11:30,J365/0,59/0");
+  dated.to_daylight = {1, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(posix_rule_of_windows_zone(dated), "<STD>-10:30<DST>-11:30,J1/0,59/0");
+  const auto leap_day = TimeZone::from_posix_rule("Windows", posix_rule_of_windows_zone(dated));
+  ASSERT_NE(leap_day, nullptr);
+  // 2024-02-29T00:00 and 2023-03-01T00:00 at +11:30.
+  for (const std::int64_t change : {std::int64_t{1709123400}, std::int64_t{1677587400}}) {
+    EXPECT_EQ(leap_day->offset_at(unix_epoch + static_cast<U64>(change) - 1), 41400) << change;
+    EXPECT_EQ(leap_day->offset_at(unix_epoch + static_cast<U64>(change)), 37800) << change;
+  }
 }
 
 // A file whose one transition lies near 2^63 s: the offsets before and

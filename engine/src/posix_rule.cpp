@@ -200,8 +200,28 @@ std::string posix_rule_of_windows_zone(const WindowsZoneRule& rule) {
   std::string text = "<STD>" + clock(60 * (rule.bias + rule.standard_bias));
   if (rule.to_daylight.month == 0 || rule.to_standard.month == 0) return text;
   const auto change = [&clock](const WindowsZoneRule::Change& at) {
-    return ",M" + std::to_string(at.month) + "." + std::to_string(at.week) + "." +
-           std::to_string(at.weekday) + "/" + clock(at.hour * 3600 + at.minute * 60 + at.second);
+    std::string part = ",";
+    if (at.day == 0 || at.month < 1 || at.month > 12) {  // a month of none is refused as read
+      part += 'M';
+      part += std::to_string(at.month);
+      part += '.';
+      part += std::to_string(at.week);
+      part += '.';
+      part += std::to_string(at.weekday);
+    } else if (at.month == 2 && at.day == 29) {
+      // 29 February is day 59 counted from 0, which is 1 March where the
+      // year has none.
+      part += "59";
+    } else {
+      // Any other date every year: "Jn" counts the days of a year without
+      // 29 February (J60 is 1 March in every year).
+      constexpr int days_before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+      part += 'J';
+      part += std::to_string(days_before[at.month - 1] + at.day);
+    }
+    part += '/';
+    part += clock(at.hour * 3600 + at.minute * 60 + at.second);
+    return part;
   };
   return text + "<DST>" + clock(60 * (rule.bias + rule.daylight_bias)) + change(rule.to_daylight) +
          change(rule.to_standard);

@@ -332,15 +332,15 @@ const TimeZone* system_local_zone() {
         }
       }
     }
-    // A change is a weekday of a week of a month; one given as a date of
-    // this year (wYear set, wDay its day) is taken as that date's weekday
-    // and week, year after year, as Windows goes on with it.
+    // A change is a weekday of a week of a month (wDay the week); one
+    // given as a date (wYear set, wDay the day of the month) is that month
+    // and day every year, as Windows' own conversion takes it.
     const auto change = [](const SYSTEMTIME& at) {
       WindowsZoneRule::Change yearly{at.wMonth, at.wDay,    at.wDayOfWeek,
                                      at.wHour,  at.wMinute, at.wSecond};
-      if (at.wYear != 0 && at.wMonth != 0) {
-        const int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        yearly.week = at.wDay + 7 > month_days[at.wMonth - 1] ? 5 : (at.wDay - 1) / 7 + 1;
+      if (at.wYear != 0 && at.wMonth >= 1 && at.wMonth <= 12) {
+        yearly.week = 0;
+        yearly.day = at.wDay;
       }
       return yearly;
     };

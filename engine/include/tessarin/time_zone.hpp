@@ -173,10 +173,13 @@ void set_local_time_zone(const TimeZone* zone);
 // A Windows zone's own rule, as its DYNAMIC_TIME_ZONE_INFORMATION holds it:
 // biases in minutes (UTC = local time + bias), and the changes to standard
 // and to daylight time as month (1 to 12; 0: no daylight time), week of the
-// month (1 to 4, 5 the last), weekday (0 Sunday) and local time of day.
+// month (1 to 4, 5 the last), weekday (0 Sunday) and local time of day; or,
+// where day is set (1 to 31), that day of the month every year, as Windows
+// takes a change given as a date (SYSTEMTIME's wYear set).
 struct WindowsZoneRule {
   struct Change {
     int month = 0, week = 0, weekday = 0, hour = 0, minute = 0, second = 0;
+    int day = 0;  // of the month, for a change on a date; 0 for a weekday's
   };
   int bias = 0, standard_bias = 0, daylight_bias = 0;
   Change to_standard, to_daylight;
