@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -267,13 +269,23 @@ void answer_as_utf8() {
 // the results each ended by a line feed (a refused text's line empty), a
 // record separator, and for each refused text its index, a unit separator
 // and the engine's message, each ended by a record separator; 0 with the
-// message of a key or count that is none.
+// message of a key or count that is none. Where keyed is 1, the key buffer
+// holds a key for each text, each ended by a unit separator (no key holds
+// one), and a key that is none refuses its own text with its message: one
+// moment into many notations, each with its own answer.
 TESSARIN_EXPORT(convert_many)
-int convert_many(std::size_t count, std::size_t key_units, std::size_t numbers_units, int bytes) {
+int convert_many(std::size_t count, std::size_t key_units, std::size_t numbers_units, int bytes,
+                 int keyed) {
   const tessarin::Notation* numbers;
   std::string output_key;
-  if (!take_numbers(numbers_units, numbers) || !take_output_key(key_units, output_key)) return 0;
-  const std::vector<tessarin::ResolvedKey> keys = tessarin::resolve_output_keys({output_key});  // once
+  if (!take_numbers(numbers_units, numbers)) return 0;
+  if (keyed == 0 && !take_output_key(key_units, output_key)) return 0;
+  std::vector<tessarin::ResolvedKey> keys;  // the one key, or the text's
+  if (keyed == 0) keys = tessarin::resolve_output_keys({output_key});  // once
+  // Each text's key, looked up once for each name: nullptr for none.
+  const std::string names = keyed != 0 ? tessarin::to_engine_text(key.text(key_units)) : "";
+  std::map<std::string, std::optional<tessarin::ResolvedKey>, std::less<>> resolved;
+  std::size_t name_at = 0;
   std::size_t total = 0;
   for (std::size_t i = 0; i < count; ++i) total += text_lengths[i];
   const std::string_view all_bytes(input_bytes.data(), bytes != 0 ? std::min(total, input_bytes.size()) : 0);
@@ -304,7 +316,23 @@ int convert_many(std::size_t count, std::size_t key_units, std::size_t numbers_u
       terminated = long_text.c_str();
     }
     const char* message = nullptr;
-    const char* end = tessarin::convert_resolved_keys_into(terminated, text.size(), keys, out, message, numbers);
+    const char* end = nullptr;
+    if (keyed != 0) {
+      const std::size_t name_end = std::min(names.find('\x1f', name_at), names.size());
+      const std::string_view name = std::string_view(names).substr(name_at, name_end - name_at);
+      name_at = name_end + 1;
+      auto found = resolved.find(name);
+      if (found == resolved.end()) {
+        const std::string known = tessarin::output_key_named(std::string(name));
+        found = resolved.emplace(std::string(name), known.empty() ? std::nullopt
+                                     : std::optional(tessarin::resolve_output_key(known))).first;
+      }
+      keys.assign(1, found->second.value_or(tessarin::ResolvedKey()));
+      if (!found->second) message = tessarin::unknown_output_key_message();
+    }
+    if (message == nullptr) {
+      end = tessarin::convert_resolved_keys_into(terminated, text.size(), keys, out, message, numbers);
+    }
     if (end != nullptr) {
       results.append(out, static_cast<std::size_t>(end - out));
     } else {

@@ -41,7 +41,7 @@ function decodeBase64(text) {
  * @property {(inputUnits: number, numbersUnits: number) => number} read_as  1: "KEY\tNAME" or ""
  * @property {(count: number) => number} lengths_buffer
  * @property {(count: number) => number} input_bytes_buffer  room for convert_many's texts as bytes
- * @property {(count: number, keyUnits: number, numbersUnits: number, bytes: number) => number} convert_many
+ * @property {(count: number, keyUnits: number, numbersUnits: number, bytes: number, keyed: number) => number} convert_many
  *   1: the answer is the results (UTF-8), each ended by a line feed, "\x1e" and the
  *   refused texts' "index\x1fmessage\x1e"; 0: it is the engine's message
  * @property {() => number} answer  where the last answer's bytes are
@@ -362,7 +362,9 @@ export function readAs(input, options = {}) {
 // Many texts in one call to the engine: { texts, messages }, by index, each
 // text's result or null, and the engine's message where it was refused or
 // null (as convert converts each, without the note of { from: "auto" }). A
-// key, count or zone that is none refuses every text with its message.
+// key, count or zone that is none refuses every text with its message. An
+// array of keys is one key for each text (one moment into many notations),
+// and a key of them that is none refuses its own text.
 const utf8 = new TextDecoder();
 const asciiOnly = /^[\x00-\x7f]*$/;
 export function convertMany(inputs, key, options = {}) {
@@ -392,8 +394,14 @@ export function convertMany(inputs, key, options = {}) {
     const lengths = exports_.lengths_buffer(count) >>> 2;
     memoryViews();
     for (let i = 0; i < count; i++) memoryWords[lengths + i] = texts[i].length;
-    const keyUnits = putText(keyRoom, key);
-    if (!exports_.convert_many(count, keyUnits, putNumbers(options.from), bytes ? 1 : 0)) return refuse();
+    const keyed = Array.isArray(key);
+    if (keyed && key.length !== count) {
+      throw new RangeError(`convertMany: ${key.length} keys for ${count} texts`);
+    }
+    const keyUnits = putText(keyRoom, keyed ? key.map((one) => `${one}\x1f`).join("") : key);
+    if (!exports_.convert_many(count, keyUnits, putNumbers(options.from), bytes ? 1 : 0, keyed ? 1 : 0)) {
+      return refuse();
+    }
     memoryViews();
     const at = exports_.answer();
     const all = utf8.decode(memoryBytes.subarray(at, at + exports_.answer_length()));

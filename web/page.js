@@ -15,7 +15,7 @@
 // moment to a second one as it is typed, exact and on the zone's calendar,
 // and while the second lies ahead, the time left to it, ticking.
 import {
-  canonicalZone, convert, convertAll, dialogForm, difference, leapSecondsVersion, ownZone, readAs, scan,
+  canonicalZone, convert, convertMany, dialogForm, difference, leapSecondsVersion, ownZone, readAs, scan,
   zoneNames,
 } from "./engine.js";
 
@@ -179,19 +179,32 @@ async function copyText(text, button) {
   }, 1200);
 }
 
+// The table's moment in each of its keys, in one call to the engine: each
+// row's text or the engine's message (a notation that cannot hold the
+// moment), by the row's place in tableKeys.
+function tableRows() {
+  const { texts, messages } = convertMany(tableKeys.map(() => fields.input.value), tableKeys, options());
+  const rows = new Map();
+  tableKeys.forEach((key, i) => rows.set(key, texts[i] !== null ? { ok: true, text: texts[i] }
+                                                              : { ok: false, message: messages[i] }));
+  return rows;
+}
+
 function showAll() {
+  const rows = tooLong() || byPattern() ? null : tableRows();
+  const every = rows !== null && [...rows.values()].every((row) => row.ok);
   const all = tooLong() ? { ok: false, message: form.tooManyCharacters }
             : byPattern() ? convert(fields.input.value, "u", options())
-            : convertAll(fields.input.value, { ...options(), keys: tableKeys });
+            : every ? { ok: true } : { ok: false, message: rows.get(tableKeys[0]).message };
   // A moment that some notation cannot hold (an ObjectId's before 1970),
   // or one read by a pattern: each row by itself, the engine's message in
   // the place of a text.
   const each = !tooLong() && (byPattern() ? all.ok : !all.ok && readAs(fields.input.value, options()).ok);
   if (byPattern() && all.ok) all.ok = false;
   for (const [key, { text, copy }] of cells) {
-    const one = each ? convert(fields.input.value, key, options()) : null;
+    const one = !each ? null : byPattern() ? convert(fields.input.value, key, options()) : rows.get(key);
     // Only what changed is touched: assistive technology follows each change.
-    const shown = all.ok ? all.texts[key] : one?.ok ? one.text : one?.message ?? "";
+    const shown = all.ok ? rows.get(key).text : one?.ok ? one.text : one?.message ?? "";
     if (text.textContent !== shown) text.textContent = shown;
     const beyond = one !== null && !one.ok;
     if (text.classList.contains("beyond") !== beyond) text.classList.toggle("beyond", beyond);

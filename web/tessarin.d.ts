@@ -119,10 +119,13 @@ export type FoundTimestamp =
  * the result of inputs[i] and messages[i] null, or texts[i] null and
  * messages[i] the engine's message, each as convert converts it (without
  * the note of { from: "auto" }). A key, count or zone that is none refuses
- * every input with its message. */
+ * every input with its message. An array of keys, as long as inputs, is
+ * the key of each input: convertMany(["U0", "U0"], ["g", "ulid"]) gives
+ * each notation's text, or its message where it cannot hold the moment; a
+ * key of them that is none refuses its own input. */
 export function convertMany(
   inputs: Iterable<Moment>,
-  key: OutputKey | OutputKeyName,
+  key: OutputKey | OutputKeyName | readonly (OutputKey | OutputKeyName)[],
   options?: Options,
 ): { texts: (string | null)[]; messages: (string | null)[] };
 

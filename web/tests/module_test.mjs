@@ -214,6 +214,17 @@ test("many texts in one call, each as convert gives it", () => {
   assert.deepEqual(refused.texts, [null, null]);
   assert.ok(refused.messages.every((message) => message.startsWith("Error: unknown output key")));
   assert.deepEqual(convertMany(["U0"], "g", { zone: "Mars/Olympus" }).messages, ["Error: unknown time zone."]);
+  // A key for each text: one moment in every key of the table, each row
+  // as convert gives it (a notation that cannot hold it with its message),
+  // a key that is none refusing only its own text, and patterns and zones.
+  const keys = [...Object.keys(convertAll("U0").texts), "l3@Asia/Tokyo", "+%d.%m.%Y, %H:%M", "nonsense", "rfc3339"];
+  for (const moment of ["U-1", "1600-01-01", "2026-12-24T04:01:02.345+01:00", "", "x"]) {
+    const options = { zone: "Europe/Berlin", now: "U1798084862" };
+    assert.deepEqual(convertMany(keys.map(() => moment), keys, options),
+                     byIndex(keys.map((key) => convert(moment, key, options))), moment);
+  }
+  assert.throws(() => convertMany(["U0", "U1"], ["g"]), RangeError);
+  assert.deepEqual(convertMany([], []), { texts: [], messages: [] });
   // A large batch: the memory grows under it.
   const many = Array.from({ length: 50000 }, (_, i) => `U${i * 86400}`);
   const written = convertMany(many, "g");
