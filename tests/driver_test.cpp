@@ -958,5 +958,62 @@ TEST(PublicSteps, EachAsItsContractSays) {
   EXPECT_EQ(quadcent.seconds, expected.seconds);
 }
 
+// A list of keys in which RFC 3339 follows the Gregorian full form copies
+// its date and time from that text: each key's text is still the one it
+// writes alone, over the whole range (years 0, 1 to 9999 and beyond, whose
+// RFC 3339 year is expanded), for every place the keys can stand in.
+TEST_F(Driver, KeysThatCopyAnEarlierTextWriteWhatEachWritesAlone) {
+  const std::vector<std::vector<std::string>> lists = {
+      {"g", "i3"}, {"g", "u", "i3"}, {"i", "g"}, {"g", "i", "g", "i9"}, {"g", "s", "i6", "i"},
+      {"g", "+%Y-%m-%dT%H:%M:%S", "i"}, {"g", "l@Asia/Kolkata", "i1"}, {"gregorian", "rfc3339"}};
+  const std::vector<ResolvedKey> copying = resolve_output_keys({"g", "u", "i3"});
+  EXPECT_EQ(copying[0].copying, ResolvedKey::copied);
+  EXPECT_EQ(copying[1].copying, ResolvedKey::copies_nothing);
+  EXPECT_EQ(copying[2].copying, ResolvedKey::copies);
+  EXPECT_EQ(resolve_output_key("i3").copying, ResolvedKey::copies_nothing);
+  // The nearest Gregorian key is copied; a second RFC 3339 key copies the
+  // same text.
+  const std::vector<ResolvedKey> twice = resolve_output_keys({"g", "g", "i", "i3"});
+  EXPECT_EQ(twice[0].copying, ResolvedKey::copies_nothing);
+  EXPECT_EQ(twice[1].copying, ResolvedKey::copied);
+  EXPECT_EQ(twice[3].copying, ResolvedKey::copies);
+  std::mt19937_64 random(39);
+  std::vector<std::string> texts = {"U-62167219200", "U-62135596801", "U-62135596800",
+                                    "U253402300799.999999999", "U253402300800", "U0.5"};
+  for (int i = 0; i < 3000; ++i) {
+    const std::int64_t spans[] = {std::int64_t{253402300800}, std::int64_t{1} << 44,
+                                  std::int64_t{1} << 56};
+    const std::int64_t span = spans[i % 3];
+    const std::int64_t seconds =
+        static_cast<std::int64_t>(random() % static_cast<U64>(span)) - 62135596800;
+    texts.push_back("U" + std::to_string(seconds) + "." + std::to_string(random() % 1000000000));
+  }
+  for (const auto& keys : lists) {
+    const std::vector<ResolvedKey> resolved = resolve_output_keys(keys);
+    for (const std::string& text : texts) {
+      std::string expected;
+      bool refused = false;
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        char one[longest_text + 1];
+        const char* message = nullptr;
+        const char* end = convert_into(text.c_str(), text.size(), keys[k].c_str(), one, message);
+        refused = refused || end == nullptr;
+        if (end == nullptr) continue;
+        if (k > 0) expected += '\t';
+        expected.append(one, static_cast<std::size_t>(end - one));
+      }
+      std::vector<char> all(keys.size() * (longest_text + 1));
+      const char* message = nullptr;
+      const char* end = convert_resolved_keys_into(text.c_str(), text.size(), resolved, all.data(),
+                                                   message);
+      ASSERT_EQ(end == nullptr, refused) << text;
+      if (end != nullptr) {
+        ASSERT_EQ(std::string(all.data(), static_cast<std::size_t>(end - all.data())), expected)
+            << text << " in " << keys.size() << " keys from " << keys[0];
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessarin

@@ -542,7 +542,25 @@ ResolvedKey resolve_output_key(const std::string& key) {
 std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& output_keys) {
   std::vector<ResolvedKey> keys;
   keys.reserve(output_keys.size());
-  for (const std::string& key : output_keys) keys.push_back(resolve_output_key(key));
+  for (const std::string& key : output_keys) {
+    ResolvedKey resolved = resolve_output_key(key);
+    // A text that begins with an earlier key's copies it: the nearest
+    // earlier key of the row it extends, where no other copied key stands
+    // between (one text is kept at a time).
+    if (resolved.row != nullptr && resolved.row->extend != nullptr) {
+      for (std::size_t i = keys.size(); i-- > 0;) {
+        const Notation* earlier = keys[i].row;
+        if (earlier != nullptr && keys[i].copying != ResolvedKey::copies &&
+            std::strcmp(earlier->key, resolved.row->extends_key) == 0) {
+          keys[i].copying = ResolvedKey::copied;
+          resolved.copying = ResolvedKey::copies;
+          break;
+        }
+        if (keys[i].copying == ResolvedKey::copied) break;
+      }
+    }
+    keys.push_back(resolved);
+  }
   return keys;
 }
 
@@ -587,9 +605,14 @@ bool is_range_message(const char* message) {
   return false;
 }
 
-char* convert_resolved_keys_into(const char* input, std::size_t length,
-                                 const std::vector<ResolvedKey>& keys, char* out,
-                                 const char*& message, const Notation* numbers) {
+// Inlined into a batch's loop of lines by link-time optimisation, as the
+// one key's conversion is; callers without it call it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+[[gnu::always_inline]] char* convert_resolved_keys_into(const char* input, std::size_t length,
+                                                        const std::vector<ResolvedKey>& keys,
+                                                        char* out, const char*& message,
+                                                        const Notation* numbers) {
   // The keys as two pointers held apart from out, which the compiler must
   // otherwise take for a writer of the vector's own.
   const ResolvedKey* key = keys.data();
@@ -601,12 +624,25 @@ char* convert_resolved_keys_into(const char* input, std::size_t length,
   apply_resolved(*key);
   Instant instant;
   if (!read_sized_input(input, length, instant, message, numbers)) return nullptr;
+  // The text that a later key copies, once written.
+  const char* kept = nullptr;
+  std::size_t kept_length = 0;
   for (;;) {
-    if ((out = put_by_row(key->row, instant, out, message)) == nullptr) return nullptr;
+    if (key->copying == ResolvedKey::copies_nothing) [[likely]] {
+      if ((out = put_by_row(key->row, instant, out, message)) == nullptr) return nullptr;
+    } else if (key->copying == ResolvedKey::copies) {
+      out = key->row->extend(instant, kept, kept_length, out);
+    } else {
+      char* const start = out;
+      if ((out = put_by_row(key->row, instant, out, message)) == nullptr) return nullptr;
+      kept = start;
+      kept_length = static_cast<std::size_t>(out - start);
+    }
     if (++key == last) return out;
     apply_resolved(*key);
     *out++ = '\t';
   }
 }
+#pragma GCC diagnostic pop
 
 }  // namespace tessarin

@@ -231,6 +231,22 @@ char* put_rfc3339(const Instant& instant, char* out) {
   return out;
 }
 
+char* put_rfc3339_after_gregorian(const Instant& instant, const char* gregorian,
+                                  std::size_t length, char* out) {
+  constexpr std::size_t four_digit_text = 19;  // "yyyy-mm-ddThh:mm:ss", years 1 to 9999
+  char* end;
+  if (length == four_digit_text) [[likely]] {
+    std::memcpy(out, gregorian, four_digit_text);
+    end = out + four_digit_text;
+  } else {
+    std::memcpy(out, gregorian, length);
+    end = with_iso_year(out, out + length);
+  }
+  out = put_fraction(end, instant.fraction);
+  *out++ = 'Z';
+  return out;
+}
+
 const char* write_rfc3339(const Instant& instant) {
   return write_in_buffer(timestamp_text, put_rfc3339, instant);
 }

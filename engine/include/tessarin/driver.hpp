@@ -70,6 +70,12 @@ struct Notation {
   // row that only reads numbers alone (writes).
   TextWriter put = nullptr;
   const char* beyond = nullptr;  // the message for such a moment; nullptr: every moment fits
+  // Its text begins with the text of the row of this key (RFC 3339's with
+  // the Gregorian full form's) for every moment, and extend writes it
+  // after that text: in a list of keys that has both ("-t g,i3"), the
+  // earlier text is copied, not made twice. nullptr for none.
+  const char* extends_key = nullptr;
+  TextExtender extend = nullptr;
   int all_place = 0;             // its column in the six notations' line, 1 to 6, or 0
   // Written after the six by the web module's convertAll, in the table's
   // order (RFC 3339, local time, the Julian and Modified Julian Day).
@@ -297,6 +303,12 @@ struct ResolvedKey {
   // of ResolvedKey::Sets.
   enum Sets : unsigned char { sets_nothing = 0, sets_second_digits = 1, sets_by_row = 2, sets_zone = 4 };
   unsigned char sets = sets_nothing;
+  // In a list (resolve_output_keys): copied where a later key copies its
+  // text (of that key's row's extends_key), copies where it copies the
+  // text of the last key before it that is copied, by its row's extend.
+  // Never either from resolve_output_key.
+  enum Copying : unsigned char { copies_nothing = 0, copied = 1, copies = 2 };
+  unsigned char copying = copies_nothing;
 };
 
 // A list of output keys as one text: keys joined by commas, a key that

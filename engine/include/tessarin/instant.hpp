@@ -74,6 +74,11 @@ inline constexpr std::size_t longest_text = 47;
 // than the instant's range (a UUID, an ObjectId) answers nullptr for a
 // moment beyond them; its row in the table has the message.
 using TextWriter = char* (*)(const Instant& instant, char* out);
+// As a TextWriter, for a notation whose text begins with another's: that
+// other text of the same instant is at [text, text + length), before out
+// (a list of keys wrote it first), and is copied rather than made again.
+using TextExtender = char* (*)(const Instant& instant, const char* text, std::size_t length,
+                               char* out);
 
 
 // What a Writer does with a TextWriter: the text in buffer (room for

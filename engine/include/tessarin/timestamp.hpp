@@ -61,6 +61,10 @@ void set_fraction_digits(unsigned digits);
 // digits rounded down, and "Z". Years from 10000 on have more digits, as
 // the Gregorian text has them (beyond RFC 3339).
 char* put_rfc3339(const Instant& instant, char* out);
+// put_rfc3339's text after put_gregorian's text of the instant at
+// [gregorian, gregorian + length), which it begins with.
+char* put_rfc3339_after_gregorian(const Instant& instant, const char* gregorian,
+                                  std::size_t length, char* out);
 const char* write_rfc3339(const Instant& instant);
 
 // The zone that local time is written in: the key's own ("l@Asia/Tokyo"),
