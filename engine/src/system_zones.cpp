@@ -338,10 +338,7 @@ const TimeZone* system_local_zone() {
     const auto change = [](const SYSTEMTIME& at) {
       WindowsZoneRule::Change yearly{at.wMonth, at.wDay,    at.wDayOfWeek,
                                      at.wHour,  at.wMinute, at.wSecond};
-      if (at.wYear != 0 && at.wMonth >= 1 && at.wMonth <= 12) {
-        yearly.week = 0;
-        yearly.day = at.wDay;
-      }
+      if (at.wYear != 0 && at.wMonth >= 1 && at.wMonth <= 12) yearly.day = at.wDay;
       return yearly;
     };
     WindowsZoneRule rule;
