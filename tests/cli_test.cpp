@@ -1432,11 +1432,15 @@ TEST(Environment, OnlyRegularZoneFilesAreRead) {
     // the descriptor: no zone either, whatever the descriptor holds.
     const std::string link = folder.file("descriptor-link");
     ASSERT_EQ(symlink("/proc/self/fd/3", link.c_str()), 0);
+    // A link whose target is one character long, on the way to one.
+    const std::string short_link = folder.file("short-link");
+    ASSERT_EQ(symlink("f", short_link.c_str()), 0);
+    ASSERT_EQ(symlink("/proc/self/fd/3", folder.file("f").c_str()), 0);
     Streams zone_on_3;
     zone_on_3.descriptor_3 = "/usr/share/zoneinfo/Asia/Tokyo";
     for (const std::string& tz : {std::string("/dev/fd/3"), std::string("/proc/self/fd/3"),
                                   std::string("/proc/thread-self/fd/3"), std::string("/proc/self/task/../fd/3"),
-                                  std::string(":/dev/fd/3"), link}) {
+                                  std::string(":/dev/fd/3"), link, short_link}) {
       SCOPED_TRACE(tz);
       const ScopedEnvironment environment("TZ", tz);
       const Finished result = run({"-t", "l", "U0"}, "", zone_on_3);
