@@ -970,19 +970,15 @@ template <bool gregorian>
 
 }  // namespace
 
-int read_dated_text(const char* text, std::size_t length, Instant& instant) {
-  // A four-digit year from 1 to 9999 and every field of its width: no
-  // step can leave the range, and the offset at most a day either way.
-  if (length >= 19) {
-    if (text[4] == '-' ? read_full_form<true>(text, length, instant)
-                       : text[4] == '=' && read_full_form<false>(text, length, instant)) {
-      clear_range_error();
-      return read_done;
-    }
-    if (length == 19 && text[4] == '*') {
-      if (const int result = read_quadcent_full_form(text, instant); result != read_not_mine) {
-        return result;
-      }
+namespace {
+
+// Every dated text but the full form of four-digit years: out of line, so
+// that the full form's reading saves no registers of theirs.
+[[gnu::noinline]] int read_dated_text_otherwise(const char* text, std::size_t length,
+                                                Instant& instant) {
+  if (length == 19 && text[4] == '*') {
+    if (const int result = read_quadcent_full_form(text, instant); result != read_not_mine) {
+      return result;
     }
   }
   // A time on the TAI scale: the text before " TAI".
@@ -990,6 +986,19 @@ int read_dated_text(const char* text, std::size_t length, Instant& instant) {
     return read_tai_dated_text(text, length - 4, instant);
   }
   return read_taken_apart(text, length, instant);
+}
+
+}  // namespace
+
+int read_dated_text(const char* text, std::size_t length, Instant& instant) {
+  // A four-digit year from 1 to 9999 and every field of its width: no
+  // step can leave the range, and the offset at most a day either way.
+  if (length >= 19 && (text[4] == '-' ? read_full_form<true>(text, length, instant)
+                                      : text[4] == '=' && read_full_form<false>(text, length, instant))) {
+    clear_range_error();
+    return read_done;
+  }
+  return read_dated_text_otherwise(text, length, instant);
 }
 
 }  // namespace tessarin
