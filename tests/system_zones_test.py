@@ -94,6 +94,28 @@ try:
     else:
         print("no mount namespace can be made here: /etc/localtime's forms are not tried")
 
+    # A zone file by its path where standard input or error is closed: it
+    # is opened as that descriptor, and is still the file.
+    for closed in ("0<&-", "2>&-"):
+        environment = dict(os.environ, TZ=f"{database}/Asia/Tokyo")
+        run = subprocess.run(["sh", "-c", f'exec "$0" -t l U0 {closed}', convert], env=environment,
+                             capture_output=True, text=True)
+        check(f"a zone by its path with {closed}", run.stdout, "1970-01-01T09:00:00+09:00\n")
+
+    # The database's version, from its list's first line, CR LF or LF.
+    folder = os.path.join(work, "versions")
+    os.makedirs(folder)
+    for first_line, version in ((b"# version 2099z\r\n", "2099z"), (b"# version 2099y\n", "2099y"),
+                                (b"#  version 2099x\n", None), (b"Z Asia/Tokyo 9 - JST\n", None)):
+        with open(os.path.join(folder, "tzdata.zi"), "wb") as f:
+            f.write(first_line + b"Z Asia/Tokyo 9 - JST\n")
+        environment = dict(os.environ, TZDIR=folder)
+        said = subprocess.run([convert, "--version"], env=environment, capture_output=True,
+                              text=True).stdout.splitlines()
+        check(f"the version of a list that begins {first_line!r}",
+              [line for line in said if line.startswith("tz database")],
+              [f"tz database {version}"] if version else [])
+
     # A zone file of exactly 1 MiB reads; one byte more is refused. The file
     # is Tokyo's rule in a version 2 file whose designations are padded.
     def zone_file(size):

@@ -37,12 +37,14 @@ using namespace zone_internal;
 namespace {
 
 #ifdef TESSARIN_SYSTEM_ZONE_DATABASE
-// Whether the opened file is one of the standard streams' (through
-// /dev/stdin or /proc/self/fd/0, say), which the batch reads and writes.
-bool is_a_standard_stream(const struct stat& file) {
+// Whether the file opened as descriptor `opened` is one of the standard
+// streams' (through /dev/stdin or /proc/self/fd/0, say), which the batch
+// reads and writes. Where a standard stream was closed, the file may have
+// been opened as its descriptor: it is then no stream but the file.
+bool is_a_standard_stream(const struct stat& file, int opened) {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     struct stat stream {};
-    if (fstat(descriptor, &stream) == 0 && stream.st_dev == file.st_dev &&
+    if (descriptor != opened && fstat(descriptor, &stream) == 0 && stream.st_dev == file.st_dev &&
         stream.st_ino == file.st_ino) {
       return true;
     }
@@ -95,7 +97,7 @@ bool read_file(const std::string& path, std::vector<unsigned char>& bytes,
   struct stat file {};
   bool read_whole = fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode) && file.st_size >= 0 &&
                     static_cast<std::uintmax_t>(file.st_size) <= limit &&
-                    !is_a_standard_stream(file);
+                    !is_a_standard_stream(file, descriptor);
   bytes.clear();
   if (read_whole) {
     // The size said now; a file that grows meanwhile is read to limit + 1.
