@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-convert, form_tests = sys.argv[1], sys.argv[2]
+convert, form_tests = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 database = "/usr/share/zoneinfo"
 failures = []
 
@@ -111,10 +111,23 @@ try:
             f.write(first_line + b"Z Asia/Tokyo 9 - JST\n")
         environment = dict(os.environ, TZDIR=folder)
         said = subprocess.run([convert, "--version"], env=environment, capture_output=True,
-                              text=True).stdout.splitlines()
+                              text=True).stdout.split("\n")  # a CR left would show
         check(f"the version of a list that begins {first_line!r}",
               [line for line in said if line.startswith("tz database")],
               [f"tz database {version}"] if version else [])
+
+    # TZ as a path from the database's folder where TZDIR is relative: the
+    # path's ".." go up from the folder, and past its start from the
+    # working folder, one level for each (two here, then back down).
+    below = os.path.join(work, "w", "a")
+    os.makedirs(os.path.join(below, "db", "Asia"))
+    shutil.copy(os.path.join(database, "Asia/Tokyo"), os.path.join(below, "db", "Asia", "Tokyo"))
+    for tz in ("Asia/../Asia/Tokyo", "../db/Asia/Tokyo", "../../a/db/./Asia/Tokyo",
+               "../../../w/a/db/Asia/Tokyo"):
+        environment = dict(os.environ, TZDIR="db", TZ=tz)
+        run = subprocess.run([convert, "-t", "l", "U0"], env=environment, cwd=below,
+                             capture_output=True, text=True)
+        check(f"TZ={tz} from TZDIR=db", (run.stdout, run.stderr), ("1970-01-01T09:00:00+09:00\n", ""))
 
     # A zone file of exactly 1 MiB reads; one byte more is refused. The file
     # is Tokyo's rule in a version 2 file whose designations are padded.
