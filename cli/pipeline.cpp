@@ -18,7 +18,7 @@ Pipeline::Pipeline(const Settings& settings, OrderedWriter& writer, LineConverte
 
 Pipeline::~Pipeline() { stop_workers(); }
 
-void Pipeline::convert(LineConverter& converter, Slot& slot, std::vector<char>& scratch,
+void Pipeline::convert(LineConverter& converter, Slot& slot, ScratchRoom& scratch,
                        BlockResult& result) {
   const Block& block = slot.block;
   result.clear();
@@ -29,15 +29,14 @@ void Pipeline::convert(LineConverter& converter, Slot& slot, std::vector<char>& 
   char* bytes = slot.owned.get();
   if (block.data != nullptr) {
     // One byte more, for the character 0 after a last line without LF.
-    if (scratch.size() < block.size + 1) scratch.resize(block.size + 1);
-    std::memcpy(scratch.data(), block.data, block.size);
-    bytes = scratch.data();
+    bytes = scratch.room(block.size + 1);
+    std::memcpy(bytes, block.data, block.size);
   }
   converter.convert_block(bytes, block.size, result, block.begins_source);
 }
 
 void Pipeline::convert_claimed(std::unique_lock<std::mutex>& lock, LineConverter& own,
-                               std::vector<char>& scratch) {
+                               ScratchRoom& scratch) {
   Slot& slot = slot_of(claimed_++);
   lock.unlock();
   convert(own, slot, scratch, slot.result);
@@ -48,7 +47,7 @@ void Pipeline::convert_claimed(std::unique_lock<std::mutex>& lock, LineConverter
 
 void Pipeline::worker() {
   LineConverter own(settings_);
-  std::vector<char> scratch;
+  ScratchRoom scratch;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_ready_.wait(lock, [this] { return stopping_ || claimed_ < submitted_; });

@@ -60,6 +60,23 @@ struct Block {
 // under it, and done is set and read under it.
 // Each slot on cache lines of its own: the thread that converts into one
 // counts its lines on every line, while another reads the next slot.
+// Room for a worker's copy of a mapped block, grown as blocks need it and
+// never filled first: each copy writes what it uses.
+class ScratchRoom {
+ public:
+  char* room(std::size_t size) {
+    if (size > size_) {
+      bytes_ = std::make_unique_for_overwrite<char[]>(size);
+      size_ = size;
+    }
+    return bytes_.get();
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
+
 struct alignas(128) Slot {
   Block block;
   // The block's bytes when read, and room for one more: left uninitialised,
@@ -109,12 +126,12 @@ class Pipeline {
   bool source_begins_ = false;
   // Converts the block in slot on the calling thread: in place when it was
   // read, else (mapped, read-only) from a copy in scratch.
-  static void convert(LineConverter& converter, Slot& slot, std::vector<char>& scratch,
+  static void convert(LineConverter& converter, Slot& slot, ScratchRoom& scratch,
                       BlockResult& result);
   // Claims the oldest queued block (lock held, and held again after),
   // converts it with the calling thread's converter, and marks it done.
   void convert_claimed(std::unique_lock<std::mutex>& lock, LineConverter& own,
-                       std::vector<char>& scratch);
+                       ScratchRoom& scratch);
   void worker();
   void start_workers();
   void stop_workers();
@@ -132,7 +149,7 @@ class Pipeline {
 
   // The main thread's converter and its buffers, for the blocks it converts.
   LineConverter& converter_;
-  std::vector<char> scratch_;
+  ScratchRoom scratch_;
   BlockResult inline_result_;
 
   std::vector<Slot> slots_;  // 4 jobs + 2; each slot as Slot says

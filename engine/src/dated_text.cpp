@@ -951,8 +951,16 @@ template <bool gregorian>
     return read_known_zone(text, length, fields, gregorian, instant);
   }
   instant.seconds = calendar_seconds<false>(fields, gregorian);
-  return length == full_form ||
-         apply_second_and_offset(text + full_form, text + length, instant);
+  if (length == full_form) return true;
+  // " TAI" is no offset but the TAI scale: the UTC instant of that reading,
+  // where the table of leap seconds reaches it (else read_tai_dated_text
+  // says why).
+  if (length == full_form + 4 && std::memcmp(text + full_form, " TAI", 4) == 0) [[unlikely]] {
+    const Instant tai = instant;
+    const char* message = nullptr;
+    return tai_to_utc(tai, instant, message);
+  }
+  return apply_second_and_offset(text + full_form, text + length, instant);
 }
 
 // The Quadcent calendar's full form alone, its day within the month's one
@@ -967,10 +975,6 @@ template <bool gregorian>
   clear_range_error();
   return read_quadcent_fields(fields, instant);
 }
-
-}  // namespace
-
-namespace {
 
 // Every dated text but the full form of four-digit years: out of line, so
 // that the full form's reading saves no registers of theirs.

@@ -382,8 +382,11 @@ constexpr char label_fraction_message[] =
 
 }  // namespace
 
-int read_tai64(const char* text, std::size_t length, Instant& instant) {
-  const bool at = length > 0 && text[0] == '@';
+namespace {
+
+// read_tai64 for a text of a label's length.
+[[gnu::noinline]] int read_tai64_of_length(const char* text, std::size_t length, Instant& instant) {
+  const bool at = text[0] == '@';
   const std::size_t digits = length - (at ? 1 : 0);
   if (digits != 16 && digits != 24 && digits != 32) return read_not_mine;
   const char* label = text + (at ? 1 : 0);
@@ -427,6 +430,17 @@ int read_tai64(const char* text, std::size_t length, Instant& instant) {
   const U128 fraction = (attos * units_per_second + 999999999999999999) / 1000000000000000000;
   instant = instant_of_units((static_cast<U128>(since) << 32) + fraction);
   return read_done;
+}
+
+}  // namespace
+
+int read_tai64(const char* text, std::size_t length, Instant& instant) {
+  // The texts of other identifiers that it is asked about (a UUID's 36
+  // characters) pass in a leaf: a label has 16, 24 or 32 digits, and "@".
+  const std::uint64_t label_lengths = (1u << 16) | (1u << 17) | (1u << 24) | (1u << 25) |
+                                      (std::uint64_t{1} << 32) | (std::uint64_t{1} << 33);
+  if (length >= 64 || ((label_lengths >> length) & 1) == 0) return read_not_mine;
+  return read_tai64_of_length(text, length, instant);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tessarin/leap_seconds.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@ struct Leap {
 
 struct Table {
   std::vector<Leap> leaps;  // ascending
+  std::vector<U64> tai_starts;  // of each line, on the TAI scale: start + offset, ascending
   U64 updated = 0;          // seconds since the reckoning epoch, 0 unknown
   U64 expires = 0;
 };
@@ -53,26 +55,39 @@ Table parse(const std::string& text) {
     const char* number = after;
     const long long offset = std::strtoll(number, &after, 10);
     if (after == number) continue;
-    if (table.leaps.empty() || from_ntp(ntp) > table.leaps.back().start) {
-      table.leaps.push_back({from_ntp(ntp), offset});
+    // Lines in order on both scales (a list's lines are months apart and
+    // TAI - UTC changes by a second): a line out of order is no line.
+    const U64 start = from_ntp(ntp);
+    if (offset < 0) continue;  // TAI has been ahead of UTC since the list's first line
+    if (table.leaps.empty() ||
+        (start > table.leaps.back().start &&
+         start + static_cast<U64>(offset) > table.leaps.back().start + static_cast<U64>(table.leaps.back().offset))) {
+      table.leaps.push_back({start, offset});
     }
   }
+  for (const Leap& leap : table.leaps) table.tai_starts.push_back(leap.start + static_cast<U64>(leap.offset));
   return table;
 }
 
+// The table once read, for every later use in one load; nullptr before.
+std::atomic<const Table*> read_table{nullptr};
+
 // The table, read once it is there: where a front end gives the zones, it
 // may give them only after the first conversion.
-const Table& table() {
+[[gnu::noinline]] const Table& table_read_now() {
   static EngineLock guard;
   static Table parsed;
-  static std::atomic<bool> read{false};
-  if (read.load(std::memory_order_acquire)) return parsed;
   const Hold hold(guard);
-  if (!read.load(std::memory_order_relaxed)) {
+  if (read_table.load(std::memory_order_relaxed) == nullptr) {
     parsed = parse(zone_internal::leap_seconds_list_text());
-    if (!parsed.leaps.empty()) read.store(true, std::memory_order_release);
+    if (!parsed.leaps.empty()) read_table.store(&parsed, std::memory_order_release);
   }
   return parsed;
+}
+
+const Table& table() {
+  const Table* read = read_table.load(std::memory_order_acquire);
+  return read != nullptr ? *read : table_read_now();
 }
 
 std::atomic<unsigned long> expired_uses{0};
@@ -126,8 +141,17 @@ bool utc_to_tai(const Instant& utc, Instant& tai, const char*& message) {
   const Table& leaps = table();
   if (leaps.leaps.empty()) return (message = leap_table_missing_message, false);
   if (utc.seconds < leaps.leaps.front().start) return (message = before_leap_table_message, false);
-  std::size_t i = 0;
-  while (i + 1 < leaps.leaps.size() && leaps.leaps[i + 1].start <= utc.seconds) ++i;
+  // The last line that has begun: most moments are after the last line's
+  // start; else the first line after it is the first whose start is later,
+  // found by halves (some 30 lines).
+  const std::size_t last = leaps.leaps.size() - 1;
+  const std::size_t i =
+      utc.seconds >= leaps.leaps[last].start
+          ? last
+          : static_cast<std::size_t>(
+                std::upper_bound(leaps.leaps.begin(), leaps.leaps.end(), utc.seconds,
+                                 [](U64 seconds, const Leap& leap) { return seconds < leap.start; }) -
+                leaps.leaps.begin()) - 1;
   const auto offset = static_cast<U64>(leaps.leaps[i].offset);  // 10 to 37, growing
   if (utc.seconds > ~U64{0} - offset) return (message = out_of_range_message, false);
   note_expiry(leaps, utc.seconds);
@@ -138,12 +162,15 @@ bool utc_to_tai(const Instant& utc, Instant& tai, const char*& message) {
 bool tai_to_utc(const Instant& tai, Instant& utc, const char*& message) {
   const Table& leaps = table();
   if (leaps.leaps.empty()) return (message = leap_table_missing_message, false);
-  const auto tai_start = [&leaps](std::size_t i) {
-    return leaps.leaps[i].start + static_cast<U64>(leaps.leaps[i].offset);
-  };
-  if (tai.seconds < tai_start(0)) return (message = before_leap_table_message, false);
-  std::size_t i = 0;
-  while (i + 1 < leaps.leaps.size() && tai_start(i + 1) <= tai.seconds) ++i;
+  const std::vector<U64>& starts = leaps.tai_starts;
+  if (tai.seconds < starts.front()) return (message = before_leap_table_message, false);
+  // The last line whose TAI start has come: most moments are after the
+  // last line's; else by halves (parse keeps the starts in order).
+  const std::size_t i =
+      tai.seconds >= starts.back()
+          ? starts.size() - 1
+          : static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), tai.seconds) -
+                                     starts.begin()) - 1;
   U64 seconds = tai.seconds - static_cast<U64>(leaps.leaps[i].offset);
   // Within a leap second: TAI has reached the next line's start of UTC, but
   // not yet that line's TAI start. The last second of the UTC day.
@@ -175,6 +202,30 @@ int read_gps(const char* text, std::size_t length, Instant& instant) {
   }
   const char* end = text + length;
   const char* count = text + 4;
+  // Digits alone, of seconds or of a week and its seconds (below a week's),
+  // in a text of at most 18 digits: the TAI second at once, which cannot
+  // pass 2^64, as the general reading below gives it.
+  if (end - count >= 1 && end - count <= 18) {
+    U64 whole = 0, week = 0;  // < 10^18
+    const char* p = count;
+    while (p != end && is_decimal_digit(*p)) whole = whole * 10 + static_cast<U64>(*p++ - '0');
+    bool plain = p != count && p == end;
+    if (p != count && p - count <= 9 && p != end && *p == ':' && end - p >= 2) {
+      week = whole;
+      whole = 0;
+      for (++p; p != end && is_decimal_digit(*p); ++p) whole = whole * 10 + static_cast<U64>(*p - '0');
+      plain = p == end && whole < static_cast<U64>(seconds_per_week);
+    }
+    if (plain) {
+      const Instant tai{gps_seconds.epoch + week * static_cast<U64>(seconds_per_week) + whole, 0};
+      const char* message = nullptr;
+      if (!tai_to_utc(tai, instant, message)) {
+        show_message(message);
+        return read_rejected;
+      }
+      return read_done;
+    }
+  }
   const char* colon = static_cast<const char*>(std::memchr(count, ':', static_cast<std::size_t>(end - count)));
   CountText parsed;
   if (colon == nullptr) {
@@ -185,14 +236,14 @@ int read_gps(const char* text, std::size_t length, Instant& instant) {
   }
   // A week (before 1980 negative) and the seconds of it, below 604800: the
   // seconds from the week's start.
-  CountText week;
-  if (!parse_count(count, colon, count_signed, week) || !parse_count(colon + 1, end, count_decimals, parsed) ||
+  CountText weeks;
+  if (!parse_count(count, colon, count_signed, weeks) || !parse_count(colon + 1, end, count_decimals, parsed) ||
       parsed.whole >= static_cast<U128>(seconds_per_week)) {
     return (show_message(malformed_gps), read_rejected);
   }
   // |week| <= 2^100: its start within [-2^120, 2^120] seconds of the zero.
   const I128 start = static_cast<I128>(gps_seconds.epoch) +
-                     (week.negative ? -1 : 1) * static_cast<I128>(week.whole) * seconds_per_week;
+                     (weeks.negative ? -1 : 1) * static_cast<I128>(weeks.whole) * seconds_per_week;
   if (start < 0 || start >= static_cast<I128>(U128{1} << 64)) {
     raise_range_error();
     return read_done;
@@ -209,13 +260,27 @@ int read_gps_count(const char* text, std::size_t length, Instant& instant) {
 }
 
 char* put_gps(const Instant& instant, char* out) {
-  I128 seconds;
-  if (!gps_seconds_of(instant, seconds)) return nullptr;
+  Instant tai;
+  const char* message = nullptr;
+  if (!utc_to_tai(instant, tai, message)) return nullptr;
   std::memcpy(out, "gps:", 4);
-  return put_count(out + 4, seconds, 0);
+  // From GPS time's zero on, the whole seconds after it (the part of one
+  // dropped, as the count's floor does).
+  if (tai.seconds >= gps_seconds.epoch) return put_decimal(out + 4, tai.seconds - gps_seconds.epoch);
+  return put_count(out + 4, ticks_at(units_since_epoch(tai, gps_seconds), gps_seconds, 0), 0);
 }
 
 char* put_gps_week(const Instant& instant, char* out) {
+  Instant tai;
+  const char* message = nullptr;
+  if (!utc_to_tai(instant, tai, message)) return nullptr;
+  if (tai.seconds >= gps_seconds.epoch) {
+    const U64 since = tai.seconds - gps_seconds.epoch;
+    std::memcpy(out, "gps:", 4);
+    out = put_decimal(out + 4, since / static_cast<U64>(seconds_per_week));
+    *out++ = ':';
+    return put_decimal(out, since % static_cast<U64>(seconds_per_week));
+  }
   I128 seconds;
   if (!gps_seconds_of(instant, seconds)) return nullptr;
   // Weeks before GPS time's zero are negative, their seconds still 0 up.

@@ -1,5 +1,6 @@
 #include "tessarin/timestamp.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -289,9 +290,12 @@ char* put_local_time_in(const Instant& instant, const TimeZone& zone, char* out)
   // A batch writes the same few offsets over and over: their texts are
   // kept, eight of them, each in the place of its hours (bits 10 to 12 of
   // the seconds: a zone's standard and daylight offsets fall apart).
-  thread_local OffsetText kept[8]{};
+  // Each begins with an offset of no zone (beyond a day), so that one
+  // comparison tells a text kept.
+  constexpr OffsetText none{INT32_MIN, 0, {}};
+  thread_local OffsetText kept[8] = {none, none, none, none, none, none, none, none};
   OffsetText& text = kept[static_cast<std::uint32_t>(offset) >> 10 & 7];
-  if (text.offset != offset || text.length == 0) text = offset_text(offset);
+  if (text.offset != offset) text = offset_text(offset);
   std::memcpy(out, text.text, sizeof text.text);
   return out + text.length;
 }

@@ -432,6 +432,10 @@ constexpr U64 lower_case_eight(U64 bytes) {
 // Whether text (of length bytes) begins with word, its letters in any case.
 inline bool begins_with_word(const char* text, std::size_t length, const LeadingWord& word) {
   if (length < word.length) return false;
+  // A word of at most eight bytes in one load, where the text has eight.
+  if (length >= 8 && word.length <= 8) {
+    return (detail::lower_case_eight(detail::load_eight(text)) & word.mask[0]) == word.bytes[0];
+  }
   if (length >= 16) {
     return ((detail::lower_case_eight(detail::load_eight(text)) & word.mask[0]) == word.bytes[0]) &&
            ((detail::lower_case_eight(detail::load_eight(text + 8)) & word.mask[1]) ==
