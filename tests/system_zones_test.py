@@ -110,24 +110,56 @@ try:
         with open(os.path.join(folder, "tzdata.zi"), "wb") as f:
             f.write(first_line + b"Z Asia/Tokyo 9 - JST\n")
         environment = dict(os.environ, TZDIR=folder)
-        said = subprocess.run([convert, "--version"], env=environment, capture_output=True,
-                              text=True).stdout.split("\n")  # a CR left would show
+        said = subprocess.run([convert, "--version"], env=environment,  # as bytes: a CR left shows
+                              capture_output=True).stdout.decode("latin-1").split("\n")
         check(f"the version of a list that begins {first_line!r}",
               [line for line in said if line.startswith("tz database")],
               [f"tz database {version}"] if version else [])
 
-    # TZ as a path from the database's folder where TZDIR is relative: the
-    # path's ".." go up from the folder, and past its start from the
-    # working folder, one level for each (two here, then back down).
+    # A zone file that is also standard input's file (by its own name, not
+    # a descriptor's) is no zone: it is the input.
+    environment = dict(os.environ, TZ=f"{database}/Asia/Tokyo")
+    with open(f"{database}/Asia/Tokyo", "rb") as zone_as_input:
+        run = subprocess.run([convert, "-t", "l", "U0"], env=environment, stdin=zone_as_input,
+                             capture_output=True, text=True)
+    check("a zone file that is standard input's", (run.stdout, "names no zone" in run.stderr),
+          ("1970-01-01T00:00:00+00:00\n", True))
+
+    # Folders whose names are two characters with a point ('.z', 'z.') are
+    # no '..': the path goes through them.
+    for name in (".z", "z."):
+        os.makedirs(os.path.join(work, name, "p"))
+        shutil.copy(os.path.join(database, "Asia/Tokyo"), os.path.join(work, name, "p", "Tokyo"))
+        environment = dict(os.environ, TZ=os.path.join(work, name, "p", "Tokyo"))
+        run = subprocess.run([convert, "-t", "l", "U0"], env=environment, capture_output=True, text=True)
+        check(f"a zone in a folder {name}", (run.stdout, run.stderr), ("1970-01-01T09:00:00+09:00\n", ""))
+
+    # A link line of the list without its name ("L Asia/Tokyo") names no
+    # zone: a file "L" of the folder stays unlisted.
+    folder = os.path.join(work, "broken-link-line")
+    os.makedirs(os.path.join(folder, "Asia"))
+    shutil.copy(os.path.join(database, "Asia/Tokyo"), os.path.join(folder, "Asia", "Tokyo"))
+    shutil.copy(os.path.join(database, "Asia/Tokyo"), os.path.join(folder, "L"))
+    with open(os.path.join(folder, "tzdata.zi"), "w") as f:
+        f.write("# version 2099z\nZ Asia/Tokyo 9 - JST\nL Asia/Tokyo\n")
+    environment = dict(os.environ, TZDIR=folder)
+    for zone, status in (("Asia/Tokyo", 0), ("L", 2)):
+        run = subprocess.run([convert, "-z", zone, "-t", "l", "U0"], env=environment, capture_output=True,
+                             text=True)
+        check(f"-z {zone} where the list has a link line without its name", run.returncode, status)
+
+    # TZ as a path from the database's folder where TZDIR is relative (and
+    # one character long): the path's ".." go up from the folder, and past
+    # its start from the working folder, one level for each.
     below = os.path.join(work, "w", "a")
-    os.makedirs(os.path.join(below, "db", "Asia"))
-    shutil.copy(os.path.join(database, "Asia/Tokyo"), os.path.join(below, "db", "Asia", "Tokyo"))
-    for tz in ("Asia/../Asia/Tokyo", "../db/Asia/Tokyo", "../../a/db/./Asia/Tokyo",
-               "../../../w/a/db/Asia/Tokyo"):
-        environment = dict(os.environ, TZDIR="db", TZ=tz)
+    os.makedirs(os.path.join(below, "d", "Asia"))
+    shutil.copy(os.path.join(database, "Asia/Tokyo"), os.path.join(below, "d", "Asia", "Tokyo"))
+    for tz in ("Asia/../Asia/Tokyo", "../d/Asia/Tokyo", "../../a/d/./Asia/Tokyo",
+               "../../../w/a/d/Asia/Tokyo"):
+        environment = dict(os.environ, TZDIR="d", TZ=tz)
         run = subprocess.run([convert, "-t", "l", "U0"], env=environment, cwd=below,
                              capture_output=True, text=True)
-        check(f"TZ={tz} from TZDIR=db", (run.stdout, run.stderr), ("1970-01-01T09:00:00+09:00\n", ""))
+        check(f"TZ={tz} from TZDIR=d", (run.stdout, run.stderr), ("1970-01-01T09:00:00+09:00\n", ""))
 
     # A zone file of exactly 1 MiB reads; one byte more is refused. The file
     # is Tokyo's rule in a version 2 file whose designations are padded.
