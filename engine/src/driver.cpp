@@ -478,13 +478,6 @@ char* convert_all_into(const char* input, std::size_t length, char* out, const c
   return put_all_notations(instant, out);
 }
 
-char* convert_keys_into(const char* input, std::size_t length,
-                        const std::vector<std::string>& output_keys, char* out,
-                        const char*& message, const Notation* numbers) {
-  return convert_resolved_keys_into(input, length, resolve_output_keys(output_keys), out, message,
-                                    numbers);
-}
-
 namespace {
 
 // A pattern's text, kept once for the program's life: a resolved key may
@@ -605,14 +598,15 @@ bool is_range_message(const char* message) {
   return false;
 }
 
-// Inlined into a batch's loop of lines by link-time optimisation, as the
-// one key's conversion is; callers without it call it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"
-[[gnu::always_inline]] char* convert_resolved_keys_into(const char* input, std::size_t length,
-                                                        const std::vector<ResolvedKey>& keys,
-                                                        char* out, const char*& message,
-                                                        const Notation* numbers) {
+namespace {
+
+// convert_resolved_keys_into's body, for it and for convert_keys_into in
+// this file (where a shared library's build may not inline the public
+// function, which another library could replace).
+[[gnu::always_inline]] inline char* resolved_keys_into(const char* input, std::size_t length,
+                                                       const std::vector<ResolvedKey>& keys,
+                                                       char* out, const char*& message,
+                                                       const Notation* numbers) {
   // The keys as two pointers held apart from out, which the compiler must
   // otherwise take for a writer of the vector's own.
   const ResolvedKey* key = keys.data();
@@ -643,6 +637,25 @@ bool is_range_message(const char* message) {
     *out++ = '\t';
   }
 }
+
+}  // namespace
+
+// Inlined into a batch's loop of lines by link-time optimisation, as the
+// one key's conversion is; callers without it call it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+[[gnu::always_inline]] char* convert_resolved_keys_into(const char* input, std::size_t length,
+                                                        const std::vector<ResolvedKey>& keys,
+                                                        char* out, const char*& message,
+                                                        const Notation* numbers) {
+  return resolved_keys_into(input, length, keys, out, message, numbers);
+}
 #pragma GCC diagnostic pop
+
+char* convert_keys_into(const char* input, std::size_t length,
+                        const std::vector<std::string>& output_keys, char* out,
+                        const char*& message, const Notation* numbers) {
+  return resolved_keys_into(input, length, resolve_output_keys(output_keys), out, message, numbers);
+}
 
 }  // namespace tessarin
