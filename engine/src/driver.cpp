@@ -541,15 +541,15 @@ std::vector<ResolvedKey> resolve_output_keys(const std::vector<std::string>& out
     // earlier key of the row it extends, where no other copied key stands
     // between (one text is kept at a time).
     if (resolved.row != nullptr && resolved.row->extend != nullptr) {
-      for (std::size_t i = keys.size(); i-- > 0;) {
-        const Notation* earlier = keys[i].row;
-        if (earlier != nullptr && keys[i].copying != ResolvedKey::copies &&
-            std::strcmp(earlier->key, resolved.row->extends_key) == 0) {
-          keys[i].copying = ResolvedKey::copied;
+      for (std::size_t i = keys.size(); i > 0; --i) {
+        ResolvedKey& before = keys[i - 1];
+        if (before.row != nullptr && before.copying != ResolvedKey::copies &&
+            std::strcmp(before.row->key, resolved.row->extends_key) == 0) {
+          before.copying = ResolvedKey::copied;
           resolved.copying = ResolvedKey::copies;
           break;
         }
-        if (keys[i].copying == ResolvedKey::copied) break;
+        if (before.copying == ResolvedKey::copied) break;
       }
     }
     keys.push_back(resolved);

@@ -247,9 +247,12 @@ std::vector<std::string> time_zone_names() {
                            list.begin() + static_cast<std::ptrdiff_t>(end));
     if (line.size() > 2 && (line[0] == 'Z' || line[0] == 'L') && line[1] == ' ') {
       std::size_t from = 2;
-      if (line[0] == 'L') from = line.find(' ', 2) + 1;  // the link's own name is second
+      if (line[0] == 'L') {
+        const std::size_t space = line.find(' ', 2);  // the link's own name is second
+        from = space == std::string::npos ? line.size() : space + 1;
+      }
       const std::size_t to = line.find(' ', from);
-      if (from != 0) names.push_back(line.substr(from, to == std::string::npos ? to : to - from));
+      if (from < line.size()) names.push_back(line.substr(from, to == std::string::npos ? to : to - from));
     }
     start = end + 1;
   }
