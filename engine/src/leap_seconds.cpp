@@ -110,6 +110,17 @@ constexpr I128 seconds_per_week = 604800;
 constexpr char malformed_gps[] =
     "Error: malformed GPS time; it is gps: and seconds, or gps:WEEK:SECONDS, with any decimals.";
 
+// The UTC instant of a reading on the TAI scale, as a reader answers:
+// read_rejected with the table's message where it does not reach the reading.
+int read_in_utc(const Instant& tai, Instant& instant) {
+  const char* message = nullptr;
+  if (!tai_to_utc(tai, instant, message)) {
+    show_message(message);
+    return read_rejected;
+  }
+  return read_done;
+}
+
 // The UTC instant of GPS seconds (whole and the digits after them) since
 // the scale's zero, as a reader answers.
 int read_gps_seconds(const CountText& count, Instant& instant, const CountScale& scale = gps_seconds) {
@@ -118,12 +129,7 @@ int read_gps_seconds(const CountText& count, Instant& instant, const CountScale&
     raise_range_error();
     return read_done;
   }
-  const char* message = nullptr;
-  if (!tai_to_utc(instant_of_units(units), instant, message)) {
-    show_message(message);
-    return read_rejected;
-  }
-  return read_done;
+  return read_in_utc(instant_of_units(units), instant);
 }
 
 // The whole GPS seconds of a UTC instant; false before the table.
@@ -217,13 +223,7 @@ int read_gps(const char* text, std::size_t length, Instant& instant) {
       plain = p == end && whole < static_cast<U64>(seconds_per_week);
     }
     if (plain) {
-      const Instant tai{gps_seconds.epoch + week * static_cast<U64>(seconds_per_week) + whole, 0};
-      const char* message = nullptr;
-      if (!tai_to_utc(tai, instant, message)) {
-        show_message(message);
-        return read_rejected;
-      }
-      return read_done;
+      return read_in_utc({gps_seconds.epoch + week * static_cast<U64>(seconds_per_week) + whole, 0}, instant);
     }
   }
   const char* colon = static_cast<const char*>(std::memchr(count, ':', static_cast<std::size_t>(end - count)));
@@ -316,12 +316,7 @@ int read_tai_dated_text(const char* text, std::size_t length, Instant& instant) 
   Instant tai;
   const int result = read_dated_text(text, length, tai);
   if (result != read_done || range_error_raised()) return result;
-  const char* message = nullptr;
-  if (!tai_to_utc(tai, instant, message)) {
-    show_message(message);
-    return read_rejected;
-  }
-  return read_done;
+  return read_in_utc(tai, instant);
 }
 
 }  // namespace tessarin
