@@ -2,6 +2,7 @@
 #include <limits>
 #include <string>
 
+#include "tessarin/calendar_text.hpp"
 #include "tessarin/julian_gregorian.hpp"
 #include "tessarin/text.hpp"
 #include "tessarin/time_zone.hpp"
@@ -215,9 +216,8 @@ std::string posix_rule_of_windows_zone(const WindowsZoneRule& rule) {
     } else {
       // Any other date every year: "Jn" counts the days of a year without
       // 29 February (J60 is 1 March in every year).
-      constexpr int days_before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
       part += 'J';
-      part += std::to_string(days_before[at.month - 1] + at.day);
+      part += std::to_string(days_before_month.of[0][at.month - 1] + static_cast<std::uint32_t>(at.day));
     }
     part += '/';
     part += clock(at.hour * 3600 + at.minute * 60 + at.second);
