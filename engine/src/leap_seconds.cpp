@@ -132,13 +132,12 @@ int read_gps_seconds(const CountText& count, Instant& instant, const CountScale&
   return read_in_utc(instant_of_units(units), instant);
 }
 
-// The whole GPS seconds of a UTC instant; false before the table.
-bool gps_seconds_of(const Instant& instant, I128& seconds) {
-  Instant tai;
-  const char* message = nullptr;
-  if (!utc_to_tai(instant, tai, message)) return false;
-  seconds = ticks_at(units_since_epoch(tai, gps_seconds), gps_seconds, 0);
-  return true;
+// The whole GPS seconds of a TAI instant (its part of a second dropped
+// towards the past, as a count's floor does): from the scale's zero on,
+// without 128-bit arithmetic.
+I128 gps_whole_seconds(const Instant& tai) {
+  if (tai.seconds >= gps_seconds.epoch) return static_cast<I128>(tai.seconds - gps_seconds.epoch);
+  return ticks_at(units_since_epoch(tai, gps_seconds), gps_seconds, 0);
 }
 
 }  // namespace
@@ -264,25 +263,14 @@ char* put_gps(const Instant& instant, char* out) {
   const char* message = nullptr;
   if (!utc_to_tai(instant, tai, message)) return nullptr;
   std::memcpy(out, "gps:", 4);
-  // From GPS time's zero on, the whole seconds after it (the part of one
-  // dropped, as the count's floor does).
-  if (tai.seconds >= gps_seconds.epoch) return put_decimal(out + 4, tai.seconds - gps_seconds.epoch);
-  return put_count(out + 4, ticks_at(units_since_epoch(tai, gps_seconds), gps_seconds, 0), 0);
+  return put_count(out + 4, gps_whole_seconds(tai), 0);
 }
 
 char* put_gps_week(const Instant& instant, char* out) {
   Instant tai;
   const char* message = nullptr;
   if (!utc_to_tai(instant, tai, message)) return nullptr;
-  if (tai.seconds >= gps_seconds.epoch) {
-    const U64 since = tai.seconds - gps_seconds.epoch;
-    std::memcpy(out, "gps:", 4);
-    out = put_decimal(out + 4, since / static_cast<U64>(seconds_per_week));
-    *out++ = ':';
-    return put_decimal(out, since % static_cast<U64>(seconds_per_week));
-  }
-  I128 seconds;
-  if (!gps_seconds_of(instant, seconds)) return nullptr;
+  const I128 seconds = gps_whole_seconds(tai);
   // Weeks before GPS time's zero are negative, their seconds still 0 up.
   I128 week = seconds / seconds_per_week;
   if (seconds % seconds_per_week < 0) --week;
