@@ -353,25 +353,28 @@ const char* read_day_first(Words& words, WordedDate& worded, bool& not_mine) {
 namespace {
 // The pairs of letters that begin a month's or a weekday's name, in lower
 // case: bit (second - 'a') of pairs[first - 'a'].
-constexpr std::array<std::uint32_t, 26> date_word_pairs = [] {
-  std::array<std::uint32_t, 26> pairs{};
-  const auto add = [&pairs](const char* name) {
-    pairs[static_cast<std::size_t>((name[0] | 0x20) - 'a')] |= std::uint32_t{1}
-                                                                 << ((name[1] | 0x20) - 'a');
+// Of each pair of first letters, bit n set where some name's third letter
+// is the nth: a word's first three letters tell most words apart.
+constexpr std::array<std::uint32_t, 26 * 26> date_word_triples = [] {
+  std::array<std::uint32_t, 26 * 26> triples{};
+  const auto add = [&triples](const char* name) {
+    const auto letter = [name](int i) { return static_cast<std::size_t>((name[i] | 0x20) - 'a'); };
+    triples[letter(0) * 26 + letter(1)] |= std::uint32_t{1} << letter(2);
   };
   for (const auto& name : month_names) add(name);
   for (const auto& name : weekday_names) add(name);
-  return pairs;
+  return triples;
 }();
 }  // namespace
 
 bool is_date_word(const char* word, const char* word_end) {
-  // Most words of a log begin with a pair no name does ("Started", "vm").
+  // Most words of a log begin with three letters no name does ("Started",
+  // "Session").
   if (word_end - word < 3) return false;
-  const int first = (word[0] | 0x20) - 'a';
-  const int second = (word[1] | 0x20) - 'a';
-  if (first < 0 || first >= 26 || second < 0 || second >= 26 ||
-      ((date_word_pairs[static_cast<std::size_t>(first)] >> second) & 1) == 0) {
+  const auto letter = [word](int i) { return static_cast<unsigned>((word[i] | 0x20) - 'a'); };
+  const unsigned first = letter(0), second = letter(1), third = letter(2);
+  if (first >= 26 || second >= 26 || third >= 26 ||
+      ((date_word_triples[first * 26 + second] >> third) & 1) == 0) {
     return false;
   }
   return month_named(word, word_end) != 0 || weekday_named(word, word_end) != 0;

@@ -104,8 +104,13 @@ extern const LengthsAskedFirst asked_before_readers_of_first;
 // What each character is to a search for texts: one that some notation's
 // text may begin with (a digit, or one that has readers in readers_of_first
 // or identifiers_of_first), and an ASCII letter or digit (no text begins
-// after one).
-enum CharacterClass : unsigned char { begins_texts = 1, letter_or_digit = 2 };
+// after one), and of those which.
+enum CharacterClass : unsigned char {
+  begins_texts = 1,
+  letter_or_digit = 2,
+  ascii_letter = 4,
+  ascii_digit = 8,
+};
 struct CharacterClasses {
   unsigned char of[256];
 };

@@ -769,8 +769,10 @@ constexpr CharacterClasses character_classes = [] {
     const char character = static_cast<char>(c);
     const bool begins = is_decimal_digit(character) || readers_of_first.row[c][0] != nullptr ||
                         identifiers_of_first.row[c][0] != nullptr;
-    classes.of[c] = static_cast<unsigned char>((begins ? begins_texts : 0) |
-                                               (is_ascii_alnum(character) ? letter_or_digit : 0));
+    classes.of[c] = static_cast<unsigned char>(
+        (begins ? begins_texts : 0) | (is_ascii_alnum(character) ? letter_or_digit : 0) |
+        (is_ascii_letter(character) ? ascii_letter : 0) |
+        (is_decimal_digit(character) ? ascii_digit : 0));
   }
   return classes;
 }();

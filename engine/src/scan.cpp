@@ -1,6 +1,7 @@
 #include "tessarin/scan.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "notation_index.hpp"
@@ -43,54 +44,93 @@ bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
   return true;
 }
 
-// Where the search goes on from the word of letters at line[at]: at itself
-// where the word may begin a timestamp, else the end of its letters. The
-// words that notations' texts begin with are a date's ("Thu", "Dec"), one
-// that digits follow ("U1798084862", "excel1904:"), a name before ":", "("
-// or "-" ("filetime:", "ObjectId(", "urn:uuid:", a UUID's "deadbeef-"),
-// short ones before blanks and a digit ("JD 2461033.5"), and an
-// identifier's letters and digits of its length. Any other ("Started",
-// "Session 42") is a word of the line.
-[[gnu::noinline]] std::size_t word_passed(const char* line, std::size_t length, std::size_t at) {
-  std::size_t letters_end = at + 1;
-  while (letters_end < length && is_ascii_letter(line[letters_end])) ++letters_end;
+// What the search knows of a character: CharacterClass's bits.
+[[gnu::always_inline]] inline unsigned class_of(char c) {
+  return character_classes.of[static_cast<unsigned char>(c)];
+}
+
+// Eight characters at once, a bit for each: the high bit of its byte.
+// Every sum below stays within its byte (each byte is first made less
+// than 0x80), so no byte carries into the next.
+constexpr U64 each_byte = 0x0101010101010101;
+constexpr U64 high_bits = 0x8080808080808080;
+
+[[gnu::always_inline]] inline U64 eight_at(const char* at) {
+  U64 bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes;
+}
+
+// Of bytes each below 0x80, those at least low.
+constexpr U64 at_least(U64 seven_bits, unsigned char low) {
+  return (seven_bits + (0x80 - low) * each_byte) & high_bits;
+}
+
+constexpr U64 letters_of(U64 bytes) {
+  const U64 lower = (bytes | 0x20 * each_byte) & 0x7f * each_byte;
+  return at_least(lower, 'a') & ~at_least(lower, 'z' + 1) & ~bytes & high_bits;
+}
+
+constexpr U64 digits_of(U64 bytes) {
+  const U64 seven = bytes & 0x7f * each_byte;
+  return at_least(seven, '0') & ~at_least(seven, '9' + 1) & ~bytes & high_bits;
+}
+
+static_assert(letters_of(0x7b7a615b5a41402f) == 0x0080800080800000);  // "/@AZ[az{"
+static_assert(letters_of(0xe1c1dac1ffe0c0ba) == 0);                  // the same with the high bit
+static_assert(digits_of(0x3a39302fb0b9ff00) == 0x0080800000000000);  // "\0\xff\xb9\xb0/09:"
+
+// The first place in [at, limit) whose character has no bit of the class
+// (ascii_letter, ascii_digit or letter_or_digit), or limit; eight
+// characters a step where eight remain.
+template <unsigned bit>
+[[gnu::always_inline]] inline std::size_t end_of_class(const char* line, std::size_t at,
+                                                       std::size_t limit) {
+  while (limit - at >= 8) {
+    const U64 bytes = eight_at(line + at);
+    const U64 in_class = bit == ascii_letter  ? letters_of(bytes)
+                         : bit == ascii_digit ? digits_of(bytes)
+                                              : letters_of(bytes) | digits_of(bytes);
+    const U64 others = ~in_class & high_bits;
+    if (others != 0) return at + static_cast<std::size_t>(std::countr_zero(others)) / 8;
+    at += 8;
+  }
+  while (at < limit && (class_of(line[at]) & bit) != 0) ++at;
+  return at;
+}
+
+// Whether the word of letters line[at, letters_end) is passed, a word of
+// the line: the words that notations' texts begin with are a date's
+// ("Thu", "Dec"), one that digits follow ("U1798084862", "excel1904:"), a
+// name before ":", "(" or "-" ("filetime:", "ObjectId(", "urn:uuid:", a
+// UUID's "deadbeef-"), short ones before blanks and a digit ("JD
+// 2461033.5"), and an identifier's letters and digits of its length. Any
+// other ("Started", "Session 42") is a word of the line.
+[[gnu::always_inline]] inline bool is_word_passed(const char* line, std::size_t length,
+                                                  std::size_t at, std::size_t letters_end) {
   const std::size_t letters = letters_end - at;
   const char after = letters_end < length ? line[letters_end] : '\0';
-  if (is_decimal_digit(after) || after == ':' || after == '(' || after == '-') return at;
+  if ((class_of(after) & ascii_digit) != 0 || after == ':' || after == '(' || after == '-') {
+    return false;
+  }
   if (letters <= 3 && after == ' ') {
     std::size_t next = letters_end + 1;
     while (next < length && line[next] == ' ') ++next;
-    if (next < length && is_decimal_digit(line[next])) return at;
+    if (next < length && is_decimal_digit(line[next])) return false;
   }
-  if (letters <= 9 && is_date_word(line + at, line + letters_end)) return at;
+  if (letters >= 3 && letters <= 9 && is_date_word(line + at, line + letters_end)) return false;
   const U64 lengths = identifiers_of_first.lengths[static_cast<unsigned char>(line[at])];
-  return letters < 64 && ((lengths >> letters) & 1) != 0 ? at : letters_end;
+  return letters >= 64 || ((lengths >> letters) & 1) == 0;
 }
 
-// The first place in [from, length) whose character some notation's text
-// may begin with, after no letter or digit (inside a word no timestamp
-// begins), or length where none is. Apart, for its few registers: it looks
-// at every character of a line.
-[[gnu::noinline]] std::size_t next_beginning(const char* line, std::size_t length,
-                                             std::size_t from) {
-  const auto class_of = [line](std::size_t at) {
-    return character_classes.of[static_cast<unsigned char>(line[at])];
-  };
-  unsigned before = from > 0 ? class_of(from - 1) : 0;
-  for (std::size_t at = from; at < length;) {
-    const unsigned here = class_of(at);
-    if ((here & begins_texts) != 0 && (before & letter_or_digit) == 0) {
-      if (!is_ascii_letter(line[at])) return at;
-      const std::size_t passed = word_passed(line, length, at);
-      if (passed == at) return at;
-      at = passed;
-      before = letter_or_digit;
-      continue;
-    }
-    before = here;
-    ++at;
-  }
-  return length;
+// Where the search goes on after a place at which no text begins: past the
+// word or number there and the character after it (no text begins inside
+// a word, nor just after one), or past its one character.
+[[gnu::always_inline]] inline std::size_t after_place(const char* line, std::size_t length,
+                                                      std::size_t at) {
+  if ((class_of(line[at]) & letter_or_digit) == 0) return at + 1;
+  return end_of_class<letter_or_digit>(line, at + 1, length) + 1;
 }
 
 // What a character is to a text that may end before it: nothing, an end
@@ -113,8 +153,15 @@ constexpr struct EndCharacters {
 // The first place in [at, most] where a text may end before line[place]
 // (the line's end is one), or most + 1 where none is; most <= length.
 std::size_t next_end(const char* line, std::size_t length, std::size_t at, std::size_t most) {
+  const auto kind_at = [line](std::size_t place) {
+    return end_characters.kind[static_cast<unsigned char>(line[place])];
+  };
   for (;; ++at) {
-    while (at < most && end_characters.kind[static_cast<unsigned char>(line[at])] == goes_on) ++at;
+    while (at < most && most - at >= 4 &&
+           (kind_at(at) | kind_at(at + 1) | kind_at(at + 2) | kind_at(at + 3)) == goes_on) {
+      at += 4;
+    }
+    while (at < most && kind_at(at) == goes_on) ++at;
     if (at >= length) return at;
     const EndKind kind = end_characters.kind[static_cast<unsigned char>(line[at])];
     if (kind == ends || kind == breaks) return at;
@@ -139,29 +186,24 @@ bool may_go_on(const char* line, std::size_t length, std::size_t at) {
   while (at < length && (line[at] == ' ' || line[at] == '\t')) ++at;
   if (at == length) return false;
   const char c = line[at];
+  if ((class_of(c) & ascii_digit) != 0) return true;
   const char next = at + 1 < length ? line[at + 1] : '\0';
-  if (is_decimal_digit(c) || c == '(' || ((c == '+' || c == '-') && is_decimal_digit(next))) {
-    return true;
-  }
+  if (c == '(' || ((c == '+' || c == '-') && is_decimal_digit(next))) return true;
   // A zone or annotation in brackets: "[Europe/Berlin]", "[+01:00]".
-  if (c == '[' && (((next | 0x20) >= 'a' && (next | 0x20) <= 'z') || next == '+' || next == '-' ||
-                   next == '!')) {
-    return true;
-  }
-  if (c == 'm' && at + 1 < length && line[at + 1] == '=') return true;
+  if (c == '[') return is_ascii_letter(next) || next == '+' || next == '-' || next == '!';
+  if (c == 'm' && next == '=') return true;
   // A month's or a weekday's abbreviation: "24 Dec 2026", "Thu Dec 24".
-  if (at + 3 <= length && (at + 3 == length || !is_ascii_alnum(line[at + 3])) &&
-      is_ascii_alnum(line[at + 1]) && is_ascii_alnum(line[at + 2]) &&
-      !is_decimal_digit(c) && !is_decimal_digit(line[at + 1]) && !is_decimal_digit(line[at + 2])) {
+  if (is_ascii_letter(next) && at + 2 < length && is_ascii_letter(line[at + 2]) &&
+      (at + 3 == length || !is_ascii_alnum(line[at + 3]))) {
     return true;
   }
-  std::size_t capitals = 0;
+  if (c < 'A' || c > 'Z') return false;
+  std::size_t capitals = 1;
   while (at + capitals < length && line[at + capitals] >= 'A' && line[at + capitals] <= 'Z') {
     ++capitals;
   }
   const std::size_t after = at + capitals;
-  return capitals >= 1 && capitals <= 5 &&
-         (after == length || !is_ascii_alnum(line[after]) || capitals == 3);
+  return capitals <= 5 && (after == length || !is_ascii_alnum(line[after]) || capitals == 3);
 }
 
 // The readers asked at most this often for the texts of one place.
@@ -312,36 +354,54 @@ bool take_longest(Place& place, FoundTimestamp& found, Instant& instant) {
 
 bool find_timestamp(const char* line, std::size_t length, std::size_t from,
                     const Notation* numbers, FoundTimestamp& found, Instant& instant) {
-  for (std::size_t start = next_beginning(line, length, from); start < length;
-       start = next_beginning(line, length, start + 1)) {
-    if (!may_begin_at(line, length, start)) continue;
+  if (from >= length) return false;
+  // No text begins inside a word, nor just after one.
+  std::size_t at = from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
+                       ? after_place(line, length, from)
+                       : from;
+  for (;;) {
+    // Here at is the line's start or follows no letter or digit.
+    while (at < length && (class_of(line[at]) & (begins_texts | letter_or_digit)) == 0) ++at;
+    if (at >= length) return false;
+    const unsigned here = class_of(line[at]);
+    if ((here & begins_texts) == 0) {
+      at = after_place(line, length, at);
+      continue;
+    }
+    if ((here & ascii_letter) != 0) {
+      const std::size_t letters_end = end_of_class<ascii_letter>(line, at + 1, length);
+      if (is_word_passed(line, length, at, letters_end)) {
+        at = letters_end + 1;
+        continue;
+      }
+    }
     // A header's name before its date is kept as it is ("Date: ..."): the
     // date is found after it.
-    if (length - start > 5 && (line[start] | 0x20) == 'd' &&
-        std::memcmp(line + start + 1, "ate:", 4) == 0) {
+    if (!may_begin_at(line, length, at) ||
+        (length - at > 5 && (line[at] | 0x20) == 'd' && std::memcmp(line + at + 1, "ate:", 4) == 0)) {
+      at = after_place(line, length, at);
       continue;
     }
     // Digits alone before an end that no word of a timestamp follows
     // ("systemd[1]:", "Session 42 of"): no count without one given, and no
     // identifier of their length, so no text begins here. As the texts of
     // the place would say, without making them.
-    if (numbers == nullptr && is_decimal_digit(line[start])) {
-      std::size_t end = start + 1;
-      while (end < length && is_decimal_digit(line[end])) ++end;
-      const std::size_t digits = end - start;
+    if (numbers == nullptr && (here & ascii_digit) != 0) {
+      const std::size_t end = end_of_class<ascii_digit>(line, at + 1, length);
+      const std::size_t digits = end - at;
       const EndKind kind =
           end < length ? end_characters.kind[static_cast<unsigned char>(line[end])] : breaks;
       if ((kind == ends || kind == breaks) &&
           (digits >= 64 || ((identifiers_after_digits.lengths[0] >> digits) & 1) == 0) &&
           (kind == breaks || !may_go_on(line, length, end))) {
-        start = end - 1;
+        at = end + 1;
         continue;
       }
     }
-    Place place(line, length, start, numbers);
+    Place place(line, length, at, numbers);
     if (take_longest(place, found, instant)) return true;
+    at = after_place(line, length, at);
   }
-  return false;
 }
 
 }  // namespace tessarin
