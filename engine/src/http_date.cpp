@@ -350,33 +350,34 @@ const char* read_day_first(Words& words, WordedDate& worded, bool& not_mine) {
 
 }  // namespace
 
-namespace {
-// The pairs of letters that begin a month's or a weekday's name, in lower
-// case: bit (second - 'a') of pairs[first - 'a'].
-// Of each pair of first letters, bit n set where some name's third letter
-// is the nth: a word's first three letters tell most words apart.
-constexpr std::array<std::uint32_t, 26 * 26> date_word_triples = [] {
-  std::array<std::uint32_t, 26 * 26> triples{};
-  const auto add = [&triples](const char* name) {
-    const auto letter = [name](int i) { return static_cast<std::size_t>((name[i] | 0x20) - 'a'); };
-    triples[letter(0) * 26 + letter(1)] |= std::uint32_t{1} << letter(2);
+// The names' first three letters as keys, each in a slot of its own: a
+// multiplier is tried until no two keys share one.
+constexpr DateWordKeys date_word_keys = [] {
+  std::array<std::uint32_t, 19> keys{};
+  std::size_t count = 0;
+  const auto add = [&keys, &count](const char* name) {
+    keys[count++] = (static_cast<std::uint32_t>(name[0] | 0x20)) |
+                    (static_cast<std::uint32_t>(name[1] | 0x20) << 8) |
+                    (static_cast<std::uint32_t>(name[2] | 0x20) << 16);
   };
   for (const auto& name : month_names) add(name);
   for (const auto& name : weekday_names) add(name);
-  return triples;
+  for (std::uint64_t multiplier = 0x9E3779B97F4A7C15;; multiplier += 0x2545F4914F6CDD1E) {
+    DateWordKeys found{multiplier | 1, {}};
+    bool apart = true;
+    for (const std::uint32_t key : keys) {
+      std::uint32_t& slot = found.slot[found.slot_of(key)];
+      apart = apart && slot == 0;
+      slot = key;
+    }
+    if (apart) return found;
+  }
 }();
-}  // namespace
 
 bool is_date_word(const char* word, const char* word_end) {
-  // Most words of a log begin with three letters no name does ("Started",
-  // "Session").
   if (word_end - word < 3) return false;
-  const auto letter = [word](int i) { return static_cast<unsigned>((word[i] | 0x20) - 'a'); };
-  const unsigned first = letter(0), second = letter(1), third = letter(2);
-  if (first >= 26 || second >= 26 || third >= 26 ||
-      ((date_word_triples[first * 26 + second] >> third) & 1) == 0) {
-    return false;
-  }
+  const auto byte = [word](int i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(word[i])); };
+  if (!may_be_date_word(byte(0) | byte(1) << 8 | byte(2) << 16)) return false;
   return month_named(word, word_end) != 0 || weekday_named(word, word_end) != 0;
 }
 

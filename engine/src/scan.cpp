@@ -107,19 +107,32 @@ template <unsigned bit>
 // UUID's "deadbeef-"), short ones before blanks and a digit ("JD
 // 2461033.5"), and an identifier's letters and digits of its length. Any
 // other ("Started", "Session 42") is a word of the line.
+//
+// letters is the word's length, after the character after it ('\0' at the
+// line's end), and first the word's first bytes from its lowest (three at
+// least where letters >= 3).
 [[gnu::always_inline]] inline bool is_word_passed(const char* line, std::size_t length,
-                                                  std::size_t at, std::size_t letters_end) {
-  const std::size_t letters = letters_end - at;
-  const char after = letters_end < length ? line[letters_end] : '\0';
-  if ((class_of(after) & ascii_digit) != 0 || after == ':' || after == '(' || after == '-') {
-    return false;
-  }
+                                                  std::size_t at, std::size_t letters, char after,
+                                                  U64 first) {
+  // A digit, ':', '(' or '-' after the letters: all below 64.
+  constexpr U64 going_on = [] {
+    U64 bits = 0;
+    for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', '(', '-'}) {
+      bits |= U64{1} << c;
+    }
+    return bits;
+  }();
+  const auto after_byte = static_cast<unsigned char>(after);
+  if (after_byte < 64 && ((going_on >> after_byte) & 1) != 0) return false;
   if (letters <= 3 && after == ' ') {
-    std::size_t next = letters_end + 1;
+    std::size_t next = at + letters + 1;
     while (next < length && line[next] == ' ') ++next;
     if (next < length && is_decimal_digit(line[next])) return false;
   }
-  if (letters >= 3 && letters <= 9 && is_date_word(line + at, line + letters_end)) return false;
+  if (letters >= 3 && letters <= 9 && may_be_date_word(first) &&
+      is_date_word(line + at, line + at + letters)) {
+    return false;
+  }
   const U64 lengths = identifiers_of_first.lengths[static_cast<unsigned char>(line[at])];
   return letters >= 64 || ((lengths >> letters) & 1) == 0;
 }
@@ -352,26 +365,45 @@ bool take_longest(Place& place, FoundTimestamp& found, Instant& instant) {
 
 }  // namespace
 
-bool find_timestamp(const char* line, std::size_t length, std::size_t from,
-                    const Notation* numbers, FoundTimestamp& found, Instant& instant) {
-  if (from >= length) return false;
-  // No text begins inside a word, nor just after one.
-  std::size_t at = from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
-                       ? after_place(line, length, from)
-                       : from;
+namespace {
+
+// The first place in [at, length) where the texts that begin are offered
+// to the readers, or length where none is; at is the line's start or
+// follows no letter or digit. Apart, with its few registers: it looks at
+// every character of a line.
+[[gnu::noinline]] std::size_t next_place(const char* line, std::size_t length, std::size_t at,
+                                         const Notation* numbers) {
   for (;;) {
-    // Here at is the line's start or follows no letter or digit.
     while (at < length && (class_of(line[at]) & (begins_texts | letter_or_digit)) == 0) ++at;
-    if (at >= length) return false;
+    if (at >= length) return length;
     const unsigned here = class_of(line[at]);
     if ((here & begins_texts) == 0) {
       at = after_place(line, length, at);
       continue;
     }
     if ((here & ascii_letter) != 0) {
-      const std::size_t letters_end = end_of_class<ascii_letter>(line, at + 1, length);
-      if (is_word_passed(line, length, at, letters_end)) {
-        at = letters_end + 1;
+      // The word's letters, in one load where eight characters remain.
+      std::size_t letters;
+      char after;
+      U64 first;
+      if (length - at >= 8) {
+        first = eight_at(line + at);
+        const U64 others = ~letters_of(first) & high_bits;
+        letters = others != 0 ? static_cast<std::size_t>(std::countr_zero(others)) / 8
+                              : end_of_class<ascii_letter>(line, at + 8, length) - at;
+        after = letters < 8 ? static_cast<char>(first >> (8 * letters))
+                : at + letters < length ? line[at + letters]
+                                        : '\0';
+      } else {
+        letters = end_of_class<ascii_letter>(line, at + 1, length) - at;
+        after = at + letters < length ? line[at + letters] : '\0';
+        first = 0;
+        for (std::size_t i = 0; i < 3 && i < letters; ++i) {
+          first |= U64{static_cast<unsigned char>(line[at + i])} << (8 * i);
+        }
+      }
+      if (is_word_passed(line, length, at, letters, after, first)) {
+        at += letters + 1;
         continue;
       }
     }
@@ -398,10 +430,25 @@ bool find_timestamp(const char* line, std::size_t length, std::size_t from,
         continue;
       }
     }
+    return at;
+  }
+}
+
+}  // namespace
+
+bool find_timestamp(const char* line, std::size_t length, std::size_t from,
+                    const Notation* numbers, FoundTimestamp& found, Instant& instant) {
+  if (from >= length) return false;
+  // No text begins inside a word, nor just after one.
+  std::size_t at = from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
+                       ? after_place(line, length, from)
+                       : from;
+  for (at = next_place(line, length, at, numbers); at < length;
+       at = next_place(line, length, after_place(line, length, at), numbers)) {
     Place place(line, length, at, numbers);
     if (take_longest(place, found, instant)) return true;
-    at = after_place(line, length, at);
   }
+  return false;
 }
 
 }  // namespace tessarin

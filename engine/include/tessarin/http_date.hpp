@@ -16,7 +16,9 @@
 // fraction of a second is dropped.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "tessarin/instant.hpp"
 
@@ -28,6 +30,26 @@ int read_http_date(const char* text, std::size_t length, Instant& instant);
 // may begin with: a month's abbreviation or a weekday's name, abbreviated
 // or whole, in any case.
 bool is_date_word(const char* word, const char* word_end);
+
+// The first three letters of a month's abbreviation or a weekday's name,
+// in lower case, as the key c0 | c1 << 8 | c2 << 16: each in its slot.
+struct DateWordKeys {
+  std::uint64_t multiplier;
+  std::uint32_t slot[64];
+  constexpr std::size_t slot_of(std::uint32_t key) const {
+    return static_cast<std::size_t>((key * multiplier) >> 58);
+  }
+};
+extern const DateWordKeys date_word_keys;
+
+// Whether a word may be one of is_date_word's, as its first three
+// characters tell, in first (the first in the lowest byte; any bytes above
+// them): most words of a log are not ("Started", "Session"). A byte that
+// is no letter is never one of the key.
+inline bool may_be_date_word(std::uint64_t first) {
+  const auto key = static_cast<std::uint32_t>((first | 0x202020) & 0xFFFFFF);
+  return date_word_keys.slot[date_word_keys.slot_of(key)] == key;
+}
 
 inline constexpr char http_date_range_message[] = "Error: an HTTP date holds the years 1 to 9999.";
 char* put_http_date(const Instant& instant, char* out);
