@@ -355,20 +355,30 @@ template <class Ends, class Write>
 void LineConverter::scan_line(const char* line, const char* line_end, BlockResult& result) {
   ++result.lines;
   ByteBuffer& output = result.output;
-  const auto copy = [&output](const char* from, const char* to) { output.append(from, to); };
   const auto length = static_cast<std::size_t>(line_end - line);
+  // Room for the line's bytes, one written text and the LF; each text
+  // found after the first takes room for one more.
+  char* out = output.room(length + tessarin::longest_text + 1);
+  const auto copy = [&out](const char* from, const char* to) {
+    if (from != to) std::memcpy(out, from, static_cast<std::size_t>(to - from));
+    out += to - from;
+  };
   std::size_t at = 0;
   tessarin::FoundTimestamp found;
   tessarin::Instant instant;
   std::vector<std::string_view> messages;
-  while (tessarin::find_timestamp(line, length, at, numbers_, found, instant)) {
+  for (bool first = true; tessarin::find_timestamp(line, length, at, numbers_, found, instant);
+       first = false) {
+    if (!first) {
+      output.commit(out);
+      out = output.room(length - at + tessarin::longest_text + 1);
+    }
     copy(line + at, line + found.start);
     const char* message = found.message;
     if (message == nullptr) {
-      char* const room = output.room(tessarin::longest_text);
-      char* const written = row_->put(instant, room);
+      char* const written = row_->put(instant, out);
       if (written != nullptr) {
-        output.commit(written);
+        out = written;
       } else {
         message = row_->beyond;
       }
@@ -381,7 +391,8 @@ void LineConverter::scan_line(const char* line, const char* line_end, BlockResul
     at = found.start + found.length;
   }
   copy(line + at, line_end);
-  output.push('\n');
+  *out++ = '\n';
+  output.commit(out);
   for (const std::string_view message : messages) {
     result.failures.push_back({output.size(), result.lines, message});
   }
