@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "notation_index.hpp"
+#include "tessarin/calendar_text.hpp"
 #include "tessarin/http_date.hpp"
 
 namespace tessarin {
@@ -225,6 +226,25 @@ constexpr int most_texts_of_a_place = 12;
 // What the readers say of a text.
 enum class Answer { taken, refused, unknown };
 
+// What the readers say of the text line[start, end); found and instant
+// filled where it is taken (read, or of a valid form but out of range).
+Answer ask_readers(const char* line, std::size_t start, std::size_t end, const Notation* numbers,
+                   FoundTimestamp& found, Instant& instant) {
+  char text[longest_found_timestamp + 1];
+  const std::size_t size = end - start;
+  std::memcpy(text, line + start, size);
+  text[size] = '\0';
+  const char* message = nullptr;
+  Instant read_instant;
+  const bool read = read_timestamp_text(text, size, read_instant, message, numbers);
+  if (read || message == out_of_range_message) {
+    found = {start, size, read ? nullptr : message};
+    if (read) instant = read_instant;
+    return Answer::taken;
+  }
+  return message == unrecognised_message ? Answer::unknown : Answer::refused;
+}
+
 // The texts that begin at one place of a line, offered to the readers.
 class Place {
  public:
@@ -304,19 +324,7 @@ class Place {
   // instant filled where it is taken (read, or of a valid form but out of
   // range).
   Answer ask(std::size_t end, FoundTimestamp& found, Instant& instant) const {
-    char text[longest_found_timestamp + 1];
-    const std::size_t size = end - start_;
-    std::memcpy(text, line_ + start_, size);
-    text[size] = '\0';
-    const char* message = nullptr;
-    Instant read_instant;
-    const bool read = read_timestamp_text(text, size, read_instant, message, numbers_);
-    if (read || message == out_of_range_message) {
-      found = {start_, size, read ? nullptr : message};
-      if (read) instant = read_instant;
-      return Answer::taken;
-    }
-    return message == unrecognised_message ? Answer::unknown : Answer::refused;
+    return ask_readers(line_, start_, end, numbers_, found, instant);
   }
 
  private:
@@ -434,6 +442,46 @@ namespace {
   }
 }
 
+// A place where the Gregorian full form begins, "yyyy-mm-ddThh:mm:ss", as
+// most logs write their times: the text measured as its reader takes it,
+// with up to any digits of a second after '.' or ',', then "Z" or an offset
+// "+hh:mm", "+hhmm" or "+hh". No character of such a text may end one (its
+// colons and comma are followed by digits), so where one that may end it
+// follows, and no word that goes on a timestamp, it is the only text of
+// the place that take_longest would offer, and the readers' answer for it
+// is the place's. False, with nothing found, leaves the place to
+// take_longest: another shape, another end, or a text the readers do not
+// take.
+bool take_full_form(const char* line, std::size_t length, std::size_t start,
+                    const Notation* numbers, FoundTimestamp& found, Instant& instant) {
+  const std::size_t most = std::min(length, start + longest_found_timestamp);
+  const auto digit_at = [line, most](std::size_t at) {
+    return at < most && is_decimal_digit(line[at]);
+  };
+  std::size_t end = start + 19;
+  if (end < most && (line[end] == '.' || line[end] == ',') && digit_at(end + 1)) {
+    end += 2;
+    while (digit_at(end)) ++end;
+  }
+  if (end < most && (line[end] == 'Z' || line[end] == 'z')) {
+    ++end;
+  } else if (end < most && (line[end] == '+' || line[end] == '-') && digit_at(end + 1) &&
+             digit_at(end + 2)) {
+    end += 3;
+    if (end < most && line[end] == ':' && digit_at(end + 1) && digit_at(end + 2)) {
+      end += 3;
+    } else if (digit_at(end) && digit_at(end + 1)) {
+      end += 2;
+    }
+  }
+  if (next_end(line, length, end, most) != end) return false;
+  if (end < length && end_characters.kind[static_cast<unsigned char>(line[end])] != breaks &&
+      may_go_on(line, length, end)) {
+    return false;
+  }
+  return ask_readers(line, start, end, numbers, found, instant) == Answer::taken;
+}
+
 }  // namespace
 
 bool find_timestamp(const char* line, std::size_t length, std::size_t from,
@@ -445,6 +493,10 @@ bool find_timestamp(const char* line, std::size_t length, std::size_t from,
                        : from;
   for (at = next_place(line, length, at, numbers); at < length;
        at = next_place(line, length, after_place(line, length, at), numbers)) {
+    if (length - at >= 19 && line[at + 4] == '-' && has_full_calendar_shape(line + at) &&
+        take_full_form(line, length, at, numbers, found, instant)) {
+      return true;
+    }
     Place place(line, length, at, numbers);
     if (take_longest(place, found, instant)) return true;
   }

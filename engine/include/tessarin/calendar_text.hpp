@@ -154,6 +154,18 @@ constexpr std::uint32_t byte_at(U64 bytes, unsigned index) {
          fields.hour < 24 && fields.minute < 60 && fields.second < 60;
 }
 
+// Whether bytes 0 to 18 of text have the Gregorian full form's shape,
+// "yyyy-mm-ddThh:mm:ss" ("t" for "T"), in read_full_calendar_form's loads;
+// its fields are not judged.
+[[gnu::always_inline]] inline bool has_full_calendar_shape(const char* text) {
+  constexpr detail::EightByteForm date = detail::eight_byte_form("0000-00-");
+  constexpr detail::EightByteForm day = detail::eight_byte_form("00t00:00");
+  constexpr detail::EightByteForm time = detail::eight_byte_form("00:00:00");
+  U64 values;
+  return (detail::misfits(text, date, values) | detail::misfits(text + 8, day, values) |
+          detail::misfits(text + 11, time, values)) == 0;
+}
+
 struct MonthDay {
   std::uint32_t month;  // [1, 12]
   std::uint32_t day;    // [1, 31]
