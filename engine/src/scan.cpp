@@ -196,7 +196,8 @@ std::size_t next_end(const char* line, std::size_t length, std::size_t at, std::
 // capitals ("CET", "PM"), "GMT+0100", Go's "m=+0.00028". Only such words
 // are offered to the readers as more of a text they took or did not know:
 // a word of the line's own ("WARNING", "vm") ends the search there.
-bool may_go_on(const char* line, std::size_t length, std::size_t at) {
+[[gnu::always_inline]] inline bool may_go_on(const char* line, std::size_t length,
+                                             std::size_t at) {
   while (at < length && (line[at] == ' ' || line[at] == '\t')) ++at;
   if (at == length) return false;
   const char c = line[at];
