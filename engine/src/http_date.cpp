@@ -362,7 +362,8 @@ constexpr DateWordKeys date_word_keys = [] {
   };
   for (const auto& name : month_names) add(name);
   for (const auto& name : weekday_names) add(name);
-  for (std::uint64_t multiplier = 0x9E3779B97F4A7C15;; multiplier += 0x2545F4914F6CDD1E) {
+  for (std::uint64_t multiplier = 0x9E3779B97F4A7C15;;
+       multiplier = detail::wrapping_add(multiplier, 0x2545F4914F6CDD1E)) {
     DateWordKeys found{multiplier | 1, {}};
     bool apart = true;
     for (const std::uint32_t key : keys) {

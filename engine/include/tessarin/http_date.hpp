@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "tessarin/instant.hpp"
+#include "tessarin/wide.hpp"
 
 namespace tessarin {
 
@@ -37,7 +38,7 @@ struct DateWordKeys {
   std::uint64_t multiplier;
   std::uint32_t slot[64];
   constexpr std::size_t slot_of(std::uint32_t key) const {
-    return static_cast<std::size_t>((key * multiplier) >> 58);
+    return static_cast<std::size_t>(detail::wrapping_mul(key, multiplier) >> 58);
   }
 };
 extern const DateWordKeys date_word_keys;
