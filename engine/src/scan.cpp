@@ -443,18 +443,33 @@ namespace {
   }
 }
 
-// A place where the Gregorian full form begins, "yyyy-mm-ddThh:mm:ss", as
-// most logs write their times: the text measured as its reader takes it,
-// with up to any digits of a second after '.' or ',', then "Z" or an offset
-// "+hh:mm", "+hhmm" or "+hh". No character of such a text may end one (its
-// colons and comma are followed by digits), so where one that may end it
-// follows, and no word that goes on a timestamp, it is the only text of
-// the place that take_longest would offer, and the readers' answer for it
-// is the place's. False, with nothing found, leaves the place to
-// take_longest: another shape, another end, or a text the readers do not
-// take.
-bool take_full_form(const char* line, std::size_t length, std::size_t start,
-                    const Notation* numbers, FoundTimestamp& found, Instant& instant) {
+// Two shapes in which most logs write their times are measured as their
+// readers take them, so that a place of one asks the readers for its one
+// text instead of making its texts one by one (take_longest). A text
+// measured so holds no end that words which go on no timestamp follow: its
+// colons and comma are followed by digits, its one blank by an offset. So
+// where a character that may end a text follows it, and no word that goes
+// on a timestamp, it is the longest text that take_longest would offer,
+// and the readers' answer for it the place's where they take it. False,
+// with nothing found, leaves the place to take_longest.
+[[gnu::always_inline]] inline bool take_measured(const char* line, std::size_t length,
+                                                 std::size_t start, std::size_t end,
+                                                 const Notation* numbers, FoundTimestamp& found,
+                                                 Instant& instant) {
+  if (next_end(line, length, end, std::min(length, start + longest_found_timestamp)) != end) {
+    return false;
+  }
+  if (end < length && end_characters.kind[static_cast<unsigned char>(line[end])] != breaks &&
+      may_go_on(line, length, end)) {
+    return false;
+  }
+  return ask_readers(line, start, end, numbers, found, instant) == Answer::taken;
+}
+
+// The end of the Gregorian full form at line[start] (its shape known,
+// "yyyy-mm-ddThh:mm:ss"), as its reader takes it: digits of a second after
+// '.' or ',', then "Z" or an offset "+hh:mm", "+hhmm" or "+hh".
+std::size_t full_form_end(const char* line, std::size_t length, std::size_t start) {
   const std::size_t most = std::min(length, start + longest_found_timestamp);
   const auto digit_at = [line, most](std::size_t at) {
     return at < most && is_decimal_digit(line[at]);
@@ -475,12 +490,31 @@ bool take_full_form(const char* line, std::size_t length, std::size_t start,
       end += 2;
     }
   }
-  if (next_end(line, length, end, most) != end) return false;
-  if (end < length && end_characters.kind[static_cast<unsigned char>(line[end])] != breaks &&
-      may_go_on(line, length, end)) {
-    return false;
+  return end;
+}
+
+// The end of the Common Log Format's date at line[start],
+// "dd/Mon/yyyy:hh:mm:ss" and " +hhmm", or start where the text has not
+// that shape (the month's letters are the reader's to judge).
+std::size_t common_log_date_end(const char* line, std::size_t length, std::size_t start) {
+  constexpr detail::EightByteForm year_hour = detail::eight_byte_form("0000:00:");
+  constexpr detail::EightByteForm time = detail::eight_byte_form("00:00:00");
+  const char* const text = line + start;
+  U64 values;
+  if (length - start < 20 || !is_decimal_digit(text[0]) || !is_decimal_digit(text[1]) ||
+      text[2] != '/' || !is_ascii_letter(text[3]) || !is_ascii_letter(text[4]) ||
+      !is_ascii_letter(text[5]) || text[6] != '/' ||
+      (detail::misfits(text + 7, year_hour, values) | detail::misfits(text + 12, time, values)) !=
+          0) {
+    return start;
   }
-  return ask_readers(line, start, end, numbers, found, instant) == Answer::taken;
+  std::size_t end = start + 20;
+  if (length - end >= 6 && line[end] == ' ' && (line[end + 1] == '+' || line[end + 1] == '-') &&
+      is_decimal_digit(line[end + 2]) && is_decimal_digit(line[end + 3]) &&
+      is_decimal_digit(line[end + 4]) && is_decimal_digit(line[end + 5])) {
+    end += 6;
+  }
+  return end;
 }
 
 }  // namespace
@@ -494,9 +528,14 @@ bool find_timestamp(const char* line, std::size_t length, std::size_t from,
                        : from;
   for (at = next_place(line, length, at, numbers); at < length;
        at = next_place(line, length, after_place(line, length, at), numbers)) {
-    if (length - at >= 19 && line[at + 4] == '-' && has_full_calendar_shape(line + at) &&
-        take_full_form(line, length, at, numbers, found, instant)) {
-      return true;
+    if (length - at >= 19 && line[at + 4] == '-' && has_full_calendar_shape(line + at)) {
+      if (take_measured(line, length, at, full_form_end(line, length, at), numbers, found,
+                        instant)) {
+        return true;
+      }
+    } else if (length - at >= 20 && line[at + 2] == '/') {
+      const std::size_t end = common_log_date_end(line, length, at);
+      if (end != at && take_measured(line, length, at, end, numbers, found, instant)) return true;
     }
     Place place(line, length, at, numbers);
     if (take_longest(place, found, instant)) return true;
