@@ -464,6 +464,15 @@ const char* check_scan(const std::uint8_t* data, std::size_t size) {
   Instant instant;
   for (int count = 0; find_timestamp(line, size, at, numbers, found, instant); ++count) {
     if (count > static_cast<int>(size)) return "the search does not end";
+    FoundTimestamp by_texts;
+    Instant by_texts_instant;
+    if (!find_timestamp_by_texts(line, size, at, numbers, by_texts, by_texts_instant) ||
+        by_texts.start != found.start || by_texts.length != found.length ||
+        by_texts.message != found.message ||
+        (found.message == nullptr && (by_texts_instant.seconds != instant.seconds ||
+                                      by_texts_instant.fraction != instant.fraction))) {
+      return "a measured timestamp that its texts one by one do not find";
+    }
     if (found.start < at || found.length == 0 || found.length > longest_found_timestamp ||
         found.start + found.length > size) {
       return "a timestamp outside the rest of the line";

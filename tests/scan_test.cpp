@@ -64,5 +64,64 @@ TEST(Scan, EveryWrittenTextIsFoundWholeInItsLine) {
   EXPECT_GT(found_texts, 500);
 }
 
+// The shapes that the search measures (RFC 3339's full form, the Common
+// Log Format's date) come to what their texts made one by one come to, in
+// every surrounding: the same timestamps, messages and moments, with and
+// without a count for numbers alone. Dates and times in and out of their
+// ranges, every tail that their readers take or refuse, and what follows.
+TEST(Scan, MeasuredShapesFindWhatTheirTextsFind) {
+  const char* const befores[] = {"", " ", "[", "\"", "t=", "1.", "ID", ":", "-", "("};
+  const char* const dates[] = {
+      "2026-12-24T04:01:02",  "2026-12-24t04:01:02",  "0000-12-24T04:01:02",
+      "2026-13-24T04:01:02",  "2026-02-30T04:01:02",  "2026-12-24T24:00:00",
+      "2016-12-31T23:59:60",  "2026-12-24 04:01:02",  "24/Dec/2026:05:01:02",
+      "24/dec/2026:05:01:02", "24/Foo/2026:05:01:02", "32/Dec/2026:05:01:02",
+      "24/Dec/0000:05:01:02", "24/Dec/2026:24:00:00", "4/Dec/2026:05:01:02"};
+  const char* const tails[] = {
+      "",          ".",        ".1",         ",345",       ".123456789", ".1234567890",
+      "Z",         "z",        "+01:00",     "-05:30",     "+0100",      "+01",
+      "+1",        "+01:",     "+24:00",     " +0100",     " -0530",     " +01:00",
+      " GMT",      " CET",     " +0100 +0200", "Z[Europe/Berlin]", " [Europe/Berlin]",
+      "+01:00[Europe/Berlin]", " TAI", "Zx", "Z1"};
+  const std::string afters[] = {"",        " x",     "]",      "] \"GET / HTTP/1.1\" 200 612",
+                                ": x",     ":x",     ",",      ",5",
+                                "\"",      ")",      " 2026",  " Dec 2026",
+                                " m=+0.1", "\t",     "\r",     std::string("\0x", 2),
+                                " 42 of"};
+  const Notation* const counts[] = {nullptr, count_notation_named("ms")};
+  int found_texts = 0;
+  for (const char* before : befores) {
+    for (const char* date : dates) {
+      for (const char* tail : tails) {
+        for (const std::string& after : afters) {
+          const std::string line = before + (date + (tail + after));
+          for (const Notation* numbers : counts) {
+            SCOPED_TRACE(line);
+            std::size_t at = 0;
+            for (;;) {
+              FoundTimestamp found, by_texts;
+              Instant instant, by_texts_instant;
+              const bool any = find_timestamp(line.data(), line.size(), at, numbers, found, instant);
+              ASSERT_EQ(any, find_timestamp_by_texts(line.data(), line.size(), at, numbers, by_texts,
+                                                     by_texts_instant));
+              if (!any) break;
+              ASSERT_EQ(found.start, by_texts.start);
+              ASSERT_EQ(found.length, by_texts.length);
+              ASSERT_EQ(found.message, by_texts.message);
+              if (found.message == nullptr) {
+                ASSERT_EQ(instant.seconds, by_texts_instant.seconds);
+                ASSERT_EQ(instant.fraction, by_texts_instant.fraction);
+              }
+              at = found.start + found.length;
+              ++found_texts;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(found_texts, 50000);
+}
+
 }  // namespace
 }  // namespace tessarin

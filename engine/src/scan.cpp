@@ -519,8 +519,14 @@ std::size_t common_log_date_end(const char* line, std::size_t length, std::size_
 
 }  // namespace
 
-bool find_timestamp(const char* line, std::size_t length, std::size_t from,
-                    const Notation* numbers, FoundTimestamp& found, Instant& instant) {
+namespace {
+
+// find_timestamp, with the measured shapes asked at once or left to
+// take_longest.
+template <bool measuring>
+[[gnu::always_inline]] inline bool find_from(const char* line, std::size_t length,
+                                             std::size_t from, const Notation* numbers,
+                                             FoundTimestamp& found, Instant& instant) {
   if (from >= length) return false;
   // No text begins inside a word, nor just after one.
   std::size_t at = from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
@@ -528,19 +534,35 @@ bool find_timestamp(const char* line, std::size_t length, std::size_t from,
                        : from;
   for (at = next_place(line, length, at, numbers); at < length;
        at = next_place(line, length, after_place(line, length, at), numbers)) {
-    if (length - at >= 19 && line[at + 4] == '-' && has_full_calendar_shape(line + at)) {
-      if (take_measured(line, length, at, full_form_end(line, length, at), numbers, found,
-                        instant)) {
-        return true;
+    if constexpr (measuring) {
+      if (length - at >= 19 && line[at + 4] == '-' && has_full_calendar_shape(line + at)) {
+        if (take_measured(line, length, at, full_form_end(line, length, at), numbers, found,
+                          instant)) {
+          return true;
+        }
+      } else if (length - at >= 20 && line[at + 2] == '/') {
+        const std::size_t end = common_log_date_end(line, length, at);
+        if (end != at && take_measured(line, length, at, end, numbers, found, instant)) {
+          return true;
+        }
       }
-    } else if (length - at >= 20 && line[at + 2] == '/') {
-      const std::size_t end = common_log_date_end(line, length, at);
-      if (end != at && take_measured(line, length, at, end, numbers, found, instant)) return true;
     }
     Place place(line, length, at, numbers);
     if (take_longest(place, found, instant)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool find_timestamp(const char* line, std::size_t length, std::size_t from,
+                    const Notation* numbers, FoundTimestamp& found, Instant& instant) {
+  return find_from<true>(line, length, from, numbers, found, instant);
+}
+
+bool find_timestamp_by_texts(const char* line, std::size_t length, std::size_t from,
+                             const Notation* numbers, FoundTimestamp& found, Instant& instant) {
+  return find_from<false>(line, length, from, numbers, found, instant);
 }
 
 }  // namespace tessarin
