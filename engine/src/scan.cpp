@@ -423,17 +423,24 @@ namespace {
       at = after_place(line, length, at);
       continue;
     }
-    // Digits alone before an end that no word of a timestamp follows
-    // ("systemd[1]:", "Session 42 of"): no count without one given, and no
-    // identifier of their length, so no text begins here. As the texts of
-    // the place would say, without making them.
+    // A number alone before an end that no word of a timestamp follows
+    // ("systemd[1]:", "Session 42 of", "HTTP/1.1\""): no count without one
+    // given, and no identifier of its digits' length, so no text begins
+    // here. As the texts of the place would say, without making them.
     if (numbers == nullptr && (here & ascii_digit) != 0) {
-      const std::size_t end = end_of_class<ascii_digit>(line, at + 1, length);
-      const std::size_t digits = end - at;
+      std::size_t end = end_of_class<ascii_digit>(line, at + 1, length);
+      // Of the identifiers' lengths, but for a part after a point: no
+      // identifier has one.
+      U64 lengths = identifiers_after_digits.lengths[0];
+      if (end < length && line[end] == '.' && length - end >= 2 && is_decimal_digit(line[end + 1]))
+          [[unlikely]] {
+        end = end_of_class<ascii_digit>(line, end + 2, length);
+        lengths = 0;
+      }
+      const std::size_t size = end - at;
       const EndKind kind =
           end < length ? end_characters.kind[static_cast<unsigned char>(line[end])] : breaks;
-      if ((kind == ends || kind == breaks) &&
-          (digits >= 64 || ((identifiers_after_digits.lengths[0] >> digits) & 1) == 0) &&
+      if ((kind == ends || kind == breaks) && (size >= 64 || ((lengths >> size) & 1) == 0) &&
           (kind == breaks || !may_go_on(line, length, end))) {
         at = end + 1;
         continue;
