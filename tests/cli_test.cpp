@@ -175,8 +175,15 @@ Finished spawn(const std::vector<std::string>& args, const TemporaryFolder& fold
   startup.hStdOutput = open_for_child(folder.file("out"), true);
   startup.hStdError = streams.shared_output ? startup.hStdOutput : open_for_child(folder.file("err"), true);
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(widened(TESSARIN_CONVERT).c_str(), line.data(), nullptr,
-                                      nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  // Wine's server, busy with other processes, now and then answers a start
+  // with ERROR_INTERNAL_ERROR; the same start a moment later succeeds.
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    started = CreateProcessW(widened(TESSARIN_CONVERT).c_str(), line.data(), nullptr, nullptr,
+                             TRUE, 0, nullptr, nullptr, &startup, &process);
+    if (started || GetLastError() != ERROR_INTERNAL_ERROR) break;
+    Sleep(100);
+  }
   CloseHandle(startup.hStdInput);
   CloseHandle(startup.hStdOutput);
   if (!streams.shared_output) CloseHandle(startup.hStdError);
