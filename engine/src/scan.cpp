@@ -101,7 +101,7 @@ template <unsigned bit>
   return at;
 }
 
-// Whether the word of letters line[at, letters_end) is passed, a word of
+// Whether the word of letters line[at, at + letters) is passed, a word of
 // the line: the words that notations' texts begin with are a date's
 // ("Thu", "Dec"), one that digits follow ("U1798084862", "excel1904:"), a
 // name before ":", "(" or "-" ("filetime:", "ObjectId(", "urn:uuid:", a
