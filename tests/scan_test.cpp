@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "tessarin/driver.hpp"
+#include "tessarin/http_date.hpp"
 #include "tessarin/instant.hpp"
 #include "tessarin/scan.hpp"
 
@@ -64,6 +66,60 @@ TEST(Scan, EveryWrittenTextIsFoundWholeInItsLine) {
   EXPECT_GT(found_texts, 500);
 }
 
+// The words that a date may begin with are the months' abbreviations and
+// the weekdays' names, whole or abbreviated, in any case: every word of
+// three letters is held to a list of the calendar's own here, not the
+// reader's, both by its first letters' key and whole.
+TEST(Scan, DateWordsAreTheMonthsAndWeekdays) {
+  // Each list ends with an empty name.
+  const std::string months[] = {"january", "february", "march",    "april",
+                                "may",     "june",     "july",     "august",
+                                "september", "october", "november", "december", ""};
+  const std::string weekdays[] = {"monday", "tuesday",  "wednesday", "thursday",
+                                  "friday", "saturday", "sunday",    ""};
+  std::set<std::string> beginnings;
+  for (const auto* names : {&months[0], &weekdays[0]}) {
+    for (const std::string* name = names; !name->empty(); ++name) {
+      beginnings.insert(name->substr(0, 3));
+    }
+  }
+  int date_words = 0;
+  for (char a = 'a'; a <= 'z'; ++a) {
+    for (char b = 'a'; b <= 'z'; ++b) {
+      for (char c = 'a'; c <= 'z'; ++c) {
+        const std::string word{a, b, c};
+        const bool named = beginnings.count(word) != 0;
+        // As written, and in upper case for the first or every letter.
+        for (const std::string& cased : {word, std::string{static_cast<char>(a - 32), b, c},
+                                         std::string{static_cast<char>(a - 32),
+                                                     static_cast<char>(b - 32),
+                                                     static_cast<char>(c - 32)}}) {
+          SCOPED_TRACE(cased);
+          const auto first = static_cast<std::uint64_t>(static_cast<unsigned char>(cased[0])) |
+                             static_cast<std::uint64_t>(static_cast<unsigned char>(cased[1])) << 8 |
+                             static_cast<std::uint64_t>(static_cast<unsigned char>(cased[2])) << 16;
+          ASSERT_EQ(may_be_date_word(first | std::uint64_t{0x20} << 24), named);
+          ASSERT_EQ(is_date_word(cased.data(), cased.data() + 3), named);
+          date_words += named;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(date_words, 3 * 19);
+  // A weekday's whole name is one, a month's is not (but for May's, its
+  // abbreviation); a letter with the high bit set is none, nor a character
+  // that is one but for the bit of case ('@', '[', '{').
+  for (const std::string* name = weekdays; !name->empty(); ++name) {
+    EXPECT_TRUE(is_date_word(name->data(), name->data() + name->size())) << *name;
+  }
+  for (const std::string* name = months; !name->empty(); ++name) {
+    EXPECT_EQ(is_date_word(name->data(), name->data() + name->size()), *name == "may") << *name;
+  }
+  for (const char* word : {"Session", "Started", "\xc4\xe5\xe3", "@pr", "[ec", "De{", "Ja\x0e"}) {
+    EXPECT_FALSE(is_date_word(word, word + std::char_traits<char>::length(word))) << word;
+  }
+}
+
 // The shapes that the search measures (RFC 3339's full form, the Common
 // Log Format's date) come to what their texts made one by one come to, in
 // every surrounding: the same timestamps, messages and moments, with and
@@ -101,9 +157,10 @@ TEST(Scan, MeasuredShapesFindWhatTheirTextsFind) {
             for (;;) {
               FoundTimestamp found, by_texts;
               Instant instant, by_texts_instant;
-              const bool any = find_timestamp(line.data(), line.size(), at, numbers, found, instant);
-              ASSERT_EQ(any, find_timestamp_by_texts(line.data(), line.size(), at, numbers, by_texts,
-                                                     by_texts_instant));
+              const bool any =
+                  find_timestamp(line.data(), line.size(), at, numbers, found, instant);
+              ASSERT_EQ(any, find_timestamp_by_texts(line.data(), line.size(), at, numbers,
+                                                     by_texts, by_texts_instant));
               if (!any) break;
               ASSERT_EQ(found.start, by_texts.start);
               ASSERT_EQ(found.length, by_texts.length);

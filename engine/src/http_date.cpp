@@ -353,7 +353,7 @@ const char* read_day_first(Words& words, WordedDate& worded, bool& not_mine) {
 // The names' first three letters as keys, each in a slot of its own: a
 // multiplier is tried until no two keys share one.
 constexpr DateWordKeys date_word_keys = [] {
-  std::array<std::uint32_t, 19> keys{};
+  std::array<std::uint32_t, std::size(month_names) + std::size(weekday_names)> keys{};
   std::size_t count = 0;
   const auto add = [&keys, &count](const char* name) {
     keys[count++] = (static_cast<std::uint32_t>(name[0] | 0x20)) |
@@ -377,7 +377,9 @@ constexpr DateWordKeys date_word_keys = [] {
 
 bool is_date_word(const char* word, const char* word_end) {
   if (word_end - word < 3) return false;
-  const auto byte = [word](int i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(word[i])); };
+  const auto byte = [word](int i) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(word[i]));
+  };
   if (!may_be_date_word(byte(0) | byte(1) << 8 | byte(2) << 16)) return false;
   return month_named(word, word_end) != 0 || weekday_named(word, word_end) != 0;
 }

@@ -419,7 +419,8 @@ namespace {
     // A header's name before its date is kept as it is ("Date: ..."): the
     // date is found after it.
     if (!may_begin_at(line, length, at) ||
-        (length - at > 5 && (line[at] | 0x20) == 'd' && std::memcmp(line + at + 1, "ate:", 4) == 0)) {
+        (length - at > 5 && (line[at] | 0x20) == 'd' &&
+         std::memcmp(line + at + 1, "ate:", 4) == 0)) {
       at = after_place(line, length, at);
       continue;
     }

@@ -16,7 +16,6 @@
 // fraction of a second is dropped.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
