@@ -484,8 +484,7 @@ std::size_t full_form_end(const char* line, std::size_t length, std::size_t star
   };
   std::size_t end = start + 19;
   if (end < most && (line[end] == '.' || line[end] == ',') && digit_at(end + 1)) {
-    end += 2;
-    while (digit_at(end)) ++end;
+    end = end_of_class<ascii_digit>(line, end + 2, most);
   }
   if (end < most && (line[end] == 'Z' || line[end] == 'z')) {
     ++end;
@@ -506,14 +505,13 @@ std::size_t full_form_end(const char* line, std::size_t length, std::size_t star
 // that shape (the month's letters are the reader's to judge).
 std::size_t common_log_date_end(const char* line, std::size_t length, std::size_t start) {
   constexpr detail::EightByteForm year_hour = detail::eight_byte_form("0000:00:");
-  constexpr detail::EightByteForm time = detail::eight_byte_form("00:00:00");
   const char* const text = line + start;
   U64 values;
   if (length - start < 20 || !is_decimal_digit(text[0]) || !is_decimal_digit(text[1]) ||
       text[2] != '/' || !is_ascii_letter(text[3]) || !is_ascii_letter(text[4]) ||
       !is_ascii_letter(text[5]) || text[6] != '/' ||
-      (detail::misfits(text + 7, year_hour, values) | detail::misfits(text + 12, time, values)) !=
-          0) {
+      (detail::misfits(text + 7, year_hour, values) |
+       detail::misfits(text + 12, detail::full_form_time, values)) != 0) {
     return start;
   }
   std::size_t end = start + 20;
@@ -524,10 +522,6 @@ std::size_t common_log_date_end(const char* line, std::size_t length, std::size_
   }
   return end;
 }
-
-}  // namespace
-
-namespace {
 
 // find_timestamp, with the measured shapes asked at once or left to
 // take_longest.

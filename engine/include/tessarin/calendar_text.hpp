@@ -127,19 +127,27 @@ constexpr std::uint32_t byte_at(U64 bytes, unsigned index) {
 // any other text, whose first wrong field parse_calendar_fields names. Reads
 // exactly bytes 0 to 18, in three overlapping loads: 0 to 7 "yyyy-mm-", 8 to
 // 15 "ddThh:mm" and 11 to 18 "hh:mm:ss".
+namespace detail {
+
+// The full form's three loads, for the Gregorian separator.
+inline constexpr EightByteForm full_form_date = eight_byte_form("0000-00-");
+inline constexpr EightByteForm full_form_day = eight_byte_form("00t00:00");
+inline constexpr EightByteForm full_form_time = eight_byte_form("00:00:00");
+
+}  // namespace detail
+
 [[gnu::always_inline]] inline bool read_full_calendar_form(const char* text, char separator,
                                                            CalendarFields& fields) {
   // The separator in bytes 4 and 7: a constant wherever the separator is one.
-  constexpr detail::EightByteForm gregorian_date = detail::eight_byte_form("0000-00-");
   constexpr U64 separator_bytes = U64{1} << 32 | U64{1} << 56;
   const detail::EightByteForm date{
-      gregorian_date.pattern ^ separator_bytes * static_cast<unsigned char>('-' ^ separator),
-      gregorian_date.limits, 0};
-  constexpr detail::EightByteForm day = detail::eight_byte_form("00t00:00");
-  constexpr detail::EightByteForm time = detail::eight_byte_form("00:00:00");
+      detail::full_form_date.pattern ^
+          separator_bytes * static_cast<unsigned char>('-' ^ separator),
+      detail::full_form_date.limits, 0};
   U64 date_values, day_values, time_values;
-  if ((detail::misfits(text, date, date_values) | detail::misfits(text + 8, day, day_values) |
-       detail::misfits(text + 11, time, time_values)) != 0) {
+  if ((detail::misfits(text, date, date_values) |
+       detail::misfits(text + 8, detail::full_form_day, day_values) |
+       detail::misfits(text + 11, detail::full_form_time, time_values)) != 0) {
     return false;
   }
   const U64 date_pairs = detail::digit_pairs(date_values);
@@ -158,12 +166,10 @@ constexpr std::uint32_t byte_at(U64 bytes, unsigned index) {
 // "yyyy-mm-ddThh:mm:ss" ("t" for "T"), in read_full_calendar_form's loads;
 // its fields are not judged.
 [[gnu::always_inline]] inline bool has_full_calendar_shape(const char* text) {
-  constexpr detail::EightByteForm date = detail::eight_byte_form("0000-00-");
-  constexpr detail::EightByteForm day = detail::eight_byte_form("00t00:00");
-  constexpr detail::EightByteForm time = detail::eight_byte_form("00:00:00");
   U64 values;
-  return (detail::misfits(text, date, values) | detail::misfits(text + 8, day, values) |
-          detail::misfits(text + 11, time, values)) == 0;
+  return (detail::misfits(text, detail::full_form_date, values) |
+          detail::misfits(text + 8, detail::full_form_day, values) |
+          detail::misfits(text + 11, detail::full_form_time, values)) == 0;
 }
 
 struct MonthDay {
