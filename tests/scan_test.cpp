@@ -2,6 +2,9 @@
 
 #include <set>
 #include <string>
+#include <vector>
+
+#include "case_table.hpp"
 
 #include "tessarin/driver.hpp"
 #include "tessarin/http_date.hpp"
@@ -64,6 +67,83 @@ TEST(Scan, EveryWrittenTextIsFoundWholeInItsLine) {
     }
   }
   EXPECT_GT(found_texts, 500);
+}
+
+// Where no reader may take texts that begin with n digits before a
+// character (may_read_digits_before, which the search asks to pass a
+// place), none is read: every text of the case tables and every written
+// text that begins with digits, with its digits cut or lengthened to each
+// number from 1 to 24 and a few longer, is read or out of range only where
+// the table claims its digits. Held to the readers themselves.
+TEST(Scan, DigitsThatNoReaderClaimsBeginNoTimestamp) {
+  std::vector<std::string> texts;
+  const struct {
+    const char* table;
+    std::size_t columns, input;
+  } tables[] = {{"conversions.tsv", 4, 1}, {"http.tsv", 4, 1}, {"iso8601.tsv", 4, 1},
+                {"machine.tsv", 5, 2},     {"programs.tsv", 5, 2}};
+  for (const auto& [table, columns, input] : tables) {
+    for (const auto& row :
+         testing::read_case_table(std::string(TESSARIN_CASES_DIR "/") + table, columns)) {
+      texts.push_back(row[input]);
+    }
+  }
+  for (const Notation* row = notations; row->key != nullptr; ++row) {
+    if (!writes(*row) || row->pattern) continue;
+    for (const char* moment : moments) {
+      Instant instant;
+      const char* message = nullptr;
+      ASSERT_TRUE(read_input(moment, std::char_traits<char>::length(moment), instant, message));
+      char written[longest_text + 1];
+      if (char* end = row->put(instant, written)) texts.emplace_back(written, end);
+    }
+  }
+  // Each text's digits and what follows, and the same with each character
+  // that follows digits in some notation's texts in place of its first.
+  std::set<std::pair<std::string, std::string>> runs_and_rests;
+  for (const std::string& text : texts) {
+    std::size_t digits = 0;
+    while (digits < text.size() && is_decimal_digit(text[digits])) ++digits;
+    if (digits == 0) continue;
+    const std::string run = text.substr(0, digits), rest = text.substr(digits);
+    runs_and_rests.insert({run, rest});
+    if (rest.empty()) continue;
+    for (const Notation* row = notations; row->key != nullptr; ++row) {
+      for (const char* c = row->after_digits; *c != '\0'; ++c) {
+        runs_and_rests.insert({run, *c + rest.substr(1)});
+      }
+    }
+  }
+  int read_claimed = 0, unclaimed = 0;
+  for (const auto& [run, rest] : runs_and_rests) {
+    for (std::size_t n = 1; n <= 80; n = n < 24 ? n + 1 : n + 13) {
+      // The run cut or lengthened at its end, and at its start.
+      const std::string padded = std::string(n, '0') + run + std::string(n, '0');
+      for (const std::string& variant :
+           {padded.substr(n, n) + rest, padded.substr(run.size(), n) + rest}) {
+        Instant instant;
+        const char* message = nullptr;
+        const bool taken =
+            read_timestamp_text(variant.data(), variant.size(), instant, message, nullptr) ||
+            message == out_of_range_message;
+        const bool claimed = may_read_digits_before(n, rest.empty() ? '\0' : rest[0]);
+        if (taken) {
+          EXPECT_TRUE(claimed) << variant;
+          ++read_claimed;
+        }
+        unclaimed += !claimed;
+      }
+    }
+  }
+  EXPECT_GT(read_claimed, 10000);
+  EXPECT_GT(unclaimed, 100000);
+  // The two of a Common Log Format line: no year has three digits before
+  // ".", no day three before " ".
+  EXPECT_FALSE(may_read_digits_before(3, '.'));
+  EXPECT_FALSE(may_read_digits_before(3, ' '));
+  EXPECT_TRUE(may_read_digits_before(4, '-'));
+  EXPECT_TRUE(may_read_digits_before(2, '/'));
+  EXPECT_TRUE(may_read_digits_before(14, '.'));
 }
 
 // The words that a date may begin with are the months' abbreviations and

@@ -425,6 +425,10 @@ bool read_timestamp_text(const char* input, std::size_t length, Instant& instant
   return read_sized_input<false>(input, length, instant, message, numbers);
 }
 
+bool may_read_digits_before(std::size_t digits, char after) {
+  return claims_digit_run(digit_runs_claimed.lengths[static_cast<unsigned char>(after)], digits);
+}
+
 bool read_input(const char* input, std::size_t length, Instant& instant) {
   const char* message = nullptr;
   if (read_sized_input(input, length, instant, message, nullptr)) return true;

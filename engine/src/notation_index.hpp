@@ -66,6 +66,22 @@ extern const ReaderLists readers_after_digits;
 extern const ReaderLists identifiers_of_first;
 extern const ReaderLists identifiers_after_digits;
 
+// Of each character that may follow the digits a text begins with (0 where
+// nothing does: digits alone), bit n set where a reader of such texts may
+// take one with n digits before it (bit 63: 63 or more); the identifiers,
+// which claim texts by their lengths, at any number but for digits alone.
+// Where neither the digits alone nor the character after them is claimed,
+// no text that begins with those digits is read.
+struct DigitRunsClaimed {
+  U64 lengths[256];
+};
+extern const DigitRunsClaimed digit_runs_claimed;
+
+// Whether digits_claimed holds n digits.
+constexpr bool claims_digit_run(U64 digits_claimed, std::size_t n) {
+  return ((digits_claimed >> (n < 63 ? n : 63)) & 1) != 0;
+}
+
 // The rows whose texts begin with their key and ':' (key_prefixed), by the
 // key's first letter in either case, with the key's length; each list ended
 // by a nullptr row.

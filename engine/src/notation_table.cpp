@@ -41,6 +41,16 @@ void stardate_digits(int digit) {
 }
 void second_digits(int digit) { set_fraction_digits(digit >= 0 ? static_cast<unsigned>(digit) : 0); }
 
+// The digits that begin dated texts and dates with their day first, before
+// each character after them.
+constexpr DigitRun dated_text_digit_runs[] = {{"-=*", year_digits_any},
+                                              {"Zz+", asn1_time_digits},
+                                              {".,", asn1_fraction_digits},
+                                              {"Tt", basic_date_digits},
+                                              {"W/:", four_year_digits},
+                                              {nullptr, 0}};
+constexpr DigitRun day_first_digit_runs[] = {{" \t-/", day_first_digits}, {nullptr, 0}};
+
 constexpr Notation notations[] = {
     {.key = "s",
      .letter = 's',
@@ -90,6 +100,7 @@ constexpr Notation notations[] = {
      .group = six,
      .begins = "+-",
      .after_digits = "-=*TtW/:Zz.,+",
+     .digit_runs = dated_text_digit_runs,
      .read = read_dated_text,
      .put = put_gregorian,
      .all_place = 2,
@@ -244,6 +255,7 @@ constexpr Notation notations[] = {
      // "24-Dec-26", the Common Log Format's "24/Dec/2026".
      .begins = "MTWFSJAONDmtwfsjaond",
      .after_digits = " \t-/",
+     .digit_runs = day_first_digit_runs,
      .read = read_http_date,
      .put = put_http_date,
      .beyond = http_date_range_message,
@@ -688,7 +700,46 @@ constexpr RowsOfLetters letters_of_rows() {
   return rows;
 }
 
+// How many digits the row's texts have before c, one of its after_digits.
+constexpr U64 digit_runs_of(const Notation& row, char c) {
+  if (row.shape_lengths != 0 || row.digit_runs == nullptr) return ~U64{0};
+  for (const DigitRun* run = row.digit_runs; run->characters != nullptr; ++run) {
+    for (const char* p = run->characters; *p != '\0'; ++p) {
+      if (*p == c) return run->lengths;
+    }
+  }
+  return ~U64{0};
+}
+
+// Whether every character of the row's digit runs is one of its after_digits.
+constexpr bool digit_runs_follow_digits(const Notation& row) {
+  if (row.digit_runs == nullptr) return true;
+  for (const DigitRun* run = row.digit_runs; run->characters != nullptr; ++run) {
+    for (const char* p = run->characters; *p != '\0'; ++p) {
+      const char* q = row.after_digits;
+      while (*q != '\0' && *q != *p) ++q;
+      if (*q == '\0') return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+constexpr DigitRunsClaimed digit_runs_claimed = [] {
+  DigitRunsClaimed claimed{};
+  for (std::size_t index = 0; index < row_count; ++index) {
+    const Notation& row = notations[index];
+    if (row.read == nullptr) continue;
+    if (!digit_runs_follow_digits(row)) std::abort();  // not a constant: does not compile
+    for (const char* c = row.after_digits; *c != '\0'; ++c) {
+      claimed.lengths[static_cast<unsigned char>(*c)] |= digit_runs_of(row, *c);
+    }
+    // Digits alone: an identifier's by its lengths, any other's at any.
+    if (row.all_digits) claimed.lengths[0] |= row.shape_lengths != 0 ? row.shape_lengths : ~U64{0};
+  }
+  return claimed;
+}();
 
 const std::size_t notation_count = row_count;
 constexpr RowsOfLetters rows_of_letters = letters_of_rows();

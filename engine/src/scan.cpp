@@ -430,6 +430,19 @@ namespace {
     // here. As the texts of the place would say, without making them.
     if (numbers == nullptr && (here & ascii_digit) != 0) {
       std::size_t end = end_of_class<ascii_digit>(line, at + 1, length);
+      // Every text here is the digits alone or goes on with the character
+      // after them: where the readers take neither with so many digits
+      // ("127.0.0.1", "200 612": a year has no three digits before ".", a
+      // day none before " "), none begins here.
+      const unsigned char after = end < length ? static_cast<unsigned char>(line[end]) : 0;
+      if (!claims_digit_run(digit_runs_claimed.lengths[0], end - at) &&
+          (end_characters.kind[after] == breaks ||
+           !claims_digit_run(digit_runs_claimed.lengths[after], end - at))) {
+        at = (class_of(static_cast<char>(after)) & letter_or_digit) == 0
+                 ? end + 1
+                 : after_place(line, length, end);
+        continue;
+      }
       // Of the identifiers' lengths, but for a part after a point: no
       // identifier has one.
       U64 lengths = identifiers_after_digits.lengths[0];

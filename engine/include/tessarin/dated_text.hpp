@@ -36,11 +36,24 @@
 // offset chooses, and must be one the zone has at that moment.
 #pragma once
 
+#include <cstdint>
+
 #include <cstddef>
 
 #include "tessarin/instant.hpp"
 
 namespace tessarin {
+
+// How many digits begin a dated text before the character after them:
+// bit n for n digits (bit 63 for 63 or more). A year of any length before
+// a date's separator ("-", "=", "*"); ASN.1's 12 or 14 before "Z" or an
+// offset, 14 before a part of a second; the basic format's date, 7 or 8
+// digits, before "T"; a year of 4 before "W", "/" and ":".
+inline constexpr std::uint64_t year_digits_any = ~std::uint64_t{0};
+inline constexpr std::uint64_t asn1_time_digits = std::uint64_t{1} << 12 | std::uint64_t{1} << 14;
+inline constexpr std::uint64_t asn1_fraction_digits = std::uint64_t{1} << 14;
+inline constexpr std::uint64_t basic_date_digits = std::uint64_t{1} << 7 | std::uint64_t{1} << 8;
+inline constexpr std::uint64_t four_year_digits = std::uint64_t{1} << 4;
 
 // Reads text (text[length] is its terminator) as any of the forms above: a
 // SizedReader (instant.hpp). read_not_mine: it begins with no date of these

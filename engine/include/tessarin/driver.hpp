@@ -22,6 +22,13 @@ enum class NotationGroup : unsigned char { six, other_programs, machine_counts, 
 
 // One notation: everything any front end lists or does with it. Every list
 // of keys, items, hints, help lines and types is made from this table.
+// How many digits begin a row's texts before one of the characters that
+// may follow them.
+struct DigitRun {
+  const char* characters;  // nullptr ends a list
+  std::uint64_t lengths;   // bit n for n digits; bit 63 for 63 or more
+};
+
 struct Notation {
   // ---- keys
   // The output key that writes it: "s", "jd", "ms", "filetime".
@@ -52,6 +59,9 @@ struct Notation {
   const char* begins = "";
   // Of its texts that begin with digits, every character that can follow them.
   const char* after_digits = "";
+  // And how many digits its texts have before each of those characters: a
+  // list, ended by a nullptr; a character not in it, or nullptr, any number.
+  const DigitRun* digit_runs = nullptr;
   // An identifier's: bit n set for each length n its texts have. Its reader
   // is asked before the others.
   std::uint64_t shape_lengths = 0;
@@ -231,6 +241,12 @@ bool read_input(const char* input, std::size_t length, Instant& instant, const c
 // alone, without numbers, gets unrecognised_message; input is not empty.
 bool read_timestamp_text(const char* input, std::size_t length, Instant& instant,
                          const char*& message, const Notation* numbers);
+
+// Whether a reader may take a text that begins with digits decimal digits
+// and then after ('\0': the digits alone), no count given; where not, no
+// such text is read or out of range. The rows' after_digits, digit_runs
+// and identifiers' lengths tell it, as the search for timestamps asks it.
+bool may_read_digits_before(std::size_t digits, char after);
 
 // The row whose reader reads input as read_input reads it (the count's row
 // numbers for a number alone that it counts), for a front end to say what a

@@ -26,6 +26,10 @@ namespace tessarin {
 
 int read_http_date(const char* text, std::size_t length, Instant& instant);
 
+// Of a date that begins with its day ("24 Dec 2026", "24/Dec/2026"), the
+// day's digits: bit n for n.
+inline constexpr std::uint64_t day_first_digits = std::uint64_t{1} << 1 | std::uint64_t{1} << 2;
+
 // Whether the letters from word to word_end are a word that such a date
 // may begin with: a month's abbreviation or a weekday's name, abbreviated
 // or whole, in any case.
