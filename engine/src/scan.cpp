@@ -16,15 +16,17 @@ namespace {
 // notation's texts begin with and no letter or digit follows: at a
 // boundary, and for the characters that begin few texts, as what follows
 // tells.
+// Whether line[at] stands inside a number or a date: after a point, a
+// comma, a hyphen or a colon after a digit ("1.2.3", "2026-12-24").
+[[gnu::always_inline]] inline bool is_inside_number(const char* line, std::size_t at) {
+  if (at < 2) return false;
+  const char before = line[at - 1];
+  return (before == '.' || before == ',' || before == '-' || before == ':') &&
+         is_decimal_digit(line[at - 2]);
+}
+
 bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
-  if (at > 0) {
-    const char before = line[at - 1];
-    // Inside a number or a date: "1.2.3", "2026-12-24".
-    if ((before == '.' || before == ',' || before == '-' || before == ':') && at > 1 &&
-        is_decimal_digit(line[at - 2])) {
-      return false;
-    }
-  }
+  if (is_inside_number(line, at)) return false;
   const char c = line[at];
   // A sign before its digits ("-0044-03-15"), a stardate's issue
   // ("[19]7340"), ASP.NET's "/Date(".
@@ -416,11 +418,18 @@ namespace {
         continue;
       }
     }
-    // A header's name before its date is kept as it is ("Date: ..."): the
-    // date is found after it.
-    if (!may_begin_at(line, length, at) ||
-        (length - at > 5 && (line[at] | 0x20) == 'd' &&
-         std::memcmp(line + at + 1, "ate:", 4) == 0)) {
+    if ((here & ascii_digit) == 0) {
+      // A header's name before its date is kept as it is ("Date: ..."):
+      // the date is found after it.
+      if (!may_begin_at(line, length, at) ||
+          (length - at > 5 && (line[at] | 0x20) == 'd' &&
+           std::memcmp(line + at + 1, "ate:", 4) == 0)) {
+        at = after_place(line, length, at);
+        continue;
+      }
+      return at;
+    }
+    if (is_inside_number(line, at)) {
       at = after_place(line, length, at);
       continue;
     }
@@ -428,7 +437,7 @@ namespace {
     // ("systemd[1]:", "Session 42 of", "HTTP/1.1\""): no count without one
     // given, and no identifier of its digits' length, so no text begins
     // here. As the texts of the place would say, without making them.
-    if (numbers == nullptr && (here & ascii_digit) != 0) {
+    if (numbers == nullptr) {
       std::size_t end = end_of_class<ascii_digit>(line, at + 1, length);
       // Every text here is the digits alone or goes on with the character
       // after them: where the readers take neither with so many digits
@@ -477,12 +486,19 @@ namespace {
                                                  std::size_t start, std::size_t end,
                                                  const Notation* numbers, FoundTimestamp& found,
                                                  Instant& instant) {
-  if (next_end(line, length, end, std::min(length, start + longest_found_timestamp)) != end) {
-    return false;
-  }
-  if (end < length && end_characters.kind[static_cast<unsigned char>(line[end])] != breaks &&
-      may_go_on(line, length, end)) {
-    return false;
+  // A text may end here (next_end's test at one place), and no word that
+  // goes on a timestamp follows.
+  if (end < length) {
+    const EndKind kind = end_characters.kind[static_cast<unsigned char>(line[end])];
+    if (kind == goes_on) return false;
+    if (kind == ends_as_followed) {
+      const char next = end + 1 < length ? line[end + 1] : '\0';
+      if (line[end] == ',' ? is_decimal_digit(next)
+                           : end + 1 != length && next != ' ' && next != '\t') {
+        return false;
+      }
+    }
+    if (kind != breaks && may_go_on(line, length, end)) return false;
   }
   return ask_readers(line, start, end, numbers, found, instant) == Answer::taken;
 }
