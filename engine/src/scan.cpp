@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "notation_index.hpp"
 #include "tessarin/calendar_text.hpp"
@@ -63,6 +64,14 @@ constexpr U64 high_bits = 0x8080808080808080;
   std::memcpy(&bytes, at, sizeof bytes);
   if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
   return bytes;
+}
+
+// The bytes at from, up to eight of them (the rest 0), as eight_at.
+[[gnu::always_inline]] inline U64 eight_at_most(const char* from, std::size_t available) {
+  if (available >= 8) return eight_at(from);
+  char bytes[8] = {};
+  std::memcpy(bytes, from, available);
+  return eight_at(bytes);
 }
 
 // Of bytes each below 0x80, those at least low.
@@ -223,6 +232,27 @@ std::size_t next_end(const char* line, std::size_t length, std::size_t at, std::
   return capitals <= 5 && (after == length || !is_ascii_alnum(line[after]) || capitals == 3);
 }
 
+// Copies the size characters at from (1 to longest_found_timestamp) to
+// to, in moves of a fixed size: two that overlap where they are fewer than
+// twice its size, so no character outside them is read.
+[[gnu::always_inline]] inline void copy_text(char* to, const char* from, std::size_t size) {
+  const auto move = [to, from](std::size_t at, auto bytes) {
+    std::memcpy(to + at, from + at, bytes);
+  };
+  if (size >= 16) {
+    for (std::size_t at = 0; at + 16 < size; at += 16) move(at, std::integral_constant<std::size_t, 16>{});
+    move(size - 16, std::integral_constant<std::size_t, 16>{});
+  } else if (size >= 8) {
+    move(0, std::integral_constant<std::size_t, 8>{});
+    move(size - 8, std::integral_constant<std::size_t, 8>{});
+  } else if (size >= 4) {
+    move(0, std::integral_constant<std::size_t, 4>{});
+    move(size - 4, std::integral_constant<std::size_t, 4>{});
+  } else {
+    for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+  }
+}
+
 // The readers asked at most this often for the texts of one place.
 constexpr int most_texts_of_a_place = 12;
 
@@ -234,8 +264,8 @@ enum class Answer { taken, refused, unknown };
 Answer ask_readers(const char* line, std::size_t start, std::size_t end, const Notation* numbers,
                    FoundTimestamp& found, Instant& instant) {
   char text[longest_found_timestamp + 1];
-  const std::size_t size = end - start;
-  std::memcpy(text, line + start, size);
+  const std::size_t size = end - start;  // [1, longest_found_timestamp]
+  copy_text(text, line + start, size);
   text[size] = '\0';
   const char* message = nullptr;
   Instant read_instant;
@@ -563,7 +593,13 @@ template <bool measuring>
   std::size_t at = from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
                        ? after_place(line, length, from)
                        : from;
-  for (at = next_place(line, length, at, numbers); at < length;
+  // A year's four digits and its hyphen where the search begins (a log's
+  // line that begins with its time) are a place, as next_place would say:
+  // every reader of a hyphen after digits takes any number of them.
+  const bool year_here = length - at >= 5 && (digits_of(eight_at_most(line + at, length - at)) &
+                                              0x80808080) == 0x80808080 &&
+                         line[at + 4] == '-' && !is_inside_number(line, at);
+  for (at = year_here ? at : next_place(line, length, at, numbers); at < length;
        at = next_place(line, length, after_place(line, length, at), numbers)) {
     if constexpr (measuring) {
       if (length - at >= 19 && line[at + 4] == '-' && has_full_calendar_shape(line + at)) {
