@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "notation_index.hpp"
 #include "tessarin/calendar_text.hpp"
@@ -408,99 +410,405 @@ bool take_longest(Place& place, FoundTimestamp& found, Instant& instant) {
 
 namespace {
 
+// What the search makes of line[at], a letter or digit that follows no
+// letter or digit, or a character that begins texts: a place, where the
+// texts that begin are offered to the readers, or where the search goes
+// on, no text beginning at line[at].
+struct Judged {
+  bool place;
+  std::size_t next;  // where no text begins at line[at]
+};
+[[gnu::noinline]] Judged judge(const char* line, std::size_t length, std::size_t at,
+                               const Notation* numbers) {
+  const unsigned here = class_of(line[at]);
+  if ((here & begins_texts) == 0) {
+    return {false, after_place(line, length, at)};
+  }
+  if ((here & ascii_letter) != 0) {
+    // The word's letters, in one load where eight characters remain.
+    std::size_t letters;
+    char after;
+    U64 first;
+    if (length - at >= 8) {
+      first = eight_at(line + at);
+      const U64 others = ~letters_of(first) & high_bits;
+      letters = others != 0 ? static_cast<std::size_t>(std::countr_zero(others)) / 8
+                            : end_of_class<ascii_letter>(line, at + 8, length) - at;
+      after = letters < 8 ? static_cast<char>(first >> (8 * letters))
+              : at + letters < length ? line[at + letters]
+                                      : '\0';
+    } else {
+      letters = end_of_class<ascii_letter>(line, at + 1, length) - at;
+      after = at + letters < length ? line[at + letters] : '\0';
+      first = 0;
+      for (std::size_t i = 0; i < 3 && i < letters; ++i) {
+        first |= U64{static_cast<unsigned char>(line[at + i])} << (8 * i);
+      }
+    }
+    if (is_word_passed(line, length, at, letters, after, first)) {
+      return {false, at + letters + 1};
+    }
+  }
+  if ((here & ascii_digit) == 0) {
+    // A header's name before its date is kept as it is ("Date: ..."):
+    // the date is found after it.
+    if (!may_begin_at(line, length, at) ||
+        (length - at > 5 && (line[at] | 0x20) == 'd' &&
+         std::memcmp(line + at + 1, "ate:", 4) == 0)) {
+      return {false, after_place(line, length, at)};
+    }
+    return {true, at};
+  }
+  if (is_inside_number(line, at)) {
+    return {false, after_place(line, length, at)};
+  }
+  // A number alone before an end that no word of a timestamp follows
+  // ("systemd[1]:", "Session 42 of", "HTTP/1.1\""): no count without one
+  // given, and no identifier of its digits' length, so no text begins
+  // here. As the texts of the place would say, without making them.
+  if (numbers == nullptr) {
+    std::size_t end = end_of_class<ascii_digit>(line, at + 1, length);
+    // Every text here is the digits alone or goes on with the character
+    // after them: where the readers take neither with so many digits
+    // ("127.0.0.1", "200 612": a year has no three digits before ".", a
+    // day none before " "), none begins here.
+    const unsigned char after = end < length ? static_cast<unsigned char>(line[end]) : 0;
+    if (!claims_digit_run(digit_runs_claimed.lengths[0], end - at) &&
+        (end_characters.kind[after] == breaks ||
+         !claims_digit_run(digit_runs_claimed.lengths[after], end - at))) {
+      return {false, (class_of(static_cast<char>(after)) & letter_or_digit) == 0
+                         ? end + 1
+                         : after_place(line, length, end)};
+    }
+    // Of the identifiers' lengths, but for a part after a point: no
+    // identifier has one.
+    U64 lengths = identifiers_after_digits.lengths[0];
+    if (end < length && line[end] == '.' && length - end >= 2 && is_decimal_digit(line[end + 1]))
+        [[unlikely]] {
+      end = end_of_class<ascii_digit>(line, end + 2, length);
+      lengths = 0;
+    }
+    const std::size_t size = end - at;
+    const EndKind kind =
+        end < length ? end_characters.kind[static_cast<unsigned char>(line[end])] : breaks;
+    if ((kind == ends || kind == breaks) && (size >= 64 || ((lengths >> size) & 1) == 0) &&
+        (kind == breaks || !may_go_on(line, length, end))) {
+      return {false, end + 1};
+    }
+  }
+  return {true, at};
+}
+
+// The walk between places, as a table of states: for each state (what the
+// characters before tell) and byte, the next state, or an event, a
+// character at which a word, number or mark that may begin a text is
+// judged. The walk passes only what judge() would pass, as it would pass
+// it: words of letters that begin no text (not a month's or weekday's
+// first three letters, fewer than any identifier's, and a character after
+// them that goes on no timestamp, nor blanks and a digit after a short
+// word), numbers whose digits no reader takes before the character after
+// them (without a count for numbers alone), a word or a number's later
+// part that no text begins in (its letters and digits and the character
+// after them), and characters that begin none. Any other word, number or
+// mark that may begin a text is an event.
+namespace walk {
+
+// The states that every walk has; the digits' and words' states follow.
+enum : std::uint8_t {
+  between,          // after a character that is no letter or digit
+  short_blanks,     // after a short word's blanks ("JD 2461033.5")
+  after_separator,  // after a point, comma, hyphen or colon after a digit
+  after_sign,       // after a '+' or '-' that begins texts
+  after_bracket,    // after a '[' that begins texts
+  after_slash,      // after a '/' that begins texts
+  other_letters,    // in a word that no text begins with, at a letter
+  other_digits,     // in such a word, at a digit
+  later_letters,    // in a number's later part, at a letter
+  later_digits,     // in a number's later part, at a digit
+  after_brackets,   // after "[", digits and "]", the digits passed as a number
+  first_digits,     // then: after n digits that begin a word, n to most_digits
+};
+constexpr std::size_t most_digits = 15;  // a longer number is judged
+// Then: after "[" and n digits (a stardate's issue, "[19]7340.5").
+constexpr std::size_t first_bracketed_digits = first_digits + most_digits;
+constexpr std::uint8_t first_word_state = first_bracketed_digits + most_digits;
+constexpr std::size_t most_states = 128;
+
+// What raised an event; its state is the last ones', in this order.
+enum Event : unsigned { here, before, in_word, after_blanks, after_digits, bracketed, events };
+constexpr unsigned first_event = most_states - events;
+
+constexpr bool is_separator(unsigned char c) {
+  return c == '.' || c == ',' || c == '-' || c == ':';
+}
+
+// The table of one walk: each entry the next state's row, state * 256.
+struct Automaton {
+  std::uint16_t next[most_states * 256];
+};
+
+// Fills automaton from the character classes, the date words' keys, the
+// identifiers' lengths and the digits that the readers take; counting: a
+// number alone is a count (--from), so every number is judged.
+void build(Automaton& automaton, bool counting) {
+  const auto row = [&automaton](std::size_t state) { return automaton.next + state * 256; };
+  const auto to = [](std::size_t state) { return static_cast<std::uint16_t>(state * 256); };
+  const auto event = [&to](Event e) { return to(first_event + e); };
+  // The fewest letters of an identifier that a letter begins.
+  std::size_t fewest_letters = 64;
+  for (std::size_t c = 0; c < 256; ++c) {
+    if ((character_classes.of[c] & (begins_texts | ascii_letter)) != (begins_texts | ascii_letter)) {
+      continue;
+    }
+    const U64 lengths = identifiers_of_first.lengths[c] & ~U64{1};
+    if (lengths != 0) {
+      fewest_letters =
+          std::min(fewest_letters, static_cast<std::size_t>(std::countr_zero(lengths)));
+    }
+  }
+  // The date words' keys: folded letters, the first lowest.
+  std::uint32_t keys[64];
+  std::size_t key_count = 0;
+  for (const std::uint32_t key : date_word_keys.slot) {
+    if (key != 0) keys[key_count++] = key;
+  }
+  const auto begins_a_key = [&](std::uint32_t prefix, std::size_t letters) {
+    const std::uint32_t mask = (std::uint32_t{1} << (8 * letters)) - 1;
+    for (std::size_t k = 0; k < key_count; ++k) {
+      if ((keys[k] & mask) == prefix) return true;
+    }
+    return false;
+  };
+  // The words' states: by their letters so far (up to the fewest), and for
+  // up to two letters the date words' keys that they begin; made as they
+  // are reached.
+  std::size_t count = first_word_state;
+  struct WordState {
+    std::size_t letters;
+    std::uint32_t prefix;  // 0: no key's
+  } words[most_states] = {};
+  std::uint16_t passed_words[64] = {};  // by their letters, those that begin no key
+  const auto word_state = [&](std::size_t letters, std::uint32_t prefix) {
+    if (prefix == 0 && passed_words[letters] != 0) return passed_words[letters];
+    for (std::size_t s = first_word_state; s < count; ++s) {
+      if (words[s].letters == letters && words[s].prefix == prefix) return to(s);
+    }
+    if (count == first_event) std::abort();  // more states than the table holds
+    words[count] = {letters, prefix};
+    if (prefix == 0) passed_words[letters] = to(count);
+    return to(count++);
+  };
+  // After a letter that makes letters: a word's state, or an event.
+  const auto after_letter = [&](std::size_t letters, std::uint32_t prefix) {
+    if (letters >= fewest_letters) return event(in_word);
+    if (prefix != 0 && begins_a_key(prefix, letters)) {
+      if (letters == 3) return event(in_word);  // a month's or weekday's first three
+      return word_state(letters, prefix);
+    }
+    return word_state(letters, 0);
+  };
+  std::uint16_t* const gap = row(between);
+  for (std::size_t c = 0; c < 256; ++c) {
+    const unsigned cls = character_classes.of[c];
+    const auto ch = static_cast<char>(c);
+    if ((cls & ascii_digit) != 0) {
+      gap[c] = counting ? event(here) : to(first_digits);
+    } else if ((cls & ascii_letter) != 0) {
+      gap[c] = (cls & begins_texts) == 0 ? to(other_letters)
+                                         : after_letter(1, static_cast<std::uint32_t>(c | 0x20));
+    } else if ((cls & begins_texts) != 0) {
+      gap[c] = ch == '+' || ch == '-' ? to(after_sign)
+               : ch == '['            ? to(after_bracket)
+               : ch == '/'            ? to(after_slash)
+                                      : event(here);
+    } else {
+      gap[c] = to(between);
+    }
+  }
+  // Rows that are between's but for some bytes.
+  const auto like_between = [&](std::size_t state) {
+    std::memcpy(row(state), gap, 256 * sizeof *gap);
+    return row(state);
+  };
+  const auto digits_to = [](std::uint16_t* in, std::uint16_t next) {
+    for (unsigned char d = '0'; d <= '9'; ++d) in[d] = next;
+  };
+  std::uint16_t* r = like_between(short_blanks);
+  r[' '] = to(short_blanks);
+  digits_to(r, event(after_blanks));
+  digits_to(like_between(after_separator), to(later_digits));
+  digits_to(like_between(after_sign), event(before));
+  r = like_between(after_bracket);
+  digits_to(r, counting ? event(before) : to(first_bracketed_digits));
+  r['-'] = event(before);
+  // "[", digits, "]" and a digit begin a stardate: judged from its "[".
+  // Else what the digits do as a number without the bracket.
+  digits_to(like_between(after_brackets), event(bracketed));
+  like_between(after_slash)['D'] = event(before);
+  // A word passed whole, its letters and digits, and the character after
+  // them; a part that ends in a digit before a separator leaves the next
+  // part inside the number.
+  const auto after_run = [&to](bool digit_last, unsigned char c) {
+    return digit_last && is_separator(c) ? to(after_separator) : to(between);
+  };
+  for (const std::size_t letter_state : {other_letters, later_letters}) {
+    const std::size_t digit_state = letter_state + 1;
+    for (const std::size_t state : {letter_state, digit_state}) {
+      for (std::size_t c = 0; c < 256; ++c) {
+        const unsigned cls = character_classes.of[c];
+        row(state)[c] = (cls & ascii_letter) != 0 ? to(letter_state)
+                        : (cls & ascii_digit) != 0
+                            ? to(digit_state)
+                            : after_run(state == digit_state, static_cast<unsigned char>(c));
+      }
+    }
+  }
+  // A number's digits: passed with the character after them where no
+  // reader takes so many before it, nor so many alone.
+  for (std::size_t digits = 1; digits <= most_digits; ++digits) {
+    const std::size_t state = first_digits + digits - 1;
+    const bool alone = claims_digit_run(digit_runs_claimed.lengths[0], digits);
+    for (std::size_t c = 0; c < 256; ++c) {
+      const unsigned cls = character_classes.of[c];
+      row(state)[c] =
+          (cls & ascii_digit) != 0 ? (digits == most_digits ? event(after_digits) : to(state + 1))
+          : alone || (end_characters.kind[c] != breaks &&
+                      claims_digit_run(digit_runs_claimed.lengths[c], digits))
+              ? event(after_digits)
+          : (cls & ascii_letter) != 0 ? to(other_letters)
+                                      : after_run(true, static_cast<unsigned char>(c));
+    }
+  }
+  for (std::size_t digits = 1; digits <= most_digits; ++digits) {
+    const std::uint16_t* const as_number = row(first_digits + digits - 1);
+    std::uint16_t* const in = row(first_bracketed_digits + digits - 1);
+    for (std::size_t c = 0; c < 256; ++c) {
+      in[c] = (character_classes.of[c] & ascii_digit) != 0
+                  ? (digits == most_digits ? event(bracketed) : to(first_bracketed_digits + digits))
+              : c == ']' ? (as_number[c] >= event(here) ? event(bracketed) : to(after_brackets))
+                         : as_number[c];
+    }
+  }
+  // What ends a word: it goes on ("U1798084862", "filetime:", "ObjectId(",
+  // "urn:uuid:"), a short one's blank, or the one character after it.
+  std::uint16_t word_end[2][256];
+  for (std::size_t c = 0; c < 256; ++c) {
+    const auto ch = static_cast<char>(c);
+    const bool goes_on = (character_classes.of[c] & ascii_digit) != 0 || ch == ':' || ch == '(' ||
+                         ch == '-';
+    word_end[0][c] = goes_on ? event(in_word) : to(between);
+    word_end[1][c] = goes_on ? event(in_word) : ch == ' ' ? to(short_blanks) : to(between);
+  }
+  for (std::size_t state = first_word_state; state < count; ++state) {
+    const WordState word = words[state];
+    std::uint16_t* const in = row(state);
+    std::memcpy(in, word_end[word.letters <= 3 ? 1 : 0], sizeof word_end[0]);
+    for (std::size_t letter = 0; letter < 26; ++letter) {
+      const std::uint32_t prefix =
+          word.prefix == 0 || word.letters >= 3
+              ? 0
+              : word.prefix | static_cast<std::uint32_t>('a' + letter) << (8 * word.letters);
+      in['a' + letter] = in['A' + letter] = after_letter(word.letters + 1, prefix);
+    }
+  }
+  // Each event stays itself.
+  for (std::size_t e = 0; e < events; ++e) {
+    std::uint16_t* const in = row(first_event + e);
+    for (std::size_t c = 0; c < 256; ++c) in[c] = to(first_event + e);
+  }
+}
+
+// The walk's table, made when first asked for.
+template <bool counting>
+const Automaton& automaton() {
+  static Automaton table;
+  static const bool built = (build(table, counting), true);
+  (void)built;
+  return table;
+}
+
+// Where the walk stops: at an event's character, or at the line's end in
+// a state.
+struct Stop {
+  std::size_t at;
+  unsigned state;
+};
+
+// The walk from line[at] on, in state: its first event, or the line's end.
+// Four characters a step: an event stays itself, so the step's last state
+// tells whether one of the four raised one.
+[[gnu::noinline]] Stop to_event(const Automaton& automaton, const char* line, std::size_t length,
+                                std::size_t at, unsigned state) {
+  const std::uint16_t* const next = automaton.next;
+  constexpr unsigned first_event_row = first_event * 256;
+  unsigned row = state * 256;
+  const auto step = [next, line](unsigned from, std::size_t i) {
+    return static_cast<unsigned>(next[from + static_cast<unsigned char>(line[i])]);
+  };
+  for (; length - at >= 4; at += 4) {
+    const unsigned after = step(step(step(step(row, at), at + 1), at + 2), at + 3);
+    if (after >= first_event_row) break;
+    row = after;
+  }
+  for (; at < length; ++at) {
+    row = step(row, at);
+    if (row >= first_event_row) return {at, row / 256};
+  }
+  return {length, row / 256};
+}
+
+}  // namespace walk
+
 // The first place in [at, length) where the texts that begin are offered
 // to the readers, or length where none is; at is the line's start or
-// follows no letter or digit. Apart, with its few registers: it looks at
-// every character of a line.
+// follows no letter or digit. The walk passes what begins no text; each
+// event is judged.
 [[gnu::noinline]] std::size_t next_place(const char* line, std::size_t length, std::size_t at,
                                          const Notation* numbers) {
-  for (;;) {
-    while (at < length && (class_of(line[at]) & (begins_texts | letter_or_digit)) == 0) ++at;
-    if (at >= length) return length;
-    const unsigned here = class_of(line[at]);
-    if ((here & begins_texts) == 0) {
-      at = after_place(line, length, at);
-      continue;
-    }
-    if ((here & ascii_letter) != 0) {
-      // The word's letters, in one load where eight characters remain.
-      std::size_t letters;
-      char after;
-      U64 first;
-      if (length - at >= 8) {
-        first = eight_at(line + at);
-        const U64 others = ~letters_of(first) & high_bits;
-        letters = others != 0 ? static_cast<std::size_t>(std::countr_zero(others)) / 8
-                              : end_of_class<ascii_letter>(line, at + 8, length) - at;
-        after = letters < 8 ? static_cast<char>(first >> (8 * letters))
-                : at + letters < length ? line[at + letters]
-                                        : '\0';
-      } else {
-        letters = end_of_class<ascii_letter>(line, at + 1, length) - at;
-        after = at + letters < length ? line[at + letters] : '\0';
-        first = 0;
-        for (std::size_t i = 0; i < 3 && i < letters; ++i) {
-          first |= U64{static_cast<unsigned char>(line[at + i])} << (8 * i);
-        }
+  const walk::Automaton& automaton =
+      numbers != nullptr ? walk::automaton<true>() : walk::automaton<false>();
+  while (at < length) {
+    const walk::Stop stop =
+        walk::to_event(automaton, line, length, at,
+                       is_inside_number(line, at) ? walk::after_separator : walk::between);
+    // Where the word, number or mark of the event begins.
+    std::size_t start = stop.at;
+    if (stop.at >= length) {
+      // A number at the line's end that some reader takes alone.
+      const unsigned digits = stop.state - walk::first_digits + 1;
+      if (stop.state < walk::first_digits || digits > walk::most_digits ||
+          !claims_digit_run(digit_runs_claimed.lengths[0], digits)) {
+        return length;
       }
-      if (is_word_passed(line, length, at, letters, after, first)) {
-        at += letters + 1;
-        continue;
-      }
-    }
-    if ((here & ascii_digit) == 0) {
-      // A header's name before its date is kept as it is ("Date: ..."):
-      // the date is found after it.
-      if (!may_begin_at(line, length, at) ||
-          (length - at > 5 && (line[at] | 0x20) == 'd' &&
-           std::memcmp(line + at + 1, "ate:", 4) == 0)) {
-        at = after_place(line, length, at);
-        continue;
-      }
-      return at;
-    }
-    if (is_inside_number(line, at)) {
-      at = after_place(line, length, at);
-      continue;
-    }
-    // A number alone before an end that no word of a timestamp follows
-    // ("systemd[1]:", "Session 42 of", "HTTP/1.1\""): no count without one
-    // given, and no identifier of its digits' length, so no text begins
-    // here. As the texts of the place would say, without making them.
-    if (numbers == nullptr) {
-      std::size_t end = end_of_class<ascii_digit>(line, at + 1, length);
-      // Every text here is the digits alone or goes on with the character
-      // after them: where the readers take neither with so many digits
-      // ("127.0.0.1", "200 612": a year has no three digits before ".", a
-      // day none before " "), none begins here.
-      const unsigned char after = end < length ? static_cast<unsigned char>(line[end]) : 0;
-      if (!claims_digit_run(digit_runs_claimed.lengths[0], end - at) &&
-          (end_characters.kind[after] == breaks ||
-           !claims_digit_run(digit_runs_claimed.lengths[after], end - at))) {
-        at = (class_of(static_cast<char>(after)) & letter_or_digit) == 0
-                 ? end + 1
-                 : after_place(line, length, end);
-        continue;
-      }
-      // Of the identifiers' lengths, but for a part after a point: no
-      // identifier has one.
-      U64 lengths = identifiers_after_digits.lengths[0];
-      if (end < length && line[end] == '.' && length - end >= 2 && is_decimal_digit(line[end + 1]))
-          [[unlikely]] {
-        end = end_of_class<ascii_digit>(line, end + 2, length);
-        lengths = 0;
-      }
-      const std::size_t size = end - at;
-      const EndKind kind =
-          end < length ? end_characters.kind[static_cast<unsigned char>(line[end])] : breaks;
-      if ((kind == ends || kind == breaks) && (size >= 64 || ((lengths >> size) & 1) == 0) &&
-          (kind == breaks || !may_go_on(line, length, end))) {
-        at = end + 1;
-        continue;
+      start = length - digits;
+    } else {
+      switch (stop.state - walk::first_event) {
+        case walk::before:
+          start = stop.at - 1;
+          break;
+        case walk::after_blanks:
+          while (start > at && line[start - 1] == ' ') --start;
+          [[fallthrough]];
+        case walk::in_word:
+        case walk::after_digits:
+          while (start > at && is_ascii_alnum(line[start - 1])) --start;
+          break;
+        case walk::bracketed:
+          // At "]", at the digit after it, or at the issue's last digit: from its "[".
+          if (is_decimal_digit(line[start]) && line[start - 1] == ']') --start;
+          if (line[start] == ']') --start;
+          while (is_decimal_digit(line[start - 1])) --start;
+          --start;
+          break;
+        default:
+          break;
       }
     }
-    return at;
+    const Judged judged = judge(line, length, start, numbers);
+    if (judged.place) return start;
+    at = judged.next;
   }
+  return length;
 }
 
 // Two shapes in which most logs write their times are measured as their
