@@ -735,8 +735,8 @@ struct Stop {
 };
 
 // The walk from line[at] on, in state: its first event, or the line's end.
-// Four characters a step: an event stays itself, so the step's last state
-// tells whether one of the four raised one.
+// Eight characters a step: an event stays itself, so the step's last state
+// tells whether one of the eight raised one.
 [[gnu::noinline]] Stop to_event(const Automaton& automaton, const char* line, std::size_t length,
                                 std::size_t at, unsigned state) {
   const std::uint16_t* const next = automaton.next;
@@ -745,8 +745,9 @@ struct Stop {
   const auto step = [next, line](unsigned from, std::size_t i) {
     return static_cast<unsigned>(next[from + static_cast<unsigned char>(line[i])]);
   };
-  for (; length - at >= 4; at += 4) {
-    const unsigned after = step(step(step(step(row, at), at + 1), at + 2), at + 3);
+  for (; length - at >= 8; at += 8) {
+    const unsigned half = step(step(step(step(row, at), at + 1), at + 2), at + 3);
+    const unsigned after = step(step(step(step(half, at + 4), at + 5), at + 6), at + 7);
     if (after >= first_event_row) break;
     row = after;
   }
@@ -790,9 +791,22 @@ struct Stop {
           while (start > at && line[start - 1] == ' ') --start;
           [[fallthrough]];
         case walk::in_word:
-        case walk::after_digits:
           while (start > at && is_ascii_alnum(line[start - 1])) --start;
           break;
+        case walk::after_digits: {
+          while (start > at && is_ascii_alnum(line[start - 1])) --start;
+          // A number alone that a reader takes before its end, where no
+          // word that goes on a timestamp follows ("Session 42 of"): no
+          // count, and no identifier of its length, as judge() says.
+          const EndKind kind = end_characters.kind[static_cast<unsigned char>(line[stop.at])];
+          if ((kind == ends || kind == breaks) &&
+              !claims_digit_run(digit_runs_claimed.lengths[0], stop.at - start) &&
+              (kind == breaks || !may_go_on(line, length, stop.at))) {
+            at = stop.at + 1;
+            continue;
+          }
+          break;
+        }
         case walk::bracketed:
           // At "]", at the digit after it, or at the last digit: from its "[".
           if (is_decimal_digit(line[start]) && line[start - 1] == ']') --start;
@@ -901,12 +915,12 @@ template <bool measuring>
   std::size_t at = from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
                        ? after_place(line, length, from)
                        : from;
-  // A year's four digits and its hyphen where the search begins (a log's
-  // line that begins with its time) are a place, as next_place would say:
-  // every reader of a hyphen after digits takes any number of them.
-  const bool year_here = length - at >= 5 && (digits_of(eight_at_most(line + at, length - at)) &
-                                              0x80808080) == 0x80808080 &&
-                         line[at + 4] == '-' && !is_inside_number(line, at);
+  // A year's four digits and its hyphen that begin the line (a log's line
+  // that begins with its time) are a place, as next_place would say: every
+  // reader of a hyphen after digits takes any number of them.
+  const bool year_here = at == 0 && length >= 5 &&
+                         (digits_of(eight_at_most(line, length)) & 0x80808080) == 0x80808080 &&
+                         line[4] == '-';
   for (at = year_here ? at : next_place(line, length, at, numbers); at < length;
        at = next_place(line, length, after_place(line, length, at), numbers)) {
     if constexpr (measuring) {
