@@ -860,25 +860,20 @@ struct Stop {
 // '.' or ',', then "Z" or an offset "+hh:mm", "+hhmm" or "+hh".
 std::size_t full_form_end(const char* line, std::size_t length, std::size_t start) {
   const std::size_t most = std::min(length, start + longest_found_timestamp);
-  const auto digit_at = [line, most](std::size_t at) {
-    return at < most && is_decimal_digit(line[at]);
-  };
   std::size_t end = start + 19;
-  if (end < most && (line[end] == '.' || line[end] == ',') && digit_at(end + 1)) {
+  if (most - end >= 2 && (line[end] == '.' || line[end] == ',') && is_decimal_digit(line[end + 1])) {
     end = end_of_class<ascii_digit>(line, end + 2, most);
   }
-  if (end < most && (line[end] == 'Z' || line[end] == 'z')) {
-    ++end;
-  } else if (end < most && (line[end] == '+' || line[end] == '-') && digit_at(end + 1) &&
-             digit_at(end + 2)) {
-    end += 3;
-    if (end < most && line[end] == ':' && digit_at(end + 1) && digit_at(end + 2)) {
-      end += 3;
-    } else if (digit_at(end) && digit_at(end + 1)) {
-      end += 2;
-    }
-  }
-  return end;
+  if (end >= most) return end;
+  const char c = line[end];
+  if ((c | 0x20) == 'z') return end + 1;
+  const auto digits_at = [line](std::size_t at) {
+    return is_decimal_digit(line[at]) && is_decimal_digit(line[at + 1]);
+  };
+  if ((c != '+' && c != '-') || most - end < 3 || !digits_at(end + 1)) return end;
+  if (most - end >= 6 && line[end + 3] == ':' && digits_at(end + 4)) return end + 6;
+  if (most - end >= 5 && digits_at(end + 3)) return end + 5;
+  return end + 3;
 }
 
 // The end of the Common Log Format's date at line[start],
