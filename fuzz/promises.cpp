@@ -471,7 +471,7 @@ const char* check_scan(const std::uint8_t* data, std::size_t size) {
         by_texts.message != found.message ||
         (found.message == nullptr && (by_texts_instant.seconds != instant.seconds ||
                                       by_texts_instant.fraction != instant.fraction))) {
-      return "a measured timestamp that its texts one by one do not find";
+      return "a timestamp that the rule alone does not find there";
     }
     if (found.start < at || found.length == 0 || found.length > longest_found_timestamp ||
         found.start + found.length > size) {
@@ -499,6 +499,11 @@ const char* check_scan(const std::uint8_t* data, std::size_t size) {
       return "a timestamp refused in the line but not alone";
     }
     at = found.start + found.length;
+  }
+  FoundTimestamp missed;
+  Instant missed_instant;
+  if (find_timestamp_by_texts(line, size, at, numbers, missed, missed_instant)) {
+    return "a timestamp that the walk passes";
   }
   if (messages.count() != 0) return "the search showed a message";
   return nullptr;

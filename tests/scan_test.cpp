@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +69,81 @@ TEST(Scan, EveryWrittenTextIsFoundWholeInItsLine) {
     }
   }
   EXPECT_GT(found_texts, 500);
+}
+
+// The search of a line against the rule alone (find_timestamp_by_texts):
+// the same timestamps at the same places, the same messages and moments,
+// and none that the search passes; from the line's start on.
+void expect_search_as_the_rule(const std::string& line, const Notation* numbers, int& found_texts) {
+  SCOPED_TRACE(::testing::PrintToString(line));
+  std::size_t at = 0;
+  for (;;) {
+    FoundTimestamp found, by_texts;
+    Instant instant, by_texts_instant;
+    const bool any = find_timestamp(line.data(), line.size(), at, numbers, found, instant);
+    ASSERT_EQ(any, find_timestamp_by_texts(line.data(), line.size(), at, numbers, by_texts,
+                                           by_texts_instant));
+    if (!any) return;
+    ASSERT_EQ(found.start, by_texts.start);
+    ASSERT_EQ(found.length, by_texts.length);
+    ASSERT_EQ(found.message, by_texts.message);
+    if (found.message == nullptr) {
+      ASSERT_EQ(instant.seconds, by_texts_instant.seconds);
+      ASSERT_EQ(instant.fraction, by_texts_instant.fraction);
+    }
+    at = found.start + found.length;
+    ++found_texts;
+  }
+}
+
+// The walk between places passes only words, numbers and marks that begin
+// no text: lines of words of a log, the words that dates and counts begin
+// with, numbers of every length that readers take or not, and the marks
+// between them, in 60 000 mixes, hold the rule.
+TEST(Scan, TheWalkPassesOnlyWhatBeginsNoText) {
+  const std::string words[] = {
+      "vm", "systemd", "Started", "Session", "of", "user", "root", "x", "GET", "HTTP",
+      "Dec", "dec", "DECEMBER", "Thu", "thursday", "Monitor", "Sat", "Sep", "sept", "May",
+      "JD", "MJD", "U", "u", "urn", "uuid", "Date", "date", "filetime", "excel", "ObjectId",
+      "GMT", "CET", "PM", "UTC", "m", "T", "Z", "W", "abc", "abcdef", "deadbeef",
+      "abcdefabcdefabcdefabcdef", "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopq",
+      "v1", "x86", "ID1", "Dec2026", "abc123def"};
+  const std::string numbers_[] = {
+      "0", "1", "12", "24", "42", "127", "200", "612", "2026", "20261224", "2026358", "202612",
+      "1798084862", "1798084862345", "261224040102", "20261224040102", "123456789012345",
+      "1234567890123456", "12345678901234567890", "507f1f77bcf86cd799439011", "4000000069"};
+  const std::string pieces[] = {
+      "2026-12-24",        "2026-12-24T04:01:02Z", "04:01:02",     "24 Dec 2026",
+      "24/Dec/2026:05:01:02 +0100", "[19]7340.5", "[-19]7340.5", "/Date(1798084862345)/",
+      "<t:1798084862:R>",  "0x6b4e4d2c",           "U1798084862",  "@4000000069b2d4a4",
+      "Thu, 24 Dec 2026 04:01:02 GMT", "Dec 24 04:01:02", "JD 2461033.5", "12.5", "1.2.3",
+      "127.0.0.1",         "+0100",                "-05:00",       "2026W524",
+      "20261224T040102Z", "2026-358",             "1.1\"",       "m=+0.1"};
+  const std::string marks[] = {" ",  "  ", "\t", ".", ",", ":", "-", "/", "[", "]", "(",
+                               ")",  "+",  "@",  "<", ">", "{", "}", "\"", "=", "|", ";",
+                               "'",  "*",  "_",  "\r", std::string(1, '\0'), ": ", ", ",
+                               " - ", "] ", " [", "\xc3\xa9"};
+  std::mt19937 random(20270104);
+  const auto any_of = [&random](const auto& list) -> const std::string& {
+    return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)];
+  };
+  const Notation* const counts[] = {nullptr, count_notation_named("ms")};
+  int found_texts = 0;
+  for (int i = 0; i < 30000; ++i) {
+    std::string line;
+    const int tokens = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int t = 0; t < tokens; ++t) {
+      if (t > 0 || random() % 4 == 0) line += any_of(marks);
+      const unsigned kind = random() % 8;
+      line += kind < 4 ? any_of(words) : kind < 7 ? any_of(numbers_) : any_of(pieces);
+    }
+    if (random() % 4 == 0) line += any_of(marks);
+    for (const Notation* numbers : counts) {
+      expect_search_as_the_rule(line, numbers, found_texts);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(found_texts, 20000);
 }
 
 // Where no reader may take texts that begin with n digits before a

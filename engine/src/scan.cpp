@@ -899,9 +899,8 @@ std::size_t common_log_date_end(const char* line, std::size_t length, std::size_
   return end;
 }
 
-// find_timestamp, with the measured shapes asked at once or left to
-// take_longest.
-template <bool measuring>
+// find_timestamp: the walk to each place, where the measured shapes are
+// asked at once or left to take_longest.
 [[gnu::always_inline]] inline bool find_from(const char* line, std::size_t length,
                                              std::size_t from, const Notation* numbers,
                                              FoundTimestamp& found, Instant& instant) {
@@ -918,17 +917,15 @@ template <bool measuring>
                          line[4] == '-';
   for (at = year_here ? at : next_place(line, length, at, numbers); at < length;
        at = next_place(line, length, after_place(line, length, at), numbers)) {
-    if constexpr (measuring) {
-      if (length - at >= 19 && line[at + 4] == '-' && has_full_calendar_shape(line + at)) {
-        if (take_measured(line, length, at, full_form_end(line, length, at), numbers, found,
-                          instant)) {
-          return true;
-        }
-      } else if (length - at >= 20 && line[at + 2] == '/') {
-        const std::size_t end = common_log_date_end(line, length, at);
-        if (end != at && take_measured(line, length, at, end, numbers, found, instant)) {
-          return true;
-        }
+    if (length - at >= 19 && line[at + 4] == '-' && has_full_calendar_shape(line + at)) {
+      if (take_measured(line, length, at, full_form_end(line, length, at), numbers, found,
+                        instant)) {
+        return true;
+      }
+    } else if (length - at >= 20 && line[at + 2] == '/') {
+      const std::size_t end = common_log_date_end(line, length, at);
+      if (end != at && take_measured(line, length, at, end, numbers, found, instant)) {
+        return true;
       }
     }
     Place place(line, length, at, numbers);
@@ -941,12 +938,27 @@ template <bool measuring>
 
 bool find_timestamp(const char* line, std::size_t length, std::size_t from,
                     const Notation* numbers, FoundTimestamp& found, Instant& instant) {
-  return find_from<true>(line, length, from, numbers, found, instant);
+  return find_from(line, length, from, numbers, found, instant);
 }
 
 bool find_timestamp_by_texts(const char* line, std::size_t length, std::size_t from,
                              const Notation* numbers, FoundTimestamp& found, Instant& instant) {
-  return find_from<false>(line, length, from, numbers, found, instant);
+  if (from >= length) return false;
+  const std::size_t first = from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
+                                ? after_place(line, length, from)
+                                : from;
+  for (std::size_t at = first; at < length; ++at) {
+    // A character that begins texts, not inside a word nor just after one,
+    // where what follows may begin a text; a header's name is no place.
+    if ((at != first && is_ascii_alnum(line[at - 1])) || (class_of(line[at]) & begins_texts) == 0 ||
+        !may_begin_at(line, length, at) ||
+        (length - at > 5 && (line[at] | 0x20) == 'd' && std::memcmp(line + at + 1, "ate:", 4) == 0)) {
+      continue;
+    }
+    Place place(line, length, at, numbers);
+    if (take_longest(place, found, instant)) return true;
+  }
+  return false;
 }
 
 }  // namespace tessarin

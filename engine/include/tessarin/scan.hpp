@@ -37,10 +37,13 @@ struct FoundTimestamp {
 bool find_timestamp(const char* line, std::size_t length, std::size_t from,
                     const Notation* numbers, FoundTimestamp& found, Instant& instant);
 
-// As find_timestamp, with every place's texts made and offered to the
-// readers one by one: find_timestamp measures the shapes that most logs
-// write (RFC 3339's full form, the Common Log Format's date) and asks for
-// their one text at once, and must come to this answer. For tests.
+// As find_timestamp, by the rule alone: at every character that may begin
+// a text (at a boundary, and as the character and what follows tell), the
+// place's texts made and offered to the readers one by one. find_timestamp
+// walks past the words and numbers that begin no text without making their
+// texts, measures the shapes that most logs write (RFC 3339's full form,
+// the Common Log Format's date) and asks for their one text at once, and
+// must come to this answer. For tests.
 bool find_timestamp_by_texts(const char* line, std::size_t length, std::size_t from,
                              const Notation* numbers, FoundTimestamp& found, Instant& instant);
 
