@@ -634,17 +634,17 @@ void build(Automaton& automaton, bool counting) {
     for (unsigned char d = '0'; d <= '9'; ++d) in[d] = next;
   };
   std::uint16_t* r = like_between(short_blanks);
-  r[' '] = to(short_blanks);
+  r[static_cast<unsigned char>(' ')] = to(short_blanks);
   digits_to(r, event(after_blanks));
   digits_to(like_between(after_separator), to(later_digits));
   digits_to(like_between(after_sign), event(before));
   r = like_between(after_bracket);
   digits_to(r, counting ? event(before) : to(first_bracketed_digits));
-  r['-'] = event(before);
+  r[static_cast<unsigned char>('-')] = event(before);
   // "[", digits, "]" and a digit begin a stardate: judged from its "[".
   // Else what the digits do as a number without the bracket.
   digits_to(like_between(after_brackets), event(bracketed));
-  like_between(after_slash)['D'] = event(before);
+  like_between(after_slash)[static_cast<unsigned char>('D')] = event(before);
   // A word passed whole, its letters and digits, and the character after
   // them; a part that ends in a digit before a separator leaves the next
   // part inside the number.
