@@ -22,7 +22,7 @@ constexpr char malformed_time[] = "Error: malformed time of day after today, yes
 bool same_word(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (static_cast<char>(text[i] | 0x20) != lower[i]) return false;
+    if (ascii_lower(text[i]) != lower[i]) return false;
   }
   return true;
 }

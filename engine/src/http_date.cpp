@@ -31,7 +31,7 @@ bool spells(const char* p, const char* end, const char* name) {
   const std::size_t length = std::strlen(name);
   if (static_cast<std::size_t>(end - p) != length) return false;
   for (std::size_t i = 0; i < length; ++i) {
-    if ((p[i] | 0x20) != (name[i] | 0x20)) return false;
+    if (ascii_lower(p[i]) != ascii_lower(name[i])) return false;
   }
   return true;
 }

@@ -169,7 +169,7 @@ constexpr unsigned crockford_value(char c) { return crockford_values[static_cast
 // Whether the count characters at text spell lower, in any case.
 bool spells_in_any_case(const char* text, std::size_t count, const char* lower) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (lower[i] == '\0' || (text[i] | 0x20) != lower[i]) return false;
+    if (lower[i] == '\0' || ascii_lower(text[i]) != lower[i]) return false;
   }
   return lower[count] == '\0';
 }
