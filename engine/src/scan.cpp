@@ -119,7 +119,7 @@ template <unsigned bit>
 // ("Thu", "Dec"), one that digits follow ("U1798084862", "excel1904:"), a
 // name before ":", "(" or "-" ("filetime:", "ObjectId(", "urn:uuid:", a
 // UUID's "deadbeef-"), short ones before blanks and a digit ("JD
-// 2461033.5"), and an identifier's letters and digits of its length. Any
+// 2461033.5", "MJD -51"), and an identifier's letters and digits of its length. Any
 // other ("Started", "Session 42") is a word of the line.
 //
 // letters is the word's length, after the character after it ('\0' at the
@@ -141,6 +141,7 @@ template <unsigned bit>
   if (letters <= 3 && after == ' ') {
     std::size_t next = at + letters + 1;
     while (next < length && line[next] == ' ') ++next;
+    if (next < length && (line[next] == '+' || line[next] == '-')) ++next;  // "MJD -51"
     if (next < length && is_decimal_digit(line[next])) return false;
   }
   if (letters >= 3 && letters <= 9 && may_be_date_word(first) &&
@@ -517,6 +518,7 @@ namespace walk {
 enum : std::uint8_t {
   between,          // after a character that is no letter or digit
   short_blanks,     // after a short word's blanks ("JD 2461033.5")
+  short_sign,       // after them and a sign ("MJD -51")
   after_separator,  // after a point, comma, hyphen or colon after a digit
   after_sign,       // after a '+' or '-' that begins texts
   after_bracket,    // after a '[' that begins texts
@@ -638,6 +640,10 @@ void build(Automaton& automaton, bool counting) {
   digits_to(r, event(after_blanks));
   digits_to(like_between(after_separator), to(later_digits));
   digits_to(like_between(after_sign), event(before));
+  // A short word's sign is judged with the word, then as a sign.
+  r[static_cast<unsigned char>('+')] = r[static_cast<unsigned char>('-')] = to(short_sign);
+  std::memcpy(row(short_sign), row(after_sign), 256 * sizeof *gap);
+  digits_to(row(short_sign), event(after_blanks));
   r = like_between(after_bracket);
   digits_to(r, counting ? event(before) : to(first_bracketed_digits));
   r[static_cast<unsigned char>('-')] = event(before);
@@ -788,6 +794,7 @@ struct Stop {
           start = stop.at - 1;
           break;
         case walk::after_blanks:
+          if (line[start - 1] == '+' || line[start - 1] == '-') --start;
           while (start > at && line[start - 1] == ' ') --start;
           [[fallthrough]];
         case walk::in_word:
