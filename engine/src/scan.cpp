@@ -256,6 +256,19 @@ std::size_t next_end(const char* line, std::size_t length, std::size_t at, std::
   }
 }
 
+// Whether a number alone, size digits before line[end] (the line's end
+// where end is length), begins no text: no count given, none of lengths
+// (those that readers take digits alone in), and an end after it that no
+// word of a timestamp follows ("systemd[1]:", "Session 42 of").
+[[gnu::always_inline]] inline bool passes_number_alone(const char* line, std::size_t length,
+                                                       std::size_t end, std::size_t size,
+                                                       U64 lengths) {
+  const EndKind kind =
+      end < length ? end_characters.kind[static_cast<unsigned char>(line[end])] : breaks;
+  return (kind == ends || kind == breaks) && !claims_digit_run(lengths, size) &&
+         (kind == breaks || !may_go_on(line, length, end));
+}
+
 // The readers asked at most this often for the texts of one place.
 constexpr int most_texts_of_a_place = 12;
 
@@ -481,21 +494,15 @@ struct Judged {
                          ? end + 1
                          : after_place(line, length, end)};
     }
-    // Of the identifiers' lengths, but for a part after a point: no
-    // identifier has one.
-    U64 lengths = identifiers_after_digits.lengths[0];
+    // Of the lengths that readers take digits alone in, but for a part
+    // after a point: no reader takes digits alone with one.
+    U64 lengths = digit_runs_claimed.lengths[0];
     if (end < length && line[end] == '.' && length - end >= 2 && is_decimal_digit(line[end + 1]))
         [[unlikely]] {
       end = end_of_class<ascii_digit>(line, end + 2, length);
       lengths = 0;
     }
-    const std::size_t size = end - at;
-    const EndKind kind =
-        end < length ? end_characters.kind[static_cast<unsigned char>(line[end])] : breaks;
-    if ((kind == ends || kind == breaks) && (size >= 64 || ((lengths >> size) & 1) == 0) &&
-        (kind == breaks || !may_go_on(line, length, end))) {
-      return {false, end + 1};
-    }
+    if (passes_number_alone(line, length, end, end - at, lengths)) return {false, end + 1};
   }
   return {true, at};
 }
@@ -802,13 +809,11 @@ struct Stop {
           break;
         case walk::after_digits: {
           while (start > at && is_ascii_alnum(line[start - 1])) --start;
-          // A number alone that a reader takes before its end, where no
-          // word that goes on a timestamp follows ("Session 42 of"): no
-          // count, and no identifier of its length, as judge() says.
-          const EndKind kind = end_characters.kind[static_cast<unsigned char>(line[stop.at])];
-          if ((kind == ends || kind == breaks) &&
-              !claims_digit_run(digit_runs_claimed.lengths[0], stop.at - start) &&
-              (kind == breaks || !may_go_on(line, length, stop.at))) {
+          // A number that a reader takes before its end, where no word
+          // that goes on a timestamp follows ("Session 42 of"), as judge()
+          // passes it.
+          if (passes_number_alone(line, length, stop.at, stop.at - start,
+                                  digit_runs_claimed.lengths[0])) {
             at = stop.at + 1;
             continue;
           }
