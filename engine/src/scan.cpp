@@ -535,6 +535,13 @@ enum : std::uint8_t {
   later_letters,    // in a number's later part, at a letter
   later_digits,     // in a number's later part, at a digit
   after_brackets,   // after "[", digits and "]", the digits passed as a number
+  after_brace,      // after a '{' that begins texts: a UUID's, {"$oid": ...}
+  after_brace_quote,
+  after_angle,      // after a '<' that begins texts: "<t:1798084862:R>"
+  angle_t,          // after "<t", as after a word's "t"
+  header_da,        // after a word's "Da" or "da" ("Date:", a header's name)
+  header_dat,
+  header_date,
   first_digits,     // then: after n digits that begin a word, n to most_digits
 };
 constexpr std::size_t most_digits = 15;  // a longer number is judged
@@ -544,7 +551,16 @@ constexpr std::uint8_t first_word_state = first_bracketed_digits + most_digits;
 constexpr std::size_t most_states = 128;
 
 // What raised an event; its state is the last ones', in this order.
-enum Event : unsigned { here, before, in_word, after_blanks, after_digits, bracketed, events };
+enum Event : unsigned {
+  here,          // at the character that begins the word, number or mark
+  before,        // at the one after the mark
+  two_before,    // at the second after it
+  in_word,       // in a word of letters, or just after it
+  after_blanks,  // at a number after a short word's blanks (and sign)
+  after_digits,  // just after a number's digits, or at its last
+  bracketed,     // at a stardate's issue or the "]" or digit after it
+  events
+};
 constexpr unsigned first_event = most_states - events;
 
 constexpr bool is_separator(unsigned char c) {
@@ -629,6 +645,8 @@ void build(Automaton& automaton, bool counting) {
       gap[c] = ch == '+' || ch == '-' ? to(after_sign)
                : ch == '['            ? to(after_bracket)
                : ch == '/'            ? to(after_slash)
+               : ch == '{'            ? to(after_brace)
+               : ch == '<'            ? to(after_angle)
                                       : event(here);
     } else {
       gap[c] = to(between);
@@ -658,6 +676,14 @@ void build(Automaton& automaton, bool counting) {
   // Else what the digits do as a number without the bracket.
   digits_to(like_between(after_brackets), event(bracketed));
   like_between(after_slash)[static_cast<unsigned char>('D')] = event(before);
+  // A braced UUID's first hexadecimal digit, or {"$oid": an ObjectId's.
+  r = like_between(after_brace);
+  for (const char* hex = "0123456789abcdefABCDEF"; *hex != '\0'; ++hex) {
+    r[static_cast<unsigned char>(*hex)] = event(before);
+  }
+  r[static_cast<unsigned char>('"')] = to(after_brace_quote);
+  like_between(after_brace_quote)[static_cast<unsigned char>('$')] = event(two_before);
+  like_between(after_angle)[static_cast<unsigned char>('t')] = to(angle_t);
   // A word passed whole, its letters and digits, and the character after
   // them; a part that ends in a digit before a separator leaves the next
   // part inside the number.
@@ -724,6 +750,25 @@ void build(Automaton& automaton, bool counting) {
       in['a' + letter] = in['A' + letter] = after_letter(word.letters + 1, prefix);
     }
   }
+  // "<t" is a word's "t" but for the ':' of "<t:"; "Date:" and "date:", a
+  // header's name before its date, are passed with their ':' (a word's
+  // "Da", "Dat" and "Date" as any other but for the letter after them).
+  const auto copy_row = [&row](std::size_t state, std::uint16_t of) {
+    std::memcpy(row(state), row(of / 256), 256 * sizeof(std::uint16_t));
+    return row(state);
+  };
+  copy_row(angle_t, gap[static_cast<unsigned char>('t')])[static_cast<unsigned char>(':')] =
+      event(two_before);
+  const std::size_t made = count;
+  if (fewest_letters > 4) {
+    const std::uint16_t d = gap[static_cast<unsigned char>('d')];
+    copy_row(header_da, row(d / 256)[static_cast<unsigned char>('a')])[static_cast<unsigned char>('t')] =
+        to(header_dat);
+    copy_row(header_dat, word_state(3, 0))[static_cast<unsigned char>('e')] = to(header_date);
+    copy_row(header_date, word_state(4, 0))[static_cast<unsigned char>(':')] = to(between);
+    row(d / 256)[static_cast<unsigned char>('a')] = to(header_da);
+  }
+  if (count != made) std::abort();  // a word's state made after the words' rows
   // Each event stays itself.
   for (std::size_t e = 0; e < events; ++e) {
     std::uint16_t* const in = row(first_event + e);
@@ -799,6 +844,9 @@ struct Stop {
       switch (stop.state - walk::first_event) {
         case walk::before:
           start = stop.at - 1;
+          break;
+        case walk::two_before:
+          start = stop.at - 2;
           break;
         case walk::after_blanks:
           if (line[start - 1] == '+' || line[start - 1] == '-') --start;
