@@ -517,8 +517,13 @@ struct Judged {
 // word), numbers whose digits no reader takes before the character after
 // them (without a count for numbers alone), a word or a number's later
 // part that no text begins in (its letters and digits and the character
-// after them), and characters that begin none. Any other word, number or
-// mark that may begin a text is an event.
+// after them), a header's name with its colon ("Date:"), marks that their
+// readers' texts do not go on from ('+' or '-' but before a digit, '['
+// but before a digit or '-', '/' but before "Date(", '{' but before a
+// hexadecimal digit or "\"$", '<' but before "t:"), and characters that
+// begin none. Any other word, number or mark that may begin a text is an
+// event: the walk is built from the table's classes, keys and lengths, and
+// a test holds it to a place at every character (find_timestamp_by_texts).
 namespace walk {
 
 // The states that every walk has; the digits' and words' states follow.
