@@ -839,11 +839,12 @@ struct Stop {
     std::size_t start = stop.at;
     if (stop.at >= length) {
       // A number at the line's end that some reader takes alone.
-      const unsigned digits = stop.state - walk::first_digits + 1;
-      if (stop.state < walk::first_digits || digits > walk::most_digits ||
-          !claims_digit_run(digit_runs_claimed.lengths[0], digits)) {
+      if (stop.state < walk::first_digits ||
+          stop.state >= walk::first_digits + walk::most_digits) {
         return length;
       }
+      const unsigned digits = stop.state - walk::first_digits + 1;
+      if (!claims_digit_run(digit_runs_claimed.lengths[0], digits)) return length;
       start = length - digits;
     } else {
       switch (stop.state - walk::first_event) {

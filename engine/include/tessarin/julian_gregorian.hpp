@@ -50,8 +50,13 @@ template <bool checked = true>
   const U64 march_year = month > 2 ? year : checked ? u64_dec(year) : year - 1;
   U64 days = checked ? u64_mul(march_year, 365) : march_year * 365;
   days = add(days, march_year / 4);
-  // Whole centuries lose a day, whole 400 years keep it: never below zero.
-  if (gregorian) days = days - march_year / 100 + march_year / 400;
+  // Whole centuries lose a day, whole 400 years keep it: never below zero
+  // where the count is exact. Where it left 64 bits, the range error is
+  // raised and the count stands for nothing: it stays at 0.
+  if (gregorian) {
+    const U64 lost = march_year / 100 - march_year / 400;
+    days = checked && days < lost ? 0 : days - lost;
+  }
   // Days from 1 March to the first of each month, January and February
   // at the end of the year.
   static constexpr std::uint32_t days_from_march[12] = {306, 337, 0,   31,  61,  92,
