@@ -107,7 +107,8 @@ TEST(Scan, TheWalkPassesOnlyWhatBeginsNoText) {
       "JD", "MJD", "U", "u", "urn", "uuid", "Date", "date", "filetime", "excel", "ObjectId",
       "GMT", "CET", "PM", "UTC", "m", "T", "Z", "W", "abc", "abcdef", "deadbeef",
       "abcdefabcdefabcdefabcdef", "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopq",
-      "v1", "x86", "ID1", "Dec2026", "abc123def"};
+      "v1", "x86", "ID1", "Dec2026", "abc123def", "CETs", "GMT1", "ABCDe", "ABCDE", "ABCDEF",
+      "Ab", "ABc", "mm", "m=", "a"};
   const std::string numbers_[] = {
       "0", "1", "12", "24", "42", "127", "200", "612", "2026", "20261224", "2026358", "202612",
       "1798084862", "1798084862345", "261224040102", "20261224040102", "123456789012345",

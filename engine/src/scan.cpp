@@ -547,13 +547,24 @@ enum : std::uint8_t {
   header_da,        // after a word's "Da" or "da" ("Date:", a header's name)
   header_dat,
   header_date,
-  first_digits,     // then: after n digits that begin a word, n to most_digits
+  // After a number that a reader takes before blanks (a day: "24 Dec"),
+  // and its blanks: whether the word after them goes on a timestamp, as
+  // may_go_on() tells it, a character at a time.
+  number_blanks,
+  number_sign,       // "42 -"
+  number_bracket,    // "42 ["
+  number_m,          // "42 m"
+  number_other,      // "42 " and a character that goes on nothing alone
+  number_letter,     // ... and a letter after it
+  number_letters,    // ... and two
+  number_capitals,   // "42 C": then number_capitals + n - 1 after n capitals, to 5
+  first_digits = number_capitals + 5,  // then: after n digits that begin a word, n to most_digits
 };
 constexpr std::size_t most_digits = 15;  // a longer number is judged
 // Then: after "[" and n digits (a stardate's issue, "[19]7340.5").
 constexpr std::size_t first_bracketed_digits = first_digits + most_digits;
 constexpr std::uint8_t first_word_state = first_bracketed_digits + most_digits;
-constexpr std::size_t most_states = 128;
+constexpr std::size_t most_states = 144;
 
 // What raised an event; its state is the last ones', in this order.
 enum Event : unsigned {
@@ -564,6 +575,8 @@ enum Event : unsigned {
   after_blanks,  // at a number after a short word's blanks (and sign)
   after_digits,  // just after a number's digits, or at its last
   bracketed,     // at a stardate's issue or the "]" or digit after it
+  goes_on,       // in the word after a number's blanks, which goes on a timestamp
+  goes_on_not,   // in that word, which goes on none: the number is passed
   events
 };
 constexpr unsigned first_event = most_states - events;
@@ -708,19 +721,60 @@ void build(Automaton& automaton, bool counting) {
     }
   }
   // A number's digits: passed with the character after them where no
-  // reader takes so many before it, nor so many alone.
+  // reader takes so many before it, nor so many alone; before blanks that a
+  // reader takes them before, passed where the word after the blanks goes
+  // on no timestamp.
   for (std::size_t digits = 1; digits <= most_digits; ++digits) {
     const std::size_t state = first_digits + digits - 1;
     const bool alone = claims_digit_run(digit_runs_claimed.lengths[0], digits);
     for (std::size_t c = 0; c < 256; ++c) {
       const unsigned cls = character_classes.of[c];
+      const bool claimed = end_characters.kind[c] != breaks &&
+                           claims_digit_run(digit_runs_claimed.lengths[c], digits);
       row(state)[c] =
           (cls & ascii_digit) != 0 ? (digits == most_digits ? event(after_digits) : to(state + 1))
-          : alone || (end_characters.kind[c] != breaks &&
-                      claims_digit_run(digit_runs_claimed.lengths[c], digits))
-              ? event(after_digits)
-          : (cls & ascii_letter) != 0 ? to(other_letters)
-                                      : after_run(true, static_cast<unsigned char>(c));
+          : !alone && claimed && (c == ' ' || c == '\t') ? to(number_blanks)
+          : alone || claimed                           ? event(after_digits)
+          : (cls & ascii_letter) != 0                  ? to(other_letters)
+                                                       : after_run(true, static_cast<unsigned char>(c));
+    }
+  }
+  // The word after them, as may_go_on() judges it: a digit, "(", a sign
+  // and a digit, "[" and a letter, sign or "!", "m=", any character and
+  // two letters before no letter or digit, or up to five capitals before
+  // no letter or digit (three before anything) go on.
+  const auto is_letter = [](std::size_t c) { return (character_classes.of[c] & ascii_letter) != 0; };
+  const auto is_capital = [](std::size_t c) { return c >= 'A' && c <= 'Z'; };
+  for (std::size_t c = 0; c < 256; ++c) {
+    const unsigned cls = character_classes.of[c];
+    const auto ch = static_cast<char>(c);
+    row(number_blanks)[c] = ch == ' ' || ch == '\t'               ? to(number_blanks)
+                            : (cls & ascii_digit) != 0 || ch == '(' ? event(goes_on)
+                            : ch == '+' || ch == '-'                ? to(number_sign)
+                            : ch == '['                             ? to(number_bracket)
+                            : ch == 'm'                             ? to(number_m)
+                            : is_capital(c)                         ? to(number_capitals)
+                                                                    : to(number_other);
+    row(number_sign)[c] = (cls & ascii_digit) != 0 ? event(goes_on)
+                          : is_letter(c)           ? to(number_letter)
+                                                   : event(goes_on_not);
+    row(number_bracket)[c] = is_letter(c) || ch == '+' || ch == '-' || ch == '!'
+                                 ? event(goes_on)
+                                 : event(goes_on_not);
+    row(number_m)[c] = ch == '='       ? event(goes_on)
+                       : is_letter(c)  ? to(number_letter)
+                                       : event(goes_on_not);
+    row(number_other)[c] = is_letter(c) ? to(number_letter) : event(goes_on_not);
+    row(number_letter)[c] = is_letter(c) ? to(number_letters) : event(goes_on_not);
+    row(number_letters)[c] = (cls & letter_or_digit) == 0 ? event(goes_on) : event(goes_on_not);
+    for (std::size_t capitals = 1; capitals <= 5; ++capitals) {
+      row(number_capitals + capitals - 1)[c] =
+          is_capital(c) ? (capitals < 5 ? to(number_capitals + capitals) : event(goes_on_not))
+          : capitals == 3 || (cls & letter_or_digit) == 0 ? event(goes_on)
+          // Then the word's letters after "C" or "CE": two letters in all and one more.
+          : is_letter(c) && capitals == 1 ? to(number_letter)
+          : is_letter(c) && capitals == 2 ? to(number_letters)
+                                          : event(goes_on_not);
     }
   }
   for (std::size_t digits = 1; digits <= most_digits; ++digits) {
@@ -790,6 +844,16 @@ const Automaton& automaton() {
   return table;
 }
 
+// The first digit of the number before the blanks and word that end at
+// end, a character of the word or just after it; the number is in the walk
+// from at.
+inline std::size_t number_before(const char* line, std::size_t at, std::size_t end) {
+  std::size_t start = end;
+  while (!is_decimal_digit(line[start - 1])) --start;
+  while (start > at && is_decimal_digit(line[start - 1])) --start;
+  return start;
+}
+
 // Where the walk stops: at an event's character, or at the line's end in
 // a state.
 struct Stop {
@@ -838,6 +902,19 @@ struct Stop {
     // Where the word, number or mark of the event begins.
     std::size_t start = stop.at;
     if (stop.at >= length) {
+      // A number before blanks and a word at the line's end: the word goes
+      // on a timestamp where it is two letters after any character, or
+      // capitals.
+      if (stop.state >= walk::number_blanks && stop.state < walk::first_digits) {
+        if (stop.state != walk::number_letters && stop.state < walk::number_capitals) {
+          return length;
+        }
+        start = walk::number_before(line, at, length);
+        const Judged judged = judge(line, length, start, numbers);
+        if (judged.place) return start;
+        at = judged.next;
+        continue;
+      }
       // A number at the line's end that some reader takes alone.
       if (stop.state < walk::first_digits ||
           stop.state >= walk::first_digits + walk::most_digits) {
@@ -872,6 +949,16 @@ struct Stop {
             continue;
           }
           break;
+        }
+        case walk::goes_on:
+          start = walk::number_before(line, at, stop.at);
+          break;
+        case walk::goes_on_not: {
+          // Past the number and the character after it, as judge() passes it.
+          std::size_t end = stop.at;
+          while (!is_decimal_digit(line[end - 1])) --end;
+          at = end + 1;
+          continue;
         }
         case walk::bracketed:
           // At "]", at the digit after it, or at the issue's last digit: from its "[".
