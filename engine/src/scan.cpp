@@ -277,8 +277,9 @@ enum class Answer { taken, refused, unknown };
 
 // What the readers say of the text line[start, end); found and instant
 // filled where it is taken (read, or of a valid form but out of range).
-Answer ask_readers(const char* line, std::size_t start, std::size_t end, const Notation* numbers,
-                   FoundTimestamp& found, Instant& instant) {
+[[gnu::always_inline]] inline Answer ask_readers(const char* line, std::size_t start,
+                                                std::size_t end, const Notation* numbers,
+                                                FoundTimestamp& found, Instant& instant) {
   char text[longest_found_timestamp + 1];
   const std::size_t size = end - start;  // [1, longest_found_timestamp]
   copy_text(text, line + start, size);
