@@ -864,7 +864,8 @@ struct Stop {
 
 // The walk from line[at] on, in state: its first event, or the line's end.
 // Eight characters a step: an event stays itself, so the step's last state
-// tells whether one of the eight raised one.
+// tells whether one of the eight raised one, and the first of them that is
+// an event where.
 [[gnu::noinline]] Stop to_event(const Automaton& automaton, const char* line, std::size_t length,
                                 std::size_t at, unsigned state) {
   const std::uint16_t* const next = automaton.next;
@@ -874,10 +875,15 @@ struct Stop {
     return static_cast<unsigned>(next[from + static_cast<unsigned char>(line[i])]);
   };
   for (; length - at >= 8; at += 8) {
-    const unsigned half = step(step(step(step(row, at), at + 1), at + 2), at + 3);
-    const unsigned after = step(step(step(step(half, at + 4), at + 5), at + 6), at + 7);
-    if (after >= first_event_row) break;
-    row = after;
+    unsigned states[8];
+    states[0] = step(row, at);
+    for (std::size_t i = 1; i < 8; ++i) states[i] = step(states[i - 1], at + i);
+    if (states[7] >= first_event_row) {
+      std::size_t first = 0;
+      while (states[first] < first_event_row) ++first;
+      return {at + first, states[first] / 256};
+    }
+    row = states[7];
   }
   for (; at < length; ++at) {
     row = step(row, at);
