@@ -74,7 +74,8 @@ TEST(Scan, EveryWrittenTextIsFoundWholeInItsLine) {
 // The search of a line against the rule alone (find_timestamp_by_texts):
 // the same timestamps at the same places, the same messages and moments,
 // and none that the search passes; from the line's start on.
-void expect_search_as_the_rule(const std::string& line, const Notation* numbers, int& found_texts) {
+void expect_search_as_the_rule(const std::string& line, const Notation* numbers,
+                               int& found_texts) {
   SCOPED_TRACE(::testing::PrintToString(line));
   std::size_t at = 0;
   for (;;) {
@@ -314,26 +315,8 @@ TEST(Scan, MeasuredShapesFindWhatTheirTextsFind) {
         for (const std::string& after : afters) {
           const std::string line = before + (date + (tail + after));
           for (const Notation* numbers : counts) {
-            SCOPED_TRACE(line);
-            std::size_t at = 0;
-            for (;;) {
-              FoundTimestamp found, by_texts;
-              Instant instant, by_texts_instant;
-              const bool any =
-                  find_timestamp(line.data(), line.size(), at, numbers, found, instant);
-              ASSERT_EQ(any, find_timestamp_by_texts(line.data(), line.size(), at, numbers,
-                                                     by_texts, by_texts_instant));
-              if (!any) break;
-              ASSERT_EQ(found.start, by_texts.start);
-              ASSERT_EQ(found.length, by_texts.length);
-              ASSERT_EQ(found.message, by_texts.message);
-              if (found.message == nullptr) {
-                ASSERT_EQ(instant.seconds, by_texts_instant.seconds);
-                ASSERT_EQ(instant.fraction, by_texts_instant.fraction);
-              }
-              at = found.start + found.length;
-              ++found_texts;
-            }
+            expect_search_as_the_rule(line, numbers, found_texts);
+            if (::testing::Test::HasFatalFailure()) return;
           }
         }
       }

@@ -50,6 +50,12 @@ bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
   return true;
 }
 
+// Whether line[at] begins a header's name before its date, "Date:" or
+// "date:" and more: it is kept as it is, the date found after it.
+inline bool is_header_name(const char* line, std::size_t length, std::size_t at) {
+  return length - at > 5 && (line[at] | 0x20) == 'd' && std::memcmp(line + at + 1, "ate:", 4) == 0;
+}
+
 // What the search knows of a character: CharacterClass's bits.
 [[gnu::always_inline]] inline unsigned class_of(char c) {
   return character_classes.of[static_cast<unsigned char>(c)];
@@ -465,11 +471,7 @@ struct Judged {
     }
   }
   if ((here & ascii_digit) == 0) {
-    // A header's name before its date is kept as it is ("Date: ..."):
-    // the date is found after it.
-    if (!may_begin_at(line, length, at) ||
-        (length - at > 5 && (line[at] | 0x20) == 'd' &&
-         std::memcmp(line + at + 1, "ate:", 4) == 0)) {
+    if (!may_begin_at(line, length, at) || is_header_name(line, length, at)) {
       return {false, after_place(line, length, at)};
     }
     return {true, at};
@@ -744,7 +746,7 @@ void build(Automaton& automaton, bool counting) {
   // and a digit, "[" and a letter, sign or "!", "m=", any character and
   // two letters before no letter or digit, or up to five capitals before
   // no letter or digit (three before anything) go on.
-  const auto is_letter = [](std::size_t c) { return (character_classes.of[c] & ascii_letter) != 0; };
+  const auto is_letter = [](std::size_t c) { return is_ascii_letter(static_cast<char>(c)); };
   const auto is_capital = [](std::size_t c) { return c >= 'A' && c <= 'Z'; };
   for (std::size_t c = 0; c < 256; ++c) {
     const unsigned cls = character_classes.of[c];
@@ -845,12 +847,16 @@ const Automaton& automaton() {
   return table;
 }
 
-// The first digit of the number before the blanks and word that end at
-// end, a character of the word or just after it; the number is in the walk
-// from at.
+// The end of the number before the blanks and word that end at end, a
+// character of the word or just after it.
+inline std::size_t number_end_before(const char* line, std::size_t end) {
+  while (!is_decimal_digit(line[end - 1])) --end;
+  return end;
+}
+
+// That number's first digit; the number is in the walk from at.
 inline std::size_t number_before(const char* line, std::size_t at, std::size_t end) {
-  std::size_t start = end;
-  while (!is_decimal_digit(line[start - 1])) --start;
+  std::size_t start = number_end_before(line, end);
   while (start > at && is_decimal_digit(line[start - 1])) --start;
   return start;
 }
@@ -962,9 +968,7 @@ struct Stop {
           break;
         case walk::goes_on_not: {
           // Past the number and the character after it, as judge() passes it.
-          std::size_t end = stop.at;
-          while (!is_decimal_digit(line[end - 1])) --end;
-          at = end + 1;
+          at = walk::number_end_before(line, stop.at) + 1;
           continue;
         }
         case walk::bracketed:
@@ -1111,8 +1115,7 @@ bool find_timestamp_by_texts(const char* line, std::size_t length, std::size_t f
     // A character that begins texts, not inside a word nor just after one,
     // where what follows may begin a text; a header's name is no place.
     if ((at != first && is_ascii_alnum(line[at - 1])) || (class_of(line[at]) & begins_texts) == 0 ||
-        !may_begin_at(line, length, at) ||
-        (length - at > 5 && (line[at] | 0x20) == 'd' && std::memcmp(line + at + 1, "ate:", 4) == 0)) {
+        !may_begin_at(line, length, at) || is_header_name(line, length, at)) {
       continue;
     }
     Place place(line, length, at, numbers);
