@@ -567,7 +567,9 @@ constexpr std::size_t most_digits = 15;  // a longer number is judged
 // Then: after "[" and n digits (a stardate's issue, "[19]7340.5").
 constexpr std::size_t first_bracketed_digits = first_digits + most_digits;
 constexpr std::uint8_t first_word_state = first_bracketed_digits + most_digits;
-constexpr std::size_t most_states = 144;
+// Each row's states are state * 256 in 16 bits.
+constexpr std::size_t most_states = 256;
+constexpr std::size_t number_contexts = first_digits - number_blanks;
 
 // What raised an event; its state is the last ones', in this order.
 enum Event : unsigned {
@@ -588,9 +590,12 @@ constexpr bool is_separator(unsigned char c) {
   return c == '.' || c == ',' || c == '-' || c == ':';
 }
 
-// The table of one walk: each entry the next state's row, state * 256.
+// The table of one walk: each entry the next state's row, state * 256;
+// for the states after a number's blanks, which of number_blanks to
+// first_digits - 1 they judge the word as (0 for the others).
 struct Automaton {
   std::uint16_t next[most_states * 256];
+  std::uint8_t number_context[most_states];
 };
 
 // Fills automaton from the character classes, the date words' keys, the
@@ -612,18 +617,28 @@ void build(Automaton& automaton, bool counting) {
           std::min(fewest_letters, static_cast<std::size_t>(std::countr_zero(lengths)));
     }
   }
-  // The date words' keys: folded letters, the first lowest.
-  std::uint32_t keys[64];
-  std::size_t key_count = 0;
+  // The date words' keys (folded letters, the first lowest): their first
+  // one, two and three letters, each letter a digit of base 27 (0 for none).
+  constexpr std::size_t no_prefix = 27 * 27 * 27;
+  const auto prefix_index = [](std::uint32_t prefix, std::size_t letters) {
+    std::size_t index = 0;
+    for (std::size_t i = letters; i-- > 0;) {
+      const std::uint32_t letter = (prefix >> (8 * i)) & 0xFF;
+      if (letter < 'a' || letter > 'z') return no_prefix;
+      index = index * 27 + (letter - 'a' + 1);
+    }
+    return index;
+  };
+  std::uint64_t key_prefixes[no_prefix / 64 + 1] = {};
   for (const std::uint32_t key : date_word_keys.slot) {
-    if (key != 0) keys[key_count++] = key;
+    for (std::size_t letters = 1; key != 0 && letters <= 3; ++letters) {
+      const std::size_t index = prefix_index(key, letters);
+      if (index != no_prefix) key_prefixes[index / 64] |= U64{1} << (index % 64);
+    }
   }
   const auto begins_a_key = [&](std::uint32_t prefix, std::size_t letters) {
-    const std::uint32_t mask = (std::uint32_t{1} << (8 * letters)) - 1;
-    for (std::size_t k = 0; k < key_count; ++k) {
-      if ((keys[k] & mask) == prefix) return true;
-    }
-    return false;
+    const std::size_t index = prefix_index(prefix, letters);
+    return index != no_prefix && ((key_prefixes[index / 64] >> (index % 64)) & 1) != 0;
   };
   // The words' states: by their letters so far (up to the fewest), and for
   // up to two letters the date words' keys that they begin; made as they
@@ -831,6 +846,86 @@ void build(Automaton& automaton, bool counting) {
     row(d / 256)[static_cast<unsigned char>('a')] = to(header_da);
   }
   if (count != made) std::abort();  // a word's state made after the words' rows
+  // The word after a number's blanks is walked twice: as may_go_on() judges
+  // it, and as the walk from the number's first blank on goes (its shadow).
+  // Where the word goes on no timestamp, the walk goes on in the shadow's
+  // state, as it would after the number passed; where the shadow meets an
+  // event first, the number's states without one raise goes_on_not, and
+  // the walk starts again after the number. A state per context and shadow,
+  // made as they are reached, while the table has room.
+  if (gap[static_cast<unsigned char>(' ')] != to(between) ||
+      gap[static_cast<unsigned char>('\t')] != to(between)) {
+    std::abort();  // blanks that begin texts: the number's blanks would be a word's
+  }
+  for (std::size_t context = number_blanks; context < first_digits; ++context) {
+    automaton.number_context[context] = static_cast<std::uint8_t>(context);
+  }
+  struct Shadowed {
+    std::uint8_t context;
+    std::uint8_t shadow;
+  } shadowed[most_states] = {};
+  std::uint8_t made_for[number_contexts][most_states] = {};
+  shadowed[number_blanks] = {number_blanks, between};
+  made_for[0][between] = number_blanks;
+  const auto with_shadow = [&](std::uint16_t context, std::uint16_t shadow) -> std::uint16_t {
+    if (shadow >= event(here)) return context;
+    std::uint8_t& state = made_for[context / 256 - number_blanks][shadow / 256];
+    if (state == 0) {
+      if (count == first_event) return context;  // no room: as without a shadow
+      state = static_cast<std::uint8_t>(count);
+      shadowed[count] = {static_cast<std::uint8_t>(context / 256),
+                         static_cast<std::uint8_t>(shadow / 256)};
+      automaton.number_context[count++] = static_cast<std::uint8_t>(context / 256);
+    }
+    return to(state);
+  };
+  const auto is_number_state = [&to](std::uint16_t next) {
+    return next >= to(number_blanks) && next < to(first_digits);
+  };
+  // A state's row from its context's row (number_blanks' its own) and its
+  // shadow's: the bytes at which the context's row goes on in the shadow's,
+  // those at which it stays a context, and the others, listed once for
+  // each context.
+  struct Bytes {
+    std::uint8_t byte[256];
+    std::size_t count;
+    void add(std::size_t c) { byte[count++] = static_cast<std::uint8_t>(c); }
+  };
+  Bytes in_shadow[number_contexts] = {}, in_context[number_contexts] = {},
+        own[number_contexts] = {};
+  for (std::size_t context = 0; context < number_contexts; ++context) {
+    const std::uint16_t* const as_context = row(number_blanks + context);
+    for (std::size_t c = 0; c < 256; ++c) {
+      const std::uint16_t next = as_context[c];
+      (next == event(goes_on_not) ? in_shadow : is_number_state(next) ? in_context : own)[context]
+          .add(c);
+    }
+  }
+  const auto shadow_row = [&](std::size_t state) {
+    const std::size_t context = shadowed[state].context - number_blanks;
+    const std::uint16_t* const as_context = row(shadowed[state].context);
+    const std::uint16_t* const shadow = row(shadowed[state].shadow);
+    std::uint16_t* const in = row(state);
+    // Copied whole from the row that more bytes take, the others patched.
+    if (in_shadow[context].count > 128) {
+      std::memcpy(in, shadow, 256 * sizeof *in);
+      for (std::size_t k = 0; k < own[context].count; ++k) {
+        in[own[context].byte[k]] = as_context[own[context].byte[k]];
+      }
+    } else {
+      if (in != as_context) std::memcpy(in, as_context, 256 * sizeof *in);
+      for (std::size_t k = 0; k < in_shadow[context].count; ++k) {
+        in[in_shadow[context].byte[k]] = shadow[in_shadow[context].byte[k]];
+      }
+    }
+    for (std::size_t k = 0; k < in_context[context].count; ++k) {
+      const std::uint8_t c = in_context[context].byte[k];
+      in[c] = with_shadow(as_context[c], shadow[c]);
+    }
+  };
+  shadow_row(number_blanks);
+  for (std::size_t state = made; state < count; ++state) shadow_row(state);
+
   // Each event stays itself.
   for (std::size_t e = 0; e < events; ++e) {
     std::uint16_t* const in = row(first_event + e);
@@ -918,10 +1013,8 @@ struct Stop {
       // A number before blanks and a word at the line's end: the word goes
       // on a timestamp where it is two letters after any character, or
       // capitals.
-      if (stop.state >= walk::number_blanks && stop.state < walk::first_digits) {
-        if (stop.state != walk::number_letters && stop.state < walk::number_capitals) {
-          return length;
-        }
+      if (const unsigned context = automaton.number_context[stop.state]; context != 0) {
+        if (context != walk::number_letters && context < walk::number_capitals) return length;
         start = walk::number_before(line, at, length);
         const Judged judged = judge(line, length, start, numbers);
         if (judged.place) return start;
