@@ -964,33 +964,49 @@ struct Stop {
 };
 
 // The walk from line[at] on, in state: its first event, or the line's end.
-// Eight characters a step: an event stays itself, so the step's last state
-// tells whether one of the eight raised one, and the first of them that is
-// an event where.
+// Eight characters a step, and the last fewer than eight as one: an event
+// stays itself, so a step's last state tells whether one of its characters
+// raised one, and the step walked again one at a time where.
 [[gnu::noinline]] Stop to_event(const Automaton& automaton, const char* line, std::size_t length,
                                 std::size_t at, unsigned state) {
   const std::uint16_t* const next = automaton.next;
-  constexpr unsigned first_event_row = first_event * 256;
-  unsigned row = state * 256;
-  const auto step = [next, line](unsigned from, std::size_t i) {
-    return static_cast<unsigned>(next[from + static_cast<unsigned char>(line[i])]);
+  constexpr std::size_t first_event_row = first_event * 256;
+  const auto step = [next](std::size_t from, char c) -> std::size_t {
+    return next[from + static_cast<unsigned char>(c)];
   };
-  for (; length - at >= 8; at += 8) {
-    unsigned states[8];
-    states[0] = step(row, at);
-    for (std::size_t i = 1; i < 8; ++i) states[i] = step(states[i - 1], at + i);
-    if (states[7] >= first_event_row) {
-      std::size_t first = 0;
-      while (states[first] < first_event_row) ++first;
-      return {at + first, states[first] / 256};
+  const auto first_event_from = [&step, line](std::size_t from_row, std::size_t from) -> Stop {
+    for (;; ++from) {
+      from_row = step(from_row, line[from]);
+      if (from_row >= first_event_row) return {from, static_cast<unsigned>(from_row / 256)};
     }
-    row = states[7];
+  };
+  std::size_t row = std::size_t{state} * 256;
+  if (length - at >= 8) {
+    const std::size_t last = length - 8;  // the last step's first character
+    do {
+      const char* const eight = line + at;
+      std::size_t after = row;
+      for (std::size_t i = 0; i < 8; ++i) after = step(after, eight[i]);
+      if (after >= first_event_row) return first_event_from(row, at);
+      row = after;
+      at += 8;
+    } while (at <= last);
   }
-  for (; at < length; ++at) {
-    row = step(row, at);
-    if (row >= first_event_row) return {at, row / 256};
+  // The rest, from the line's end back.
+  const char* const end = line + length;
+  std::size_t after = row;
+  switch (length - at) {
+    case 7: after = step(after, end[-7]); [[fallthrough]];
+    case 6: after = step(after, end[-6]); [[fallthrough]];
+    case 5: after = step(after, end[-5]); [[fallthrough]];
+    case 4: after = step(after, end[-4]); [[fallthrough]];
+    case 3: after = step(after, end[-3]); [[fallthrough]];
+    case 2: after = step(after, end[-2]); [[fallthrough]];
+    case 1: after = step(after, end[-1]); [[fallthrough]];
+    default: break;
   }
-  return {length, row / 256};
+  if (after >= first_event_row) return first_event_from(row, at);
+  return {length, static_cast<unsigned>(after / 256)};
 }
 
 }  // namespace walk
