@@ -120,7 +120,8 @@ constexpr std::uint64_t zero_bytes(std::uint64_t word) {
 
 // The first LF in [p, end), or end: eight bytes a step, where a line is
 // about as long, with no call for each.
-[[gnu::always_inline]] inline char* next_line_feed(char* p, char* const end) {
+template <class Char>
+[[gnu::always_inline]] inline Char* next_line_feed(Char* p, Char* const end) {
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
       std::uint64_t word;
@@ -153,16 +154,18 @@ constexpr std::uint64_t zero_bytes(std::uint64_t word) {
 
 // The ends of a block's lines in turn. The LFs are found 64 bytes at a
 // time, a bit each, so that a line then costs a bit's count; the last 63
-// bytes or fewer are searched a word at a time.
+// bytes or fewer are searched a word at a time. Char: char, or const char
+// for a block that is only read.
+template <class Char = char>
 class LineEnds {
  public:
-  LineEnds(char* data, char* end) : unread_(data), end_(end) {}
+  LineEnds(Char* data, Char* end) : unread_(data), end_(end) {}
 
   // The end of the line that begins at line: its LF, or the block's end.
-  [[gnu::always_inline]] char* after(char* line) {
+  [[gnu::always_inline]] Char* after(Char* line) {
     for (;;) {
       if (feeds_ != 0) [[likely]] {
-        char* const line_feed = chunk_ + std::countr_zero(feeds_);
+        Char* const line_feed = chunk_ + std::countr_zero(feeds_);
         feeds_ &= feeds_ - 1;
         return line_feed;
       }
@@ -175,11 +178,29 @@ class LineEnds {
   }
 
  private:
-  char* chunk_ = nullptr;  // the 64 bytes whose LFs not yet given are the bits of feeds_
+  Char* chunk_ = nullptr;  // the 64 bytes whose LFs not yet given are the bits of feeds_
   std::uint64_t feeds_ = 0;
-  char* unread_;
-  char* const end_;
+  Char* unread_;
+  Char* const end_;
 };
+
+// With --header, the block's first line when it is its source's first:
+// written as it is. Returns false where the block has no line after it.
+bool pass_header(const char*& data, std::size_t& size, BlockResult& result) {
+  const char* const end = data + size;
+  const char* const lf = static_cast<const char*>(std::memchr(data, '\n', size));
+  const char* const line_end = lf != nullptr ? lf : end;
+  const auto length = static_cast<std::size_t>(line_end - data);
+  char* room = result.output.room(length + 1);
+  std::memcpy(room, data, length);
+  room[length] = '\n';
+  result.output.commit(room + length + 1);
+  ++result.lines;
+  if (lf == nullptr) return false;
+  size -= length + 1;
+  data = lf + 1;
+  return true;
+}
 
 // Room for 64 answers and their LFs at the end of output, taken at once;
 // limit is where one more would no longer fit. What is written there is
@@ -228,23 +249,37 @@ char* LineConverter::convert_whole_line(char* line, char* line_end, char* nul, c
   return nul < next && next < end ? find_nul(next, end) : nul;
 }
 
+void LineConverter::convert_block_in_place(const char* data, std::size_t size,
+                                           BlockResult& result, bool begins_source) {
+  if (header_ && begins_source && size > 0 && !pass_header(data, size, result)) [[unlikely]] {
+    return;
+  }
+  const char* const end = data + size;
+  LineEnds<const char> ends(data, end);
+  for (const char* line = data; line < end;) {
+    const char* const line_end = ends.after(line);
+    if (scan_) {
+      scan_line(line, line_end, result);
+    } else {
+      convert_fields(line, line_end, result);
+    }
+    line = line_end + 1;
+  }
+}
+
 void LineConverter::convert_block(char* data, std::size_t size, BlockResult& result,
                                   bool begins_source) {
-  char* end = data + size;
+  if (reads_in_place()) [[unlikely]] {
+    convert_block_in_place(data, size, result, begins_source);
+    return;
+  }
   // The header: its source's first line, as it is.
   if (header_ && begins_source && size > 0) [[unlikely]] {
-    char* const lf = static_cast<char*>(std::memchr(data, '\n', size));
-    char* const line_end = lf != nullptr ? lf : end;
-    const auto length = static_cast<std::size_t>(line_end - data);
-    char* room = result.output.room(length + 1);
-    std::memcpy(room, data, length);
-    room[length] = '\n';
-    result.output.commit(room + length + 1);
-    ++result.lines;
-    if (lf == nullptr) return;
-    size -= length + 1;
-    data = lf + 1;
+    const char* first = data;
+    if (!pass_header(first, size, result)) return;
+    data += first - data;
   }
+  char* end = data + size;
   // The first NUL at or after the current line, or end: each byte is
   // searched once a block, not once a line.
   char* nul = find_nul(data, end);
@@ -253,18 +288,6 @@ void LineConverter::convert_block(char* data, std::size_t size, BlockResult& res
     for (char* line = data; line < end;) {
       char* const line_end = ends.after(line);
       nul = convert_whole_line(line, line_end, nul, end, result);
-      line = line_end + 1;
-    }
-    return;
-  }
-  if (scan_ || !fields_.empty()) [[unlikely]] {
-    for (char* line = data; line < end;) {
-      char* const line_end = ends.after(line);
-      if (scan_) {
-        scan_line(line, line_end, result);
-      } else {
-        convert_fields(line, line_end, result);
-      }
       line = line_end + 1;
     }
     return;

@@ -103,6 +103,14 @@ class LineConverter {
   void convert_block(char* data, std::size_t size, BlockResult& result,
                      bool begins_source = false);
 
+  // Whether convert_block leaves the block as it is (--scan, --field): the
+  // lines are read where they lie, with no copy of mapped input.
+  bool reads_in_place() const { return (scan_ || !fields_.empty()) && !diff_ && in_format_.empty(); }
+
+  // convert_block where reads_in_place(): data[0, size) is only read.
+  void convert_block_in_place(const char* data, std::size_t size, BlockResult& result,
+                              bool begins_source = false);
+
   // A line refused before it reached the engine.
   static void refuse(BlockResult& result, std::string_view message);
 

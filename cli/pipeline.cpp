@@ -27,6 +27,11 @@ void Pipeline::convert(LineConverter& converter, Slot& slot, ScratchRoom& scratc
     return;
   }
   char* bytes = slot.owned.get();
+  if (block.data != nullptr && converter.reads_in_place()) {
+    // Mapped input that the lines' search only reads: no copy.
+    converter.convert_block_in_place(block.data, block.size, result, block.begins_source);
+    return;
+  }
   if (block.data != nullptr) {
     // One byte more, for the character 0 after a last line without LF.
     bytes = scratch.room(block.size + 1);

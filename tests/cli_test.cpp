@@ -638,6 +638,34 @@ TEST(Scan, EveryOtherByteIsKeptAndTheTimestampsReadBack) {
   }
 }
 
+// --scan and --field read a mapped file where it lies: a last line without
+// LF that ends where the file's pages end is searched to its last byte and
+// no further, and gives what the same lines give through a pipe.
+TEST(Scan, AMappedFileIsReadToItsLastByte) {
+  for (const std::size_t size : {std::size_t{4096}, std::size_t{8192}}) {
+    for (const bool fields : {false, true}) {
+      SCOPED_TRACE(std::to_string(size) + (fields ? " --field" : " --scan"));
+      const std::string last = fields ? "a\t2026-12-24T04:01:02Z" : "x 2026-12-24T04:01:02Z";
+      std::string input;
+      while (input.size() + 30 + last.size() < size) input += fields ? "h\tU5\n" : "U5 at 04:01:02Z\n";
+      input += std::string(size - input.size() - last.size() - 1, 'y') + "\n" + last;
+      ASSERT_EQ(input.size(), size);
+      const std::vector<std::string> args =
+          fields ? std::vector<std::string>{"--header", "--field=2", "-t", "u"}
+                 : std::vector<std::string>{"--scan", "-t", "u"};
+      const Finished mapped = run(args, input);
+      EXPECT_EQ(mapped.status, 0);
+      const std::string ending = fields ? "a\tU1798084862\n" : "x U1798084862\n";
+      EXPECT_EQ(mapped.out.substr(mapped.out.size() - ending.size()), ending);
+#ifndef _WIN32
+      Streams pipe;
+      pipe.input_through_pipe = true;
+      EXPECT_TRUE(run(args, input, pipe).out == mapped.out);
+#endif
+    }
+  }
+}
+
 // An empty or blank line of input stays empty, with no message and no
 // effect on the exit status; --empty=now makes it the current time, and
 // --empty=error a failure. An empty TEXT is the current time always.
