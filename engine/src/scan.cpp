@@ -864,13 +864,15 @@ void build(Automaton& automaton, bool counting) {
     std::uint8_t context;
     std::uint8_t shadow;
   } shadowed[most_states] = {};
-  std::uint8_t made_for[number_contexts][most_states] = {};
+  // By context and shadow, context's row and shadow's state: context * 256
+  // + shadow less number_blanks' row.
+  std::uint8_t made_for[number_contexts * 256] = {};
   shadowed[number_blanks] = {number_blanks, between};
-  made_for[0][between] = number_blanks;
+  made_for[between] = number_blanks;
   const auto with_shadow = [&](std::uint16_t context, std::uint16_t shadow) -> std::uint16_t {
     if (shadow >= event(here)) return context;
-    std::uint8_t& state = made_for[context / 256 - number_blanks][shadow / 256];
-    if (state == 0) {
+    std::uint8_t& state = made_for[context - to(number_blanks) + shadow / 256];
+    if (state == 0) [[unlikely]] {
       if (count == first_event) return context;  // no room: as without a shadow
       state = static_cast<std::uint8_t>(count);
       shadowed[count] = {static_cast<std::uint8_t>(context / 256),
