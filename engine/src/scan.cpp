@@ -622,8 +622,8 @@ void build(Automaton& automaton, bool counting) {
   constexpr std::size_t no_prefix = 27 * 27 * 27;
   const auto prefix_index = [](std::uint32_t prefix, std::size_t letters) {
     std::size_t index = 0;
-    for (std::size_t i = letters; i-- > 0;) {
-      const std::uint32_t letter = (prefix >> (8 * i)) & 0xFF;
+    for (std::size_t i = letters; i > 0; --i) {
+      const std::uint32_t letter = (prefix >> (8 * (i - 1))) & 0xFF;
       if (letter < 'a' || letter > 'z') return no_prefix;
       index = index * 27 + (letter - 'a' + 1);
     }
