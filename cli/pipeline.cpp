@@ -64,8 +64,11 @@ void Pipeline::worker() {
 void Pipeline::start_workers() {
   // Each slot's output allocated before any other thread runs: a large
   // allocation is a mapping, and making one while the workers fault in
-  // their output pages holds them up.
-  const std::size_t room = LineConverter::output_room(settings_.block_bytes);
+  // their output pages holds them up. Room for a block half as large again:
+  // local time from Unix seconds writes 26 bytes for 12, more than
+  // output_room's twice, and each slot's output grew while the threads
+  // ran. Room that is not written to takes no memory.
+  const std::size_t room = LineConverter::output_room(3 * settings_.block_bytes / 2);
   for (Slot& slot : slots_) slot.result.output.reserve(room);
   for (unsigned i = 1; i < settings_.jobs; ++i) workers_.emplace_back([this] { worker(); });
   threads_started_ = true;
