@@ -567,7 +567,7 @@ constexpr std::size_t most_digits = 15;  // a longer number is judged
 // Then: after "[" and n digits (a stardate's issue, "[19]7340.5").
 constexpr std::size_t first_bracketed_digits = first_digits + most_digits;
 constexpr std::uint8_t first_word_state = first_bracketed_digits + most_digits;
-// Each row's states are state * 256 in 16 bits.
+// A row's entries are a state * 256 in 16 bits: 256 states at most.
 constexpr std::size_t most_states = 256;
 constexpr std::size_t number_contexts = first_digits - number_blanks;
 
@@ -864,8 +864,8 @@ void build(Automaton& automaton, bool counting) {
     std::uint8_t context;
     std::uint8_t shadow;
   } shadowed[most_states] = {};
-  // By context and shadow, context's row and shadow's state: context * 256
-  // + shadow less number_blanks' row.
+  // The state made for a context and a shadow (0: none yet), at the
+  // context's row plus the shadow's state, less number_blanks' row.
   std::uint8_t made_for[number_contexts * 256] = {};
   shadowed[number_blanks] = {number_blanks, between};
   made_for[between] = number_blanks;
@@ -908,8 +908,9 @@ void build(Automaton& automaton, bool counting) {
     const std::uint16_t* const as_context = row(shadowed[state].context);
     const std::uint16_t* const shadow = row(shadowed[state].shadow);
     std::uint16_t* const in = row(state);
-    // Copied whole from the row that more bytes take, the others patched.
-    if (in_shadow[context].count > 128) {
+    // Copied whole from the row that more bytes take, the others patched
+    // (number_blanks' own row in place).
+    if (in_shadow[context].count > 128 && in != as_context) {
       std::memcpy(in, shadow, 256 * sizeof *in);
       for (std::size_t k = 0; k < own[context].count; ++k) {
         in[own[context].byte[k]] = as_context[own[context].byte[k]];
