@@ -124,7 +124,10 @@ TEST(Scan, TheWalkPassesOnlyWhatBeginsNoText) {
       "MJD -51",          "mjd  +5",              "Date\x1a Dec 24 2026", "Date: Dec 24 2026",
       "DATE:",            "date:x",               "Dat: 24 Dec 2026", "<13>1", "<t:1798084862>",
       "<T:1798084862>",   "{\"$oid\": \"507f1f77bcf86cd799439011\"}", "{\"t\":1}",
-      "{01935f9e-3c2b-7def-8123-456789abcdef}", "{x}", "<t"};
+      "{01935f9e-3c2b-7def-8123-456789abcdef}", "{x}", "<t",
+      "ObjectId(\"507f1f77bcf86cd799439011\")", "objectid('507f1f77bcf86cd799439011')",
+      "urn:uuid:01935f9e-3c2b-7def-8123-456789abcdef", "URN:x", "java:42", "bar(Foo.java:42)",
+      "WARNING:root:", "filetime:133796016000000000", "FileTime(1)", "Date:Thu"};
   const std::string marks[] = {" ",  "  ", "\t", ".", ",", ":", "-", "/", "[", "]", "(",
                                ")",  "+",  "@",  "<", ">", "{", "}", "\"", "=", "|", ";",
                                "'",  "*",  "_",  "\r", std::string(1, '\0'), ": ", ", ",
@@ -158,7 +161,8 @@ TEST(Scan, TheWalkPassesOnlyWhatBeginsNoText) {
 // text that begins with digits, with its digits cut or lengthened to each
 // number from 1 to 24 and a few longer, is read or out of range only where
 // the table claims its digits. Held to the readers themselves.
-TEST(Scan, DigitsThatNoReaderClaimsBeginNoTimestamp) {
+// The inputs of the case tables and every notation's texts of the moments.
+std::vector<std::string> case_and_written_texts() {
   std::vector<std::string> texts;
   const struct {
     const char* table;
@@ -176,11 +180,23 @@ TEST(Scan, DigitsThatNoReaderClaimsBeginNoTimestamp) {
     for (const char* moment : moments) {
       Instant instant;
       const char* message = nullptr;
-      ASSERT_TRUE(read_input(moment, std::char_traits<char>::length(moment), instant, message));
+      EXPECT_TRUE(read_input(moment, std::char_traits<char>::length(moment), instant, message));
       char written[longest_text + 1];
       if (char* end = row->put(instant, written)) texts.emplace_back(written, end);
     }
   }
+  return texts;
+}
+
+bool taken_alone(const std::string& text) {
+  Instant instant;
+  const char* message = nullptr;
+  return read_timestamp_text(text.data(), text.size(), instant, message, nullptr) ||
+         message == out_of_range_message;
+}
+
+TEST(Scan, DigitsThatNoReaderClaimsBeginNoTimestamp) {
+  const std::vector<std::string> texts = case_and_written_texts();
   // Each text's digits and what follows, and the same with each character
   // that follows digits in some notation's texts in place of its first.
   std::set<std::pair<std::string, std::string>> runs_and_rests;
@@ -204,11 +220,7 @@ TEST(Scan, DigitsThatNoReaderClaimsBeginNoTimestamp) {
       const std::string padded = std::string(n, '0') + run + std::string(n, '0');
       for (const std::string& variant :
            {padded.substr(n, n) + rest, padded.substr(run.size(), n) + rest}) {
-        Instant instant;
-        const char* message = nullptr;
-        const bool taken =
-            read_timestamp_text(variant.data(), variant.size(), instant, message, nullptr) ||
-            message == out_of_range_message;
+        const bool taken = taken_alone(variant);
         const bool claimed = may_read_digits_before(n, rest.empty() ? '\0' : rest[0]);
         if (taken) {
           EXPECT_TRUE(claimed) << variant;
@@ -227,6 +239,46 @@ TEST(Scan, DigitsThatNoReaderClaimsBeginNoTimestamp) {
   EXPECT_TRUE(may_read_digits_before(4, '-'));
   EXPECT_TRUE(may_read_digits_before(2, '/'));
   EXPECT_TRUE(may_read_digits_before(14, '.'));
+}
+
+// A word before ':' or '(' begins a text only where the table names it (a
+// key, "urn:", "ObjectId("): every text of the case tables and every
+// written text that begins with letters and one of them is held to
+// may_read_word_before, in each case of its letters; and with a word of a
+// log's in place of its own ("java:42", "bar(x)"), or its word cut by a
+// letter, none is read.
+TEST(Scan, WordsThatNoRowNamesBeforeAColonOrParenthesisBeginNoTimestamp) {
+  int named = 0, others = 0;
+  for (const std::string& text : case_and_written_texts()) {
+    std::size_t letters = 0;
+    while (letters < text.size() && is_ascii_letter(text[letters])) ++letters;
+    if (letters == 0 || letters == text.size() || (text[letters] != ':' && text[letters] != '(')) {
+      continue;
+    }
+    const char mark = text[letters];
+    const std::string word = text.substr(0, letters), rest = text.substr(letters);
+    std::string upper = word, lower = word;
+    for (char& c : upper) c = static_cast<char>(c & ~0x20);
+    for (char& c : lower) c = static_cast<char>(c | 0x20);
+    for (const std::string& as_written : {word, upper, lower}) {
+      if (!taken_alone(as_written + rest)) continue;
+      EXPECT_TRUE(may_read_word_before(as_written.data(), letters, mark)) << as_written + rest;
+      ++named;
+    }
+    for (const std::string& other :
+         {std::string("java"), std::string("bar"), std::string("x"), std::string("Error"),
+          word.substr(1), word.substr(0, letters - 1)}) {
+      if (other.empty() || may_read_word_before(other.data(), other.size(), mark)) continue;
+      EXPECT_FALSE(taken_alone(other + rest)) << other + rest;
+      ++others;
+    }
+  }
+  EXPECT_GT(named, 50);
+  EXPECT_GT(others, 200);
+  EXPECT_TRUE(may_read_word_before("FileTime", 8, ':'));
+  EXPECT_TRUE(may_read_word_before("objectid", 8, '('));
+  EXPECT_FALSE(may_read_word_before("objectid", 8, ':'));
+  EXPECT_FALSE(may_read_word_before("java", 4, ':'));
 }
 
 // The words that a date may begin with are the months' abbreviations and

@@ -429,6 +429,10 @@ bool may_read_digits_before(std::size_t digits, char after) {
   return claims_digit_run(digit_runs_claimed.lengths[static_cast<unsigned char>(after)], digits);
 }
 
+bool may_read_word_before(const char* word, std::size_t letters, char mark) {
+  return letters > 0 && is_opening_word(word, letters, mark);
+}
+
 bool read_input(const char* input, std::size_t length, Instant& instant) {
   const char* message = nullptr;
   if (read_sized_input(input, length, instant, message, nullptr)) return true;

@@ -109,6 +109,32 @@ extern const PrefixedRows prefixed_rows_of_first;
   return nullptr;
 }
 
+// The words that texts begin with before ':' or '(': the keys of the
+// key_prefixed rows and the rows' opening_words, by their first letter in
+// either case; each list ended by a nullptr word.
+inline constexpr std::size_t max_opening_words_of_a_character = 3;
+struct OpeningWord {
+  const char* letters = nullptr;  // in the table's case; the mark after count of them
+  std::size_t count = 0;
+  char mark = '\0';
+};
+struct OpeningWords {
+  OpeningWord of[256][max_opening_words_of_a_character + 1];
+};
+extern const OpeningWords opening_words_of_first;
+
+// Whether word[0, letters), in any case, and mark after it are one of them.
+inline bool is_opening_word(const char* word, std::size_t letters, char mark) {
+  for (const OpeningWord* entry = opening_words_of_first.of[static_cast<unsigned char>(word[0])];
+       entry->letters != nullptr; ++entry) {
+    if (entry->count != letters || entry->mark != mark) continue;
+    std::size_t i = 1;
+    while (i < letters && ascii_lower(word[i]) == ascii_lower(entry->letters[i])) ++i;
+    if (i == letters) return true;
+  }
+  return false;
+}
+
 // Of each first character, bit n set where something is asked before its
 // readers for a text of length n: an identifier's reader that claims the
 // length, or a row whose key and ':' begin texts of that length.

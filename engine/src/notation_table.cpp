@@ -257,6 +257,7 @@ constexpr Notation notations[] = {
      .after_digits = " \t-/",
      .digit_runs = day_first_digit_runs,
      .read = read_http_date,
+     .opening_words = "Date:",  // git's header, before its date
      .put = put_http_date,
      .beyond = http_date_range_message,
      .from_place = 9,
@@ -556,6 +557,7 @@ constexpr Notation notations[] = {
      .shape_lengths = lengths_from_to(uuid_claimed_from, uuid_claimed_to),
      .all_digits = true,  // 32 hexadecimal digits that happen to be decimal
      .read = read_uuid,
+     .opening_words = "urn:",
      .put = put_uuid7,
      .beyond = "Error: a version 7 UUID holds 1970-01-01 to 10889-08-02.",
      .from_place = 25,
@@ -615,6 +617,7 @@ constexpr Notation notations[] = {
      .shape_lengths = lengths_from_to(objectid_claimed_from, objectid_claimed_to),
      .all_digits = true,
      .read = read_objectid,
+     .opening_words = "ObjectId(",
      .put = put_objectid,
      .beyond = "Error: an ObjectId holds 1970-01-01 to 2106-02-07.",
      .from_place = 27,
@@ -799,6 +802,43 @@ constexpr PrefixedRows prefixed_rows_of_first = [] {
     }
   }
   return rows;
+}();
+constexpr OpeningWords opening_words_of_first = [] {
+  OpeningWords words{};
+  const auto add = [&words](const char* letters, std::size_t count, char mark) {
+    for (const char c : {letters[0], static_cast<char>(letters[0] ^ 0x20)}) {
+      OpeningWord* list = words.of[static_cast<unsigned char>(c)];
+      std::size_t at = 0;
+      while (list[at].letters != nullptr) ++at;
+      // More of a letter than a list holds, or a word that begins with no
+      // letter, does not compile.
+      if (at == max_opening_words_of_a_character || !is_ascii_letter(letters[0])) std::abort();
+      list[at] = {letters, count, mark};
+    }
+  };
+  for (std::size_t index = 0; index < row_count; ++index) {
+    const Notation& notation = notations[index];
+    if (notation.key_prefixed) {
+      std::size_t count = 0;
+      while (notation.key[count] != '\0') ++count;
+      add(notation.key, count, ':');
+    }
+    // "urn: ObjectId(": words, each ended by its mark, between blanks.
+    for (const char* p = notation.opening_words; *p != '\0';) {
+      if (*p == ' ') {
+        ++p;
+        continue;
+      }
+      std::size_t count = 0;
+      while (p[count] != ':' && p[count] != '(') {
+        if (p[count] == '\0' || p[count] == ' ') std::abort();  // a word without its mark
+        ++count;
+      }
+      add(p, count, p[count]);
+      p += count + 1;
+    }
+  }
+  return words;
 }();
 constexpr ReaderLists readers_of_first = readers_by_character<false, false>();
 constexpr ReaderLists readers_after_digits = readers_by_character<true, false>();

@@ -123,10 +123,11 @@ template <unsigned bit>
 // Whether the word of letters line[at, at + letters) is passed, a word of
 // the line: the words that notations' texts begin with are a date's
 // ("Thu", "Dec"), one that digits follow ("U1798084862", "excel1904:"), a
-// name before ":", "(" or "-" ("filetime:", "ObjectId(", "urn:uuid:", a
-// UUID's "deadbeef-"), short ones before blanks and a digit ("JD
-// 2461033.5", "MJD -51"), and an identifier's letters and digits of its length. Any
-// other ("Started", "Session 42") is a word of the line.
+// name before ":" or "(" that a row of the table names ("filetime:",
+// "ObjectId(", "urn:uuid:"), one before "-" (a UUID's "deadbeef-"), short
+// ones before blanks and a digit ("JD 2461033.5", "MJD -51"), and an
+// identifier's letters and digits of its length. Any other ("Started",
+// "Session 42", "java:42", "bar(") is a word of the line.
 //
 // letters is the word's length, after the character after it ('\0' at the
 // line's end), and first the word's first bytes from its lowest (three at
@@ -134,16 +135,17 @@ template <unsigned bit>
 [[gnu::always_inline]] inline bool is_word_passed(const char* line, std::size_t length,
                                                   std::size_t at, std::size_t letters, char after,
                                                   U64 first) {
-  // A digit, ':', '(' or '-' after the letters: all below 64.
+  // A digit or '-' after the letters: all below 64.
   constexpr U64 going_on = [] {
     U64 bits = 0;
-    for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', '(', '-'}) {
+    for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-'}) {
       bits |= U64{1} << c;
     }
     return bits;
   }();
   const auto after_byte = static_cast<unsigned char>(after);
   if (after_byte < 64 && ((going_on >> after_byte) & 1) != 0) return false;
+  if ((after == ':' || after == '(') && is_opening_word(line + at, letters, after)) return false;
   if (letters <= 3 && after == ' ') {
     std::size_t next = at + letters + 1;
     while (next < length && line[next] == ' ') ++next;

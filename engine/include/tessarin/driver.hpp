@@ -73,6 +73,11 @@ struct Notation {
   // ("filetime:0x1", "NTP:..."): such a text goes to its reader before any
   // other, which none of them would read.
   bool key_prefixed = false;
+  // Words that its texts begin with before a ':' or '(', each with that
+  // character, between blanks, in any case ("urn: ObjectId("); not its
+  // key, where key_prefixed. A word before one of those characters that no
+  // row names begins no text.
+  const char* opening_words = "";
   // Reads a number alone as its count (--from); nullptr: it is no count.
   SizedReader read_count = nullptr;
   // ---- writing
@@ -247,6 +252,11 @@ bool read_timestamp_text(const char* input, std::size_t length, Instant& instant
 // such text is read or out of range. The rows' after_digits, digit_runs
 // and identifiers' lengths tell it, as the search for timestamps asks it.
 bool may_read_digits_before(std::size_t digits, char after);
+
+// Whether some reader may take texts that begin with the letters
+// word[0, letters) (any case) and mark, ':' or '(' after them: a key's
+// ("filetime:") or a row's opening word ("urn:", "ObjectId(").
+bool may_read_word_before(const char* word, std::size_t letters, char mark);
 
 // The row whose reader reads input as read_input reads it (the count's row
 // numbers for a number alone that it counts), for a front end to say what a
