@@ -15,10 +15,6 @@ namespace tessarin {
 
 namespace {
 
-// Whether a timestamp may begin at line[at], a character that some
-// notation's texts begin with and no letter or digit follows: at a
-// boundary, and for the characters that begin few texts, as what follows
-// tells.
 // Whether line[at] stands inside a number or a date: after a point, a
 // comma, a hyphen or a colon after a digit ("1.2.3", "2026-12-24").
 [[gnu::always_inline]] inline bool is_inside_number(const char* line, std::size_t at) {
@@ -28,6 +24,10 @@ namespace {
          is_decimal_digit(line[at - 2]);
 }
 
+// Whether a timestamp may begin at line[at], a character that some
+// notation's texts begin with and no letter or digit follows: at a
+// boundary, and for the characters that begin few texts, as what follows
+// tells.
 bool may_begin_at(const char* line, std::size_t length, std::size_t at) {
   if (is_inside_number(line, at)) return false;
   const char c = line[at];
@@ -186,6 +186,16 @@ constexpr struct EndCharacters {
   }
 } end_characters;
 
+// Whether line[at], of ends_as_followed, ends a text as it is followed: a
+// comma not before a digit ("04:01:02,345" goes on), a colon before a
+// blank or the line's end ("... 2027: message" ends).
+[[gnu::always_inline]] inline bool ends_as_followed_at(const char* line, std::size_t length,
+                                                       std::size_t at) {
+  const char next = at + 1 < length ? line[at + 1] : '\0';
+  return line[at] == ',' ? !is_decimal_digit(next)
+                         : at + 1 == length || next == ' ' || next == '\t';
+}
+
 // The first place in [at, most] where a text may end before line[place]
 // (the line's end is one), or most + 1 where none is; most <= length.
 std::size_t next_end(const char* line, std::size_t length, std::size_t at, std::size_t most) {
@@ -201,14 +211,7 @@ std::size_t next_end(const char* line, std::size_t length, std::size_t at, std::
     if (at >= length) return at;
     const EndKind kind = end_characters.kind[static_cast<unsigned char>(line[at])];
     if (kind == ends || kind == breaks) return at;
-    if (kind == ends_as_followed) {
-      const char next = at + 1 < length ? line[at + 1] : '\0';
-      // "04:01:02,345" goes on; "... 2027: message" ends.
-      if (line[at] == ',' ? !is_decimal_digit(next)
-                          : at + 1 == length || next == ' ' || next == '\t') {
-        return at;
-      }
-    }
+    if (kind == ends_as_followed && ends_as_followed_at(line, length, at)) return at;
     if (at >= most) return most + 1;
   }
 }
@@ -690,11 +693,13 @@ void build(Automaton& automaton, bool counting) {
       gap[c] = to(between);
     }
   }
-  // Rows that are between's but for some bytes.
-  const auto like_between = [&](std::size_t state) {
-    std::memcpy(row(state), gap, 256 * sizeof *gap);
+  // A row that is another's (of, that row's entry) but for some bytes;
+  // between's most often.
+  const auto copy_row = [&row](std::size_t state, std::uint16_t of) {
+    std::memcpy(row(state), row(of / 256), 256 * sizeof(std::uint16_t));
     return row(state);
   };
+  const auto like_between = [&](std::size_t state) { return copy_row(state, to(between)); };
   const auto digits_to = [](std::uint16_t* in, std::uint16_t next) {
     for (unsigned char d = '0'; d <= '9'; ++d) in[d] = next;
   };
@@ -705,8 +710,7 @@ void build(Automaton& automaton, bool counting) {
   digits_to(like_between(after_sign), event(before));
   // A short word's sign is judged with the word, then as a sign.
   r[static_cast<unsigned char>('+')] = r[static_cast<unsigned char>('-')] = to(short_sign);
-  std::memcpy(row(short_sign), row(after_sign), 256 * sizeof *gap);
-  digits_to(row(short_sign), event(after_blanks));
+  digits_to(copy_row(short_sign, to(after_sign)), event(after_blanks));
   r = like_between(after_bracket);
   digits_to(r, counting ? event(before) : to(first_bracketed_digits));
   r[static_cast<unsigned char>('-')] = event(before);
@@ -832,10 +836,6 @@ void build(Automaton& automaton, bool counting) {
   // "<t" is a word's "t" but for the ':' of "<t:"; "Date:" and "date:", a
   // header's name before its date, are passed with their ':' (a word's
   // "Da", "Dat" and "Date" as any other but for the letter after them).
-  const auto copy_row = [&row](std::size_t state, std::uint16_t of) {
-    std::memcpy(row(state), row(of / 256), 256 * sizeof(std::uint16_t));
-    return row(state);
-  };
   copy_row(angle_t, gap[static_cast<unsigned char>('t')])[static_cast<unsigned char>(':')] =
       event(two_before);
   const std::size_t made = count;
@@ -862,14 +862,11 @@ void build(Automaton& automaton, bool counting) {
   for (std::size_t context = number_blanks; context < first_digits; ++context) {
     automaton.number_context[context] = static_cast<std::uint8_t>(context);
   }
-  struct Shadowed {
-    std::uint8_t context;
-    std::uint8_t shadow;
-  } shadowed[most_states] = {};
+  std::uint8_t shadow_of[most_states] = {};  // of each state with a context
   // The state made for a context and a shadow (0: none yet), at the
   // context's row plus the shadow's state, less number_blanks' row.
   std::uint8_t made_for[number_contexts * 256] = {};
-  shadowed[number_blanks] = {number_blanks, between};
+  shadow_of[number_blanks] = between;
   made_for[between] = number_blanks;
   const auto with_shadow = [&](std::uint16_t context, std::uint16_t shadow) -> std::uint16_t {
     if (shadow >= event(here)) return context;
@@ -877,8 +874,7 @@ void build(Automaton& automaton, bool counting) {
     if (state == 0) [[unlikely]] {
       if (count == first_event) return context;  // no room: as without a shadow
       state = static_cast<std::uint8_t>(count);
-      shadowed[count] = {static_cast<std::uint8_t>(context / 256),
-                         static_cast<std::uint8_t>(shadow / 256)};
+      shadow_of[count] = static_cast<std::uint8_t>(shadow / 256);
       automaton.number_context[count++] = static_cast<std::uint8_t>(context / 256);
     }
     return to(state);
@@ -906,9 +902,9 @@ void build(Automaton& automaton, bool counting) {
     }
   }
   const auto shadow_row = [&](std::size_t state) {
-    const std::size_t context = shadowed[state].context - number_blanks;
-    const std::uint16_t* const as_context = row(shadowed[state].context);
-    const std::uint16_t* const shadow = row(shadowed[state].shadow);
+    const std::size_t context = automaton.number_context[state] - number_blanks;
+    const std::uint16_t* const as_context = row(automaton.number_context[state]);
+    const std::uint16_t* const shadow = row(shadow_of[state]);
     std::uint16_t* const in = row(state);
     // Copied whole from the row that more bytes take, the others patched
     // (number_blanks' own row in place).
@@ -1120,13 +1116,8 @@ struct Stop {
   // goes on a timestamp follows.
   if (end < length) {
     const EndKind kind = end_characters.kind[static_cast<unsigned char>(line[end])];
-    if (kind == goes_on) return false;
-    if (kind == ends_as_followed) {
-      const char next = end + 1 < length ? line[end + 1] : '\0';
-      if (line[end] == ',' ? is_decimal_digit(next)
-                           : end + 1 != length && next != ' ' && next != '\t') {
-        return false;
-      }
+    if (kind == goes_on || (kind == ends_as_followed && !ends_as_followed_at(line, length, end))) {
+      return false;
     }
     if (kind != breaks && may_go_on(line, length, end)) return false;
   }
@@ -1177,16 +1168,22 @@ std::size_t common_log_date_end(const char* line, std::size_t length, std::size_
   return end;
 }
 
+// Where a search from line[from] begins: there, or past the word or number
+// that from stands inside (no text begins inside one, nor just after one).
+[[gnu::always_inline]] inline std::size_t search_start(const char* line, std::size_t length,
+                                                       std::size_t from) {
+  return from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
+             ? after_place(line, length, from)
+             : from;
+}
+
 // find_timestamp: the walk to each place, where the measured shapes are
 // asked at once or left to take_longest.
 [[gnu::always_inline]] inline bool find_from(const char* line, std::size_t length,
                                              std::size_t from, const Notation* numbers,
                                              FoundTimestamp& found, Instant& instant) {
   if (from >= length) return false;
-  // No text begins inside a word, nor just after one.
-  std::size_t at = from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
-                       ? after_place(line, length, from)
-                       : from;
+  std::size_t at = search_start(line, length, from);
   // A year's four digits and its hyphen that begin the line (a log's line
   // that begins with its time) are a place, as next_place would say: every
   // reader of a hyphen after digits takes any number of them.
@@ -1222,9 +1219,7 @@ bool find_timestamp(const char* line, std::size_t length, std::size_t from,
 bool find_timestamp_by_texts(const char* line, std::size_t length, std::size_t from,
                              const Notation* numbers, FoundTimestamp& found, Instant& instant) {
   if (from >= length) return false;
-  const std::size_t first = from > 0 && (class_of(line[from - 1]) & letter_or_digit) != 0
-                                ? after_place(line, length, from)
-                                : from;
+  const std::size_t first = search_start(line, length, from);
   for (std::size_t at = first; at < length; ++at) {
     // A character that begins texts, not inside a word nor just after one,
     // where what follows may begin a text; a header's name is no place.

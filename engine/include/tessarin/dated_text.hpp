@@ -36,9 +36,8 @@
 // offset chooses, and must be one the zone has at that moment.
 #pragma once
 
-#include <cstdint>
-
 #include <cstddef>
+#include <cstdint>
 
 #include "tessarin/instant.hpp"
 

@@ -20,8 +20,6 @@ class TimeZone;
 // forms of other programs, machine counts, and the time inside identifiers.
 enum class NotationGroup : unsigned char { six, other_programs, machine_counts, identifiers };
 
-// One notation: everything any front end lists or does with it. Every list
-// of keys, items, hints, help lines and types is made from this table.
 // How many digits begin a row's texts before one of the characters that
 // may follow them.
 struct DigitRun {
@@ -29,6 +27,8 @@ struct DigitRun {
   std::uint64_t lengths;   // bit n for n digits; bit 63 for 63 or more
 };
 
+// One notation: everything any front end lists or does with it. Every list
+// of keys, items, hints, help lines and types is made from this table.
 struct Notation {
   // ---- keys
   // The output key that writes it: "s", "jd", "ms", "filetime".
